@@ -1,0 +1,24 @@
+#pragma once
+// What the command line asked for.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct AppOptions {
+  bool headless = false;
+  long frames = 0;  // 0: until the window closes (headless: until the level ends)
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  bool vsync = true;
+  std::optional<std::filesystem::path> screenshot;
+  std::filesystem::path store;
+  int level = 1;  // build index of the scene to start
+};
+
+// Runs the game; returns the process exit code.
+int run_game(const AppOptions& options);
+
+}  // namespace app

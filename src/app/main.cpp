@@ -1,0 +1,63 @@
+// hedra-maze: the game, its automation flags and the preference tool for players and support.
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/app_options.hpp"
+#include "app/prefs_command.hpp"
+#include "platform/prefs/sqlite_store.hpp"
+#include "platform/prefs/store_location.hpp"
+
+namespace {
+
+// "1280x720" → width and height; anything else is refused with the flag's value named.
+std::string parse_window_size(const std::string& text, app::AppOptions& options) {
+  static const std::regex pattern(R"((\d{2,5})x(\d{2,5}))");
+  std::smatch match;
+  if (!std::regex_match(text, match, pattern)) return "--windowed wants WIDTHxHEIGHT, like 1280x720, not \"" + text + "\"";
+  options.width = std::stoi(match[1]);
+  options.height = std::stoi(match[2]);
+  return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Hedra Maze: run the maze, collect gems, beat the clock."};
+  cli.set_version_flag("--version", std::string("hedra-maze ") + HM_VERSION);
+  app::AppOptions options;
+  options.store = hm::default_store_path();
+  std::string window_size;
+  cli.add_option("--store", options.store, "The preference store file")->capture_default_str();
+  cli.add_flag("--headless", options.headless, "Run without a window or audio device");
+  cli.add_option("--frames", options.frames, "Quit after N frames")->check(CLI::PositiveNumber);
+  cli.add_option("--windowed", window_size, "Window size, WIDTHxHEIGHT");
+  cli.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen");
+  cli.add_flag("!--no-vsync", options.vsync, "Draw as fast as possible");
+  cli.add_option("--screenshot", options.screenshot, "Write the last frame as PNG");
+  cli.add_option("--level", options.level, "Start level N (1-8) directly")->check(CLI::Range(1, 8));
+
+  auto* prefs = cli.add_subcommand("prefs", "List, read and change the preference store");
+  prefs->allow_extras();
+  prefs->footer("Commands: list | get KEY | set KEY int|float|string VALUE | delete KEY | reset");
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = cli.exit(e);
+    return code == 0 ? 0 : 2;
+  }
+  if (!window_size.empty()) {
+    if (auto error = parse_window_size(window_size, options); !error.empty()) {
+      std::cerr << "hedra-maze: " << error << "\n";
+      return 2;
+    }
+  }
+  if (prefs->parsed()) {
+    hm::Preferences store(hm::open_store(options.store));
+    return hm::run_prefs_command(prefs->remaining(), store, std::cout, std::cerr);
+  }
+  return app::run_game(options);
+}

@@ -1,0 +1,140 @@
+#include "app/prefs_command.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+namespace hm {
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kMissing = 1;
+constexpr int kBadArguments = 2;
+
+constexpr const char* kUsage =
+    "usage: prefs list | get KEY | set KEY int|float|string VALUE | delete KEY | reset";
+
+// Thrown for arguments that do not make a command; caught once in run_prefs_command.
+struct BadArguments : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+void expect_words(const std::vector<std::string>& args, std::size_t count, std::string_view form) {
+  if (args.size() > count) {
+    throw BadArguments("prefs " + args[0] + ": unexpected argument '" + args[count] + "'");
+  }
+  if (args.size() < count) {
+    throw BadArguments("prefs " + args[0] + " is missing an argument (prefs " +
+                       std::string(form) + ")");
+  }
+}
+
+std::string format_float(float value) {
+  char text[64];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+std::string format_value(const PrefValue& value) {
+  if (const auto* number = std::get_if<std::int32_t>(&value)) return std::to_string(*number);
+  if (const auto* real = std::get_if<float>(&value)) return format_float(*real);
+  return std::get<std::string>(value);
+}
+
+// Parses the whole of `word` as a T; anything left over, or a value T cannot hold, is an error.
+template <typename T>
+T parse_number(const std::string& word, std::string_view type) {
+  T value{};
+  const char* end = word.data() + word.size();
+  const auto [ptr, error] = std::from_chars(word.data(), end, value);
+  if (error == std::errc::result_out_of_range) {
+    throw BadArguments("prefs set: '" + word + "' is out of range for " + std::string(type));
+  }
+  if (error != std::errc() || ptr != end || word.empty()) {
+    throw BadArguments("prefs set: '" + word + "' is not a valid " + std::string(type));
+  }
+  return value;
+}
+
+PrefValue parse_value(const std::string& type, const std::string& word) {
+  if (type == "int") return parse_number<std::int32_t>(word, "int (32-bit)");
+  if (type == "string") return word;
+  if (type != "float") {
+    throw BadArguments("prefs set: unknown type '" + type + "' (expected int, float or string)");
+  }
+  const float value = parse_number<float>(word, "float");
+  if (!std::isfinite(value)) {
+    throw BadArguments("prefs set: '" + word + "' is not a finite float");
+  }
+  return value;
+}
+
+int list(const Preferences& prefs, std::ostream& out) {
+  for (const auto& entry : prefs.entries()) {
+    out << entry.key << '\t' << type_name(type_of(entry.value)) << '\t'
+        << format_value(entry.value) << '\n';
+  }
+  return kOk;
+}
+
+int get(const Preferences& prefs, const std::string& key, std::ostream& out) {
+  const auto value = prefs.value(key);
+  if (!value) return kMissing;
+  out << format_value(*value) << '\n';
+  return kOk;
+}
+
+void set(Preferences& prefs, const std::string& key, const PrefValue& value) {
+  if (const auto* number = std::get_if<std::int32_t>(&value)) {
+    prefs.set_int(key, *number);
+  } else if (const auto* real = std::get_if<float>(&value)) {
+    prefs.set_float(key, *real);
+  } else {
+    prefs.set_string(key, std::get<std::string>(value));
+  }
+}
+
+int dispatch(const std::vector<std::string>& args, Preferences& prefs, std::ostream& out) {
+  if (args.empty()) throw BadArguments("prefs needs a command");
+  const std::string& command = args[0];
+  if (command == "list") {
+    expect_words(args, 1, "list");
+    return list(prefs, out);
+  }
+  if (command == "get") {
+    expect_words(args, 2, "get KEY");
+    return get(prefs, args[1], out);
+  }
+  if (command == "set") {
+    expect_words(args, 4, "set KEY int|float|string VALUE");
+    set(prefs, args[1], parse_value(args[2], args[3]));
+    return kOk;
+  }
+  if (command == "delete") {
+    expect_words(args, 2, "delete KEY");
+    prefs.delete_key(args[1]);
+    return kOk;
+  }
+  if (command == "reset") {
+    expect_words(args, 1, "reset");
+    prefs.delete_all();
+    return kOk;
+  }
+  throw BadArguments("prefs: unknown command '" + command + "'");
+}
+
+}  // namespace
+
+int run_prefs_command(const std::vector<std::string>& args, Preferences& prefs, std::ostream& out,
+                      std::ostream& err) {
+  try {
+    return dispatch(args, prefs, out);
+  } catch (const BadArguments& bad) {
+    err << bad.what() << '\n' << kUsage << '\n';
+    return kBadArguments;
+  }
+}
+
+}  // namespace hm

@@ -1,0 +1,375 @@
+#include "platform/core/world.hpp"
+
+#include <algorithm>
+
+#include "platform/core/log.hpp"
+
+namespace hm {
+namespace {
+// Longest stretch of game time one frame may cover, so a stall does not run a burst of steps.
+constexpr double kMaxFrameDelta = 1.0 / 3.0;
+// Tolerance when comparing accumulated game time with a wait's end.
+constexpr double kTimeEpsilon = 1e-7;
+}  // namespace
+
+World::World(Preferences& prefs) : prefs_(prefs) {}
+
+World::~World() {
+  for (auto& running : sequences_) kill(running);
+  sequences_.clear();
+}
+
+// ---------------------------------------------------------------- objects
+
+Object& World::create(std::string name, Object* parent) {
+  objects_.push_back(std::make_unique<Object>(*this, std::move(name)));
+  Object& object = *objects_.back();
+  if (parent) object.set_parent(parent);
+  return object;
+}
+
+Object* World::find(std::string_view name) const {
+  for (const auto& o : objects_) {
+    if (!o->freed_ && o->name == name && o->active_in_hierarchy()) return o.get();
+  }
+  return nullptr;
+}
+
+Object* World::find_any(std::string_view name) const {
+  for (const auto& o : objects_) {
+    if (!o->freed_ && o->name == name) return o.get();
+  }
+  return nullptr;
+}
+
+Object* World::find_with_tag(std::string_view tag) const {
+  for (const auto& o : objects_) {
+    if (!o->freed_ && o->tag == tag && o->active_in_hierarchy()) return o.get();
+  }
+  return nullptr;
+}
+
+std::vector<Object*> World::roots() const {
+  std::vector<Object*> result;
+  for (const auto& o : objects_) {
+    if (!o->freed_ && !o->parent()) result.push_back(o.get());
+  }
+  return result;
+}
+
+void World::register_pending(Object& object) { pending_creation_.emplace_back(&object); }
+
+void World::settle() {
+  if (building_ > 0) return;
+  while (!pending_creation_.empty()) {
+    auto pending = std::move(pending_creation_);
+    pending_creation_.clear();
+    for (auto& ref : pending) {
+      Object* object = ref.get();
+      if (object && !object->freed_ && object->active_in_hierarchy()) create_components(*object);
+    }
+  }
+}
+
+void World::create_components(Object& object) {
+  if (building_ > 0) return;
+  // Index loop: on_create may add further components to the same object.
+  for (std::size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if (c.created_ || c.destroyed_) continue;
+    c.created_ = true;
+    c.on_create();
+    if (object.active_in_hierarchy()) notify_live_change(c, c.live_notified_);
+  }
+}
+
+void World::notify_live_change(Component& c, bool was_live) {
+  const bool now = c.live();
+  if (now && !was_live) {
+    c.live_notified_ = true;
+    c.on_enable();
+  } else if (!now && was_live) {
+    c.live_notified_ = false;
+    c.on_disable();
+  }
+}
+
+std::vector<Component*> World::live_components() const {
+  std::vector<Component*> result;
+  result.reserve(objects_.size() * 2);
+  for (const auto& o : objects_) {
+    if (o->freed_ || !o->active_in_hierarchy()) continue;
+    for (const auto& c : o->components_) {
+      if (c->live()) result.push_back(c.get());
+    }
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------- frame loop
+
+void World::step_frame(float unscaled_dt) {
+  advance_time(unscaled_dt);
+  settle();
+  run_first_frames();
+  physics_step();
+  settle();
+  run_first_frames();
+  frame_step();
+  resume_sequences();
+  advance_scene_load();
+  for (auto& s : systems_) s->after_frame(*this);
+  process_destroys(false);
+  ++time_.frame_count;
+}
+
+void World::advance_time(float unscaled_dt) {
+  const double dt = std::clamp(static_cast<double>(unscaled_dt), 0.0, kMaxFrameDelta);
+  unscaled_time_ += dt;
+  const double scaled = dt * time_.time_scale;
+  game_time_ += scaled;
+  physics_accumulator_ += scaled;
+  time_.unscaled_delta = static_cast<float>(dt);
+  time_.unscaled_time = static_cast<float>(unscaled_time_);
+  time_.delta = static_cast<float>(scaled);
+  time_.time = static_cast<float>(game_time_);
+}
+
+void World::run_first_frames() {
+  for (Component* c : live_components()) {
+    if (c->first_frame_done_ || !c->live()) continue;
+    c->first_frame_done_ = true;
+    c->on_first_frame();
+  }
+}
+
+void World::physics_step() {
+  const double fixed = time_.fixed_delta;
+  const float frame_delta = time_.delta;
+  while (physics_accumulator_ + kTimeEpsilon >= fixed && fixed > 0) {
+    physics_accumulator_ -= fixed;
+    time_.in_physics_step = true;
+    time_.delta = time_.fixed_delta;
+    settle();
+    run_first_frames();
+    for (Component* c : live_components()) {
+      if (c->live()) c->on_physics_step();
+    }
+    for (auto& s : systems_) s->after_physics_step(*this);
+    time_.in_physics_step = false;
+  }
+  time_.delta = frame_delta;
+}
+
+void World::frame_step() {
+  for (Component* c : live_components()) {
+    if (c->live()) c->on_frame();
+  }
+}
+
+void World::app_paused(bool paused) {
+  for (Component* c : live_components()) c->on_app_pause(paused);
+}
+
+// ---------------------------------------------------------------- sequences
+
+void World::start_sequence(Component& owner, Sequence sequence) {
+  Sequence::Handle handle = sequence.release();
+  if (!handle) return;
+  if (!owner.object().active_in_hierarchy()) {
+    log::warning("sequence not started: object \"" + owner.object().name + "\" is inactive");
+    handle.destroy();
+    return;
+  }
+  handle.promise().world = this;
+  sequences_.push_back({handle, &owner, owner.lifetime_token()});
+  // Run up to the first wait straight away. The vector may grow while it runs, so refer to the
+  // entry by index afterwards.
+  const std::size_t index = sequences_.size() - 1;
+  resuming_ = &handle.promise();
+  handle.resume();
+  resuming_ = nullptr;
+  if (handle.done() || sequences_[index].dead) kill(sequences_[index]);
+}
+
+void World::kill(Running& running) {
+  running.dead = true;
+  // A sequence that ends its own object is still on the stack: it is freed once it returns.
+  if (running.handle && &running.handle.promise() != resuming_) {
+    running.handle.destroy();
+    running.handle = {};
+  }
+}
+
+void World::stop_sequences(const Component& owner) {
+  for (auto& running : sequences_) {
+    if (running.owner == &owner && !running.dead) kill(running);
+  }
+}
+
+std::size_t World::running_sequences() const {
+  return static_cast<std::size_t>(
+      std::count_if(sequences_.begin(), sequences_.end(), [](const Running& r) { return !r.dead; }));
+}
+
+bool World::wake_ready(const WakeCondition& wake) const {
+  struct Visitor {
+    const World& w;
+    bool operator()(const wake::Now&) const { return true; }
+    bool operator()(const wake::AtTime& t) const { return w.game_time_ + kTimeEpsilon >= t.time; }
+    bool operator()(const wake::AfterFrame& f) const { return w.time_.frame_count > f.frame; }
+    bool operator()(const wake::When& c) const { return !c.condition || c.condition(); }
+    bool operator()(const wake::Loaded& l) const { return !l.load || l.load->done; }
+  };
+  return std::visit(Visitor{*this}, wake);
+}
+
+void World::resume_sequences() {
+  const std::size_t count = sequences_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (sequences_[i].dead) continue;
+    if (sequences_[i].owner_token.expired()) {
+      kill(sequences_[i]);
+      continue;
+    }
+    Sequence::Handle handle = sequences_[i].handle;
+    if (!wake_ready(handle.promise().wake)) continue;
+    handle.promise().wake = wake::Now{};
+    resuming_ = &handle.promise();
+    handle.resume();
+    resuming_ = nullptr;
+    if (handle.done() || sequences_[i].dead) kill(sequences_[i]);
+  }
+  std::erase_if(sequences_, [](const Running& r) { return r.dead && !r.handle; });
+}
+
+// ---------------------------------------------------------------- scenes
+
+LoadHandle World::load_scene_async(int build_index) {
+  const SceneEntry* entry = scenes_.find(build_index);
+  if (!entry) {
+    log::error("no scene with build index " + std::to_string(build_index));
+    return {};
+  }
+  pending_load_ = std::make_shared<LoadState>();
+  pending_load_->build_index = build_index;
+  load_frames_done_ = 0;
+  return LoadHandle(pending_load_);
+}
+
+LoadHandle World::load_scene_async(std::string_view name) {
+  const SceneEntry* entry = scenes_.find(name);
+  if (!entry) {
+    log::error("no scene named \"" + std::string(name) + "\"");
+    return {};
+  }
+  return load_scene_async(entry->build_index);
+}
+
+bool World::load_scene_now(int build_index) {
+  const SceneEntry* entry = scenes_.find(build_index);
+  if (!entry) {
+    log::error("no scene with build index " + std::to_string(build_index));
+    return false;
+  }
+  pending_load_.reset();
+  unload_scene();
+  build_scene(*entry);
+  return true;
+}
+
+void World::advance_scene_load() {
+  if (!pending_load_) return;
+  ++load_frames_done_;
+  pending_load_->progress = std::min(0.9f, 0.9f * static_cast<float>(load_frames_done_) /
+                                               static_cast<float>(load_frames_));
+  if (load_frames_done_ < load_frames_) return;
+  auto state = std::move(pending_load_);
+  finish_load(*state);
+}
+
+void World::finish_load(LoadState& state) {
+  const SceneEntry* entry = scenes_.find(state.build_index);
+  unload_scene();
+  if (entry) build_scene(*entry);
+  state.progress = 1.0f;
+  state.done = true;
+}
+
+void World::unload_scene() {
+  for (auto& s : systems_) s->before_scene_unload(*this);
+  // Flush what is already due, then everything that does not survive.
+  process_destroys(true);
+  for (Object* root : roots()) {
+    if (!root->survives_scene_load()) destroy_now(*root);
+  }
+  std::erase_if(objects_, [](const auto& o) { return o->freed_; });
+}
+
+void World::build_scene(const SceneEntry& entry) {
+  scene_name_ = entry.name;
+  scene_index_ = entry.build_index;
+  ++building_;
+  entry.build(*this);
+  --building_;
+  settle();
+}
+
+// ---------------------------------------------------------------- destroys
+
+void World::schedule_destroy(Object& object, float delay) {
+  object.destroy_requested_ = true;
+  destroys_.push_back({Ref<Object>(&object), {}, game_time_ + std::max(0.0f, delay)});
+}
+
+void World::schedule_destroy(Component& component) {
+  component.destroyed_ = true;
+  destroys_.push_back({{}, Ref<Component>(&component), game_time_});
+}
+
+void World::process_destroys(bool everything_due) {
+  auto due = std::stable_partition(destroys_.begin(), destroys_.end(), [&](const PendingDestroy& d) {
+    return !(everything_due || d.due <= game_time_ + kTimeEpsilon);
+  });
+  std::vector<PendingDestroy> now(std::make_move_iterator(due), std::make_move_iterator(destroys_.end()));
+  destroys_.erase(due, destroys_.end());
+  for (auto& d : now) {
+    if (Component* c = d.component.get()) destroy_now(*c);
+    if (Object* o = d.object.get(); o && !o->freed_) destroy_now(*o);
+  }
+  std::erase_if(objects_, [](const auto& o) { return o->freed_; });
+}
+
+void World::destroy_now(Component& c) {
+  stop_sequences(c);
+  if (c.live_notified_) {
+    c.live_notified_ = false;
+    c.on_disable();
+  }
+  if (c.created_) c.on_destroy();
+  Object& owner = c.object();
+  std::erase_if(owner.components_, [&](const auto& owned) { return owned.get() == &c; });
+}
+
+void World::destroy_now(Object& object) {
+  for (Object* child : std::vector<Object*>(object.children_)) destroy_now(*child);
+  for (auto& c : object.components_) {
+    stop_sequences(*c);
+    c->destroyed_ = true;
+    if (c->live_notified_) {
+      c->live_notified_ = false;
+      c->on_disable();
+    }
+    if (c->created_) c->on_destroy();
+  }
+  free_object(object);
+}
+
+void World::free_object(Object& object) {
+  if (object.parent_) std::erase(object.parent_->children_, &object);
+  object.parent_ = nullptr;
+  object.children_.clear();
+  object.freed_ = true;
+}
+
+}  // namespace hm

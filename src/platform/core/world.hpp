@@ -1,0 +1,181 @@
+#pragma once
+// The World runs one app: it owns every object, the clock, the scenes, the timed sequences and
+// the engine's subsystems (physics, visibility, input, audio …), and steps them frame by frame.
+//
+// Order of one frame, `step_frame(dt)`:
+//   1. the clock advances (unscaled by dt, game time by dt × time scale)
+//   2. settle: objects and components made since the last settle are created
+//      (on_create, then on_enable, component by component in the order they were added)
+//   3. first frame: on_first_frame for every live component that has not had it yet
+//   4. physics steps: one per 0.02 s of accumulated game time (none while the time scale is 0);
+//      each is on_physics_step on every live component, then the physics subsystem's step
+//      (trigger enter/leave); a settle and the first frames of new components come first
+//   5. frame step: on_frame on every live component
+//   6. sequences: waiting sequences whose condition holds are resumed, oldest first
+//   7. scene load: a pending load advances; when it completes the old scene is destroyed and
+//      the new one built and settled
+//   8. subsystems' end of frame (visibility: on_became_visible / on_became_invisible)
+//   9. destroys: objects and components whose destroy is due are disabled, get on_destroy and
+//      are freed; Refs to them read as empty from here on
+// Components made during a phase take part from the next phase on; a component destroyed during
+// a frame still gets every call of that frame.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/object.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/core/sequence.hpp"
+#include "platform/core/time.hpp"
+
+namespace hm {
+
+class Preferences;
+
+// Engine parts that keep their own state beside the objects (physics, visibility, audio …).
+class Subsystem {
+public:
+  virtual ~Subsystem() = default;
+  virtual void after_physics_step(World& /*world*/) {}
+  virtual void after_frame(World& /*world*/) {}
+  // Called before the objects of the old scene are destroyed.
+  virtual void before_scene_unload(World& /*world*/) {}
+};
+
+class World {
+public:
+  explicit World(Preferences& prefs);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  Preferences& prefs() const { return prefs_; }
+  const Time& time() const { return time_; }
+  double precise_time() const { return game_time_; }  // game time without float rounding
+  void set_time_scale(float scale) { time_.time_scale = scale < 0 ? 0 : scale; }
+  void set_target_frame_rate(int fps) { time_.target_frame_rate = fps; }
+
+  // Objects
+  Object& create(std::string name, Object* parent = nullptr);
+  Object* find(std::string_view name) const;  // first active object with that name
+  Object* find_any(std::string_view name) const;  // also inactive ones
+  Object* find_with_tag(std::string_view tag) const;
+  std::vector<Object*> roots() const;
+  const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
+  // Runs every pending creation now (the frame loop does this itself).
+  void settle();
+
+  // The frame loop
+  void step_frame(float unscaled_dt);
+  void step_frames(int count, float unscaled_dt) {
+    for (int i = 0; i < count; ++i) step_frame(unscaled_dt);
+  }
+  void app_paused(bool paused);
+
+  // Scenes
+  SceneRegistry& scenes() { return scenes_; }
+  LoadHandle load_scene_async(int build_index);
+  LoadHandle load_scene_async(std::string_view name);
+  bool load_scene_now(int build_index);  // synchronous: unload, build, settle
+  const std::string& active_scene_name() const { return scene_name_; }
+  int active_scene_index() const { return scene_index_; }
+  bool loading() const { return pending_load_ != nullptr; }
+  // Frames a load takes from request to completion, so a loading screen can show progress.
+  void set_load_frames(int frames) { load_frames_ = frames < 1 ? 1 : frames; }
+
+  // Subsystems are made on first use and live as long as the World.
+  template <class T>
+  T& system();
+
+  // Sequences (components call Component::start)
+  void start_sequence(Component& owner, Sequence sequence);
+  void stop_sequences(const Component& owner);
+  std::size_t running_sequences() const;
+
+  // Used by Object and Component
+  void schedule_destroy(Object& object, float delay);
+  void schedule_destroy(Component& component);
+  void register_pending(Object& object);
+  bool building() const { return building_ > 0; }
+  void create_components(Object& object);
+  void notify_live_change(Component& component, bool was_live);
+
+private:
+  struct Running {
+    Sequence::Handle handle;
+    const Component* owner;
+    std::weak_ptr<const int> owner_token;
+    bool dead = false;
+  };
+  struct PendingDestroy {
+    Ref<Object> object;
+    Ref<Component> component;
+    double due;
+  };
+
+  void advance_time(float unscaled_dt);
+  void run_first_frames();
+  void physics_step();
+  void frame_step();
+  void resume_sequences();
+  bool wake_ready(const WakeCondition& wake) const;
+  void advance_scene_load();
+  void finish_load(LoadState& state);
+  void unload_scene();
+  void build_scene(const SceneEntry& entry);
+  void process_destroys(bool everything_due);
+  void destroy_now(Object& object);
+  void destroy_now(Component& component);
+  void free_object(Object& object);
+  void kill(Running& running);
+  std::vector<Component*> live_components() const;
+
+  Preferences& prefs_;
+  Time time_;
+  double game_time_ = 0;
+  double unscaled_time_ = 0;
+  double physics_accumulator_ = 0;
+  std::vector<std::unique_ptr<Object>> objects_;
+  std::vector<Ref<Object>> pending_creation_;
+  std::vector<PendingDestroy> destroys_;
+  std::vector<Running> sequences_;
+  const Sequence::promise_type* resuming_ = nullptr;
+  SceneRegistry scenes_;
+  std::shared_ptr<LoadState> pending_load_;
+  int load_frames_ = 3;
+  int load_frames_done_ = 0;
+  std::string scene_name_;
+  int scene_index_ = -1;
+  int building_ = 0;
+  std::vector<std::unique_ptr<Subsystem>> systems_;
+  std::unordered_map<std::type_index, Subsystem*> systems_by_type_;
+};
+
+template <class T>
+T& World::system() {
+  auto it = systems_by_type_.find(typeid(T));
+  if (it != systems_by_type_.end()) return static_cast<T&>(*it->second);
+  auto owned = std::make_unique<T>();
+  T& ref = *owned;
+  systems_by_type_[typeid(T)] = owned.get();
+  systems_.push_back(std::move(owned));
+  return ref;
+}
+
+// Claims a singleton slot for a component that survives scene loads: the first one keeps it
+// and survives; a later copy destroys its own object and returns false.
+template <class T, class Slot>
+bool claim_surviving_instance(Slot& instance, T& self) {
+  if (T* existing = instance.get().get(); existing && existing != &self) {
+    self.object().destroy();
+    return false;
+  }
+  instance = Ref<T>(&self);
+  self.object().keep_across_scenes();
+  return true;
+}
+
+}  // namespace hm

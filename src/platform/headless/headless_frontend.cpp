@@ -1,0 +1,19 @@
+#include "platform/headless/headless_frontend.hpp"
+
+#include "platform/core/log.hpp"
+#include "platform/input/input.hpp"
+
+namespace hm {
+
+bool HeadlessFrontEnd::begin_frame(World& world) {
+  if (max_frames_ > 0 && frames_ >= max_frames_) return false;
+  input(world).begin_frame();
+  return true;
+}
+
+bool HeadlessFrontEnd::save_screenshot(const std::filesystem::path& file) {
+  log::warning("no screenshot written to " + file.string() + ": a headless run draws nothing");
+  return false;
+}
+
+}  // namespace hm

@@ -1,0 +1,40 @@
+#include "platform/input/input.hpp"
+
+#include <algorithm>
+
+namespace hm {
+
+Vec2 Input::joystick(std::string_view name) const {
+  auto it = joysticks_.find(std::string(name));
+  return it == joysticks_.end() ? Vec2{0, 0} : it->second;
+}
+
+void Input::set_joystick(std::string_view name, Vec2 position) {
+  auto it = joysticks_.find(std::string(name));
+  if (it == joysticks_.end()) return;  // only registered joysticks report
+  it->second = glm::clamp(position, Vec2{-1, -1}, Vec2{1, 1});
+}
+
+void Input::register_joystick(std::string_view name) { joysticks_.try_emplace(std::string(name), Vec2{0, 0}); }
+
+bool Input::has_joystick(std::string_view name) const { return joysticks_.contains(std::string(name)); }
+
+bool Input::was_pressed(std::string_view button) const {
+  return std::find(pressed.begin(), pressed.end(), button) != pressed.end();
+}
+
+void Input::begin_frame() {
+  pressed.clear();
+  // Ended touches are gone the frame after; the rest stand still until a backend moves them.
+  std::erase_if(touches, [](const Touch& t) {
+    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+  });
+  for (auto& t : touches) {
+    t.phase = TouchPhase::Stationary;
+    t.delta = {0, 0};
+  }
+}
+
+Input& input(World& world) { return world.system<Input>(); }
+
+}  // namespace hm

@@ -1,0 +1,53 @@
+#pragma once
+// The input model every control reads: touches, named on-screen joysticks and a few buttons.
+//
+// Touches are in screen pixels with the origin at the bottom left. Each frame a touch has one
+// phase; `delta` is its movement since the previous frame. Backends (window, harness, script)
+// write the state before the frame is stepped; game code only reads it.
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/math.hpp"
+#include "platform/core/world.hpp"
+
+namespace hm {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int id = 0;
+  TouchPhase phase = TouchPhase::Began;
+  Vec2 position{0, 0};
+  Vec2 delta{0, 0};
+};
+
+class Input : public Subsystem {
+public:
+  // Touches of the current frame.
+  std::vector<Touch> touches;
+  Vec2 screen_size{1280, 720};
+
+  // Position of the on-screen joystick registered under `name`, each axis in −1 … 1, y up;
+  // (0, 0) when released or when no joystick has that name.
+  Vec2 joystick(std::string_view name) const;
+  void set_joystick(std::string_view name, Vec2 position);
+  void register_joystick(std::string_view name);
+  bool has_joystick(std::string_view name) const;
+
+  // Buttons pressed this frame by keyboard or gamepad shortcuts ("jump", "pause"), cleared when
+  // the next frame's input is written.
+  std::vector<std::string> pressed;
+  bool was_pressed(std::string_view button) const;
+
+  // Called by backends at the start of each frame's input.
+  void begin_frame();
+
+private:
+  std::unordered_map<std::string, Vec2> joysticks_;
+};
+
+Input& input(World& world);
+
+}  // namespace hm

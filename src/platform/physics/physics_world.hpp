@@ -1,0 +1,53 @@
+#pragma once
+// The physics subsystem of a World: the registered colliders, a broad phase, trigger events
+// after each physics step, ray casts and the gravity setting.
+#include <memory>
+#include <vector>
+
+#include "platform/core/world.hpp"
+#include "platform/physics/character_mover.hpp"
+#include "platform/physics/colliders.hpp"
+
+namespace hm {
+
+struct RayHit {
+  Vec3 point{0, 0, 0};
+  Vec3 normal{0, 0, 0};
+  float distance = 0;
+  Collider* collider = nullptr;
+  Object* object = nullptr;
+};
+
+class PhysicsWorld : public Subsystem {
+public:
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+
+  // Our choice: strong enough to keep runners on the floor, weak enough that the jump of the
+  // joystick controller (8 units/s, with gravity applied twice per step) really lifts them.
+  Vec3 gravity{0, -5.0f, 0};
+
+  void add(Collider& collider);
+  void remove(Collider& collider);
+
+  // Nearest solid (optionally also trigger) collider along the ray within max_distance.
+  bool raycast(const Vec3& origin, const Vec3& direction, float max_distance, RayHit& hit,
+               bool include_triggers = false) const;
+
+  // Used by CharacterMover::move.
+  MoveResult move_capsule(CharacterMover& mover, const Vec3& displacement,
+                          std::vector<MoverContact>& contacts);
+
+  void after_physics_step(World& world) override;
+  void before_scene_unload(World& world) override;
+
+  std::size_t collider_count() const;
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+PhysicsWorld& physics(World& world);
+
+}  // namespace hm

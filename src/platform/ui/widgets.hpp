@@ -1,0 +1,52 @@
+#pragma once
+// The interface widgets. They hold state only; the window backend draws them and routes taps to
+// buttons, the headless harness reads them. A panel is any object with a RectLayout whose
+// active flag switches it and everything below it.
+#include <functional>
+#include <string>
+
+#include "platform/core/component.hpp"
+#include "platform/core/math.hpp"
+#include "platform/ui/rect_layout.hpp"
+
+namespace hm {
+
+enum class TextAlign { Left, Center, Right };
+
+// A text label. With `rich` on, the colour tags "<COLOR=YELLOW>…</COLOR>" change the colour of
+// the text they enclose; "\n" breaks lines.
+class Text : public Component {
+public:
+  std::string text;
+  Color color = Color::white();
+  float font_size = 32;  // reference pixels
+  TextAlign align = TextAlign::Center;
+  bool bold = false;
+  bool rich = true;
+};
+
+// A flat image: a sprite (a procedural texture name, empty for a plain rectangle) times a tint.
+class Image : public Component {
+public:
+  std::string sprite;
+  Color color = Color::white();
+};
+
+// Calls its bound operation when tapped or clicked while interactable.
+class Button : public Component {
+public:
+  std::function<void()> on_click;
+  bool interactable = true;
+  void press() {
+    if (interactable && live() && on_click) on_click();
+  }
+};
+
+// The root of a screen-space interface: its children with a RectLayout are laid out against it.
+class Canvas : public Component {
+public:
+  int sort_order = 0;  // higher draws on top
+  CanvasScaler scaler;
+};
+
+}  // namespace hm
