@@ -93,6 +93,7 @@ TEST_F(SqliteStoreTest, EverythingWrittenIsThereAfterReopen) {
     prefs.set_string("'; DROP TABLE prefs; --", "it's \"fine\"");
     prefs.set_string(std::string("nul\0key", 7), std::string("nul\0value", 9));
     prefs.set_string("CongratsShowPanel", "");
+    prefs.set_int(std::string_view(), 9);  // an empty key with no storage behind it
     prefs.set_string("Changes type", "text");
     prefs.set_int("Changes type", 5);
     prefs.set_string("Deleted", "gone");

@@ -1,5 +1,6 @@
 // What open_store() does with a file it cannot use: move a damaged one aside and start afresh,
 // leave anything else alone and run from memory. Nothing is ever deleted or overwritten.
+#include <algorithm>
 #include <ctime>
 #include <regex>
 
@@ -51,6 +52,20 @@ struct Damage {
   void (*make)(const fs::path&);
 };
 
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
+
+// One of our own stores, closed cleanly, whose table page was then overwritten.
+void damage_a_page(const fs::path& path) {
+  {
+    Preferences prefs(std::make_unique<SqliteStore>(path));
+    for (int i = 0; i < 50; ++i) prefs.set_int("key " + std::to_string(i), i);
+  }
+  std::string bytes = read_file(path);
+  ASSERT_GE(bytes.size(), 8192u);  // page 1 holds the schema, page 2 the table
+  std::fill(bytes.begin() + 4096, bytes.begin() + 8192, '\x5A');
+  write_file(path, bytes);
+}
+
 const Damage kDamages[] = {
     {"text", [](const fs::path& p) { write_file(p, "SaveTotalScore=1200\nMute=Muting\n"); }},
     {"random bytes",
@@ -67,6 +82,7 @@ const Damage kDamages[] = {
      [](const fs::path& p) { make_database(p, {"CREATE TABLE scores (name TEXT, points INT)"}); }},
     {"prefs table of another shape",
      [](const fs::path& p) { make_database(p, {"CREATE TABLE prefs (key TEXT, value)"}); }},
+    {"our store with a damaged page", damage_a_page},
     {"newer layout",
      [](const fs::path& p) {
        make_database(p, {"CREATE TABLE prefs (key TEXT PRIMARY KEY, type TEXT, value)",

@@ -53,10 +53,14 @@ std::error_code move_companions(const fs::path& file, const fs::path& moved) {
 
 fs::path damaged_name(const fs::path& file, std::chrono::system_clock::time_point when,
                       int counter) {
-  fs::path out = file;
-  out += ".damaged-" + local_stamp(when);
-  if (counter > 1) out += "-" + std::to_string(counter);
-  return out;
+  std::string name = file.string();
+  name += ".damaged-";
+  name += local_stamp(when);
+  if (counter > 1) {
+    name += '-';
+    name += std::to_string(counter);
+  }
+  return name;
 }
 
 fs::path move_aside_damaged(const fs::path& file, std::chrono::system_clock::time_point when,

@@ -11,7 +11,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const fs::path& path) {
+  std::string text = path.string();
+  text.insert(text.begin(), '\'');
+  text += '\'';
+  return text;
+}
 
 std::unique_ptr<PreferenceBackend> memory_only(const fs::path& path, std::string_view why) {
   log::error("preference store " + quoted(path) + " cannot be used (" + std::string(why) +

@@ -45,12 +45,14 @@ bool is_damage(int code) {
   throw StoreOpenError("not a preference store of this game: " + std::string(why), true);
 }
 
-Statement prepare(sqlite3* db, std::string_view sql) {
+// Preparing is where SQLite first reads the file, so its failure names the statement.
+// `flags` is SQLITE_PREPARE_PERSISTENT for the statements kept for the life of the store.
+Statement prepare(sqlite3* db, std::string_view sql, unsigned flags = 0) {
   sqlite3_stmt* raw = nullptr;
-  const int code = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()),
-                                      SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+  const int code =
+      sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), flags, &raw, nullptr);
   Statement statement(raw);
-  if (code != SQLITE_OK) fail(db, "preparing a statement", code);
+  if (code != SQLITE_OK) fail(db, sql, code);
   return statement;
 }
 
@@ -74,7 +76,18 @@ void exec(sqlite3* db, const char* sql) {
   if (code != SQLITE_OK) fail(db, sql, code);
 }
 
+// Only a regular file can be a store; anything else at the path (a folder, a device) is not
+// damage to be moved aside but a place the store cannot live.
+void check_is_file(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    throw StoreOpenError("something other than a file is in the way", false);
+  }
+}
+
 DbHandle open_file(const std::filesystem::path& path) {
+  check_is_file(path);
   sqlite3* raw = nullptr;
   const int code =
       sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -203,11 +216,13 @@ SqliteStore::SqliteStore(const std::filesystem::path& path)
   db_->db = open_file(path);
   sqlite3* db = db_->db.get();
   check_integrity(db);
-  use_wal(db);
   prepare_schema(db);
-  db_->upsert = prepare(db, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)");
-  db_->remove = prepare(db, "DELETE FROM prefs WHERE key = ?1");
-  db_->remove_all = prepare(db, "DELETE FROM prefs");
+  use_wal(db);
+  constexpr unsigned kKept = SQLITE_PREPARE_PERSISTENT;
+  db_->upsert =
+      prepare(db, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", kKept);
+  db_->remove = prepare(db, "DELETE FROM prefs WHERE key = ?1", kKept);
+  db_->remove_all = prepare(db, "DELETE FROM prefs", kKept);
   load();
 }
 

@@ -1,0 +1,49 @@
+#pragma once
+// The scene's lighting: one directional light (the first live one; it shines along its
+// object's forward), an ambient colour, and optional distance fog. The settings belong to the
+// scene: loading another scene puts them back to the defaults before its builder runs.
+#include <vector>
+
+#include "platform/core/component.hpp"
+#include "platform/core/math.hpp"
+#include "platform/core/ref.hpp"
+#include "platform/core/world.hpp"
+
+namespace hm {
+
+class DirectionalLight : public Component {
+public:
+  Color color{1.0f, 0.96f, 0.88f, 1};
+  float intensity = 1.0f;
+
+  Vec3 direction() const;  // where the light travels, unit length
+  void on_create() override;
+};
+
+struct Fog {
+  bool enabled = false;
+  Color color{0.7f, 0.75f, 0.8f, 1};
+  float start = 20;  // distance from the camera where fog begins …
+  float end = 80;    // … and where it hides everything
+  // 0 (clear) … 1 (all fog) at `distance`.
+  float amount(float distance) const;
+};
+
+class RenderSettings : public Subsystem {
+public:
+  Color ambient{0.42f, 0.45f, 0.52f, 1};
+  Fog fog;
+
+  // The light the scene is lit by: the first live one, or nullptr (ambient only).
+  DirectionalLight* sun() const;
+  void register_light(DirectionalLight& light);
+
+  void before_scene_unload(World& world) override;
+
+private:
+  std::vector<Ref<DirectionalLight>> lights_;
+};
+
+RenderSettings& render_settings(World& world);
+
+}  // namespace hm

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include "platform/headless/harness.hpp"
+#include "support/recorder.hpp"
+
+namespace {
+
+using test::Journal;
+using test::Recorder;
+
+TEST(Lifecycle, SceneObjectsAreCreatedAfterTheBuilderSoFieldsAreSet) {
+  Journal journal;
+  hm::Harness h;
+  int seen_speed = 0;
+  struct Reader : hm::Component {
+    int speed = 0;
+    int* out = nullptr;
+    void on_create() override { *out = speed; }
+  };
+  h.load(1, "level0", [&](hm::World& w) {
+    auto& r = w.create("a").add<Reader>();
+    r.out = &seen_speed;
+    r.speed = 7;  // set after add: creation must not have run yet
+  });
+  EXPECT_EQ(seen_speed, 7);
+}
+
+TEST(Lifecycle, OrderWithinTheFirstFrames) {
+  Journal journal;
+  hm::Harness h;
+  h.frame_delta = 0.02f;
+  h.load(1, "level0", [&](hm::World& w) {
+    w.create("a").add<Recorder>(journal, "a").log_frames = true;
+    w.create("b").add<Recorder>(journal, "b");
+  });
+  EXPECT_EQ(journal, (Journal{"a:create", "a:enable", "b:create", "b:enable"}));
+  journal.clear();
+  h.step();
+  EXPECT_EQ(journal, (Journal{"a:first_frame", "b:first_frame", "a:physics", "a:frame"}));
+}
+
+TEST(Lifecycle, InactiveObjectIsCreatedAtItsFirstActivation) {
+  Journal journal;
+  hm::Harness h;
+  hm::Object* panel = nullptr;
+  h.load(1, "level0", [&](hm::World& w) {
+    panel = &w.create("panel");
+    panel->add<Recorder>(journal, "panel");
+    panel->set_active(false);
+  });
+  h.step(3);
+  EXPECT_TRUE(journal.empty());
+  panel->set_active(true);
+  EXPECT_EQ(journal, (Journal{"panel:create", "panel:enable"}));
+  panel->set_active(false);
+  panel->set_active(true);
+  EXPECT_EQ(journal, (Journal{"panel:create", "panel:enable", "panel:disable", "panel:enable"}));
+}
+
+TEST(Lifecycle, DeactivatingAParentDisablesChildrenAndStopsTheirSteps) {
+  Journal journal;
+  hm::Harness h;
+  hm::Object* parent = nullptr;
+  h.load(1, "level0", [&](hm::World& w) {
+    parent = &w.create("parent");
+    w.create("child", parent).add<Recorder>(journal, "child").log_frames = true;
+  });
+  h.step();
+  journal.clear();
+  parent->set_active(false);
+  h.step(2);
+  EXPECT_EQ(journal, (Journal{"child:disable"}));
+}
+
+TEST(Lifecycle, DisabledComponentGetsNoStepsButKeepsItsObject) {
+  Journal journal;
+  hm::Harness h;
+  Recorder* r = nullptr;
+  h.load(1, "level0", [&](hm::World& w) {
+    r = &w.create("a").add<Recorder>(journal, "a");
+    r->log_frames = true;
+  });
+  r->set_enabled(false);
+  h.step(2);
+  EXPECT_EQ(journal, (Journal{"a:create", "a:enable", "a:disable"}));
+  r->set_enabled(true);
+  h.step();
+  EXPECT_EQ(journal.back(), "a:frame");
+  EXPECT_NE(std::find(journal.begin(), journal.end(), "a:first_frame"), journal.end());
+}
+
+TEST(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
+  Journal journal;
+  hm::Harness h;
+  hm::Ref<hm::Object> target;
+  struct Killer : hm::Component {
+    hm::Ref<hm::Object> victim;
+    bool victim_seen_after_destroy = false;
+    void on_frame() override {
+      if (auto* v = victim.get()) {
+        v->destroy();
+        victim_seen_after_destroy = victim.get() != nullptr;
+      }
+    }
+  };
+  Killer* killer = nullptr;
+  h.load(1, "level0", [&](hm::World& w) {
+    hm::Object& v = w.create("victim");
+    v.add<Recorder>(journal, "victim");
+    w.create("child", &v).add<Recorder>(journal, "child");
+    target = &v;
+    killer = &w.create("killer").add<Killer>();
+    killer->victim = target;
+  });
+  h.step();
+  EXPECT_TRUE(killer->victim_seen_after_destroy);
+  EXPECT_FALSE(target);
+  EXPECT_EQ(h.object("child"), nullptr);
+  const Journal tail(journal.end() - 4, journal.end());
+  EXPECT_EQ(tail, (Journal{"child:disable", "child:destroy", "victim:disable", "victim:destroy"}));
+}
+
+TEST(Lifecycle, DelayedDestroyCountsGameTime) {
+  hm::Harness h;
+  h.frame_delta = 0.1f;
+  hm::Ref<hm::Object> gem;
+  h.load(1, "level0", [&](hm::World& w) { gem = &w.create("gem"); });
+  gem->destroy(1.8f);
+  h.step(17);
+  EXPECT_TRUE(gem);
+  h.world().set_time_scale(0);
+  h.step(50);
+  EXPECT_TRUE(gem) << "a paused game keeps the gem";
+  h.world().set_time_scale(1);
+  h.step(1);
+  EXPECT_FALSE(gem);
+}
+
+TEST(Lifecycle, PhysicsStepsFollowScaledTimeAndStopAtScaleZero) {
+  hm::Harness h;
+  int steps = 0;
+  struct Counter : hm::Component {
+    int* steps;
+    explicit Counter(int* s) : steps(s) {}
+    void on_physics_step() override { ++*steps; }
+  };
+  h.load(1, "level0", [&](hm::World& w) { w.create("c").add<Counter>(&steps); });
+  h.frame_delta = 1.0f / 60.0f;
+  h.step(60);
+  EXPECT_EQ(steps, 50);  // one second at 0.02 s a step
+  h.world().set_time_scale(0);
+  h.step(60);
+  EXPECT_EQ(steps, 50);
+  h.world().set_time_scale(0.5f);
+  h.step(60);
+  EXPECT_EQ(steps, 75);
+}
+
+TEST(Lifecycle, SceneLoadReplacesAllButSurvivingObjects) {
+  Journal journal;
+  hm::Harness h;
+  h.world().scenes().add(2, "level1", [&](hm::World& w) { w.create("new_scene_object"); });
+  h.load(1, "level0", [&](hm::World& w) {
+    w.create("scene_object").add<Recorder>(journal, "scene");
+    hm::Object& keeper = w.create("keeper");
+    keeper.keep_across_scenes();
+    w.create("keeper_child", &keeper);
+  });
+  auto load = h.world().load_scene_async(2);
+  EXPECT_FALSE(load.done());
+  EXPECT_TRUE(h.step_until([&] { return load.done(); }, 10));
+  EXPECT_FLOAT_EQ(load.progress(), 1.0f);
+  EXPECT_EQ(h.world().active_scene_name(), "level1");
+  EXPECT_EQ(h.world().active_scene_index(), 2);
+  EXPECT_EQ(h.object("scene_object"), nullptr);
+  EXPECT_NE(h.object("keeper"), nullptr);
+  EXPECT_NE(h.object("keeper_child"), nullptr);
+  EXPECT_NE(h.object("new_scene_object"), nullptr);
+  EXPECT_EQ(journal.back(), "scene:destroy");
+}
+
+TEST(Lifecycle, UnknownSceneIsRefusedWithALogLine) {
+  hm::Harness h;
+  auto load = h.world().load_scene_async(42);
+  EXPECT_FALSE(load.valid());
+  EXPECT_FALSE(h.world().load_scene_now(42));
+}
+
+}  // namespace
