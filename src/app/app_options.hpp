@@ -16,6 +16,10 @@ struct AppOptions {
   std::optional<std::filesystem::path> screenshot;
   std::filesystem::path store;
   int level = 1;  // build index of the scene to start
+  bool bot = false;  // a bot plays the level along its help path
+  std::optional<std::filesystem::path> script;  // JSON-lines input, one line per frame
+  double max_seconds = 0;  // end after this much game time (0: no limit)
+  bool dump_state = false;  // print the store and the label texts at the end
 };
 
 // Runs the game; returns the process exit code.

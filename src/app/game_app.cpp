@@ -1,11 +1,15 @@
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/app_options.hpp"
-#include "app/run_summary.hpp"
+#include "automation/help_path_bot.hpp"
+#include "automation/run_summary.hpp"
+#include "automation/state_dump.hpp"
 #include "content/scenes.hpp"
 #include "platform/core/log.hpp"
 #include "platform/headless/headless_frontend.hpp"
+#include "platform/headless/input_script.hpp"
 #include "platform/prefs/sqlite_store.hpp"
 #include "progress/end_timer2.hpp"
 
@@ -39,23 +43,61 @@ bool level_finished(const hm::World& world) {
   return false;
 }
 
+// Where a run's input comes from besides the devices: a script, the bot, or neither.
+struct Automation {
+  std::optional<hm::ScriptPlayer> script;
+  std::optional<automation::HelpPathBot> bot;
+
+  void drive(hm::World& world) {
+    if (script) script->apply(world);
+    if (bot) bot->drive(world);
+  }
+};
+
+std::optional<Automation> make_automation(const AppOptions& options, const hm::World& world) {
+  Automation automation;
+  if (options.script) {
+    auto loaded = hm::load_input_script(*options.script);
+    if (auto* error = std::get_if<hm::ScriptError>(&loaded)) {
+      std::cerr << "hedra-maze: " << error->message << "\n";
+      return std::nullopt;
+    }
+    automation.script.emplace(std::move(std::get<std::vector<hm::ScriptFrame>>(loaded)));
+  }
+  if (options.bot) {
+    auto markers = automation::HelpPathBot::markers_of(world);
+    if (markers.empty()) hm::log::warning("the bot found no help path in scene " + world.active_scene_name());
+    automation.bot.emplace(std::move(markers));
+  }
+  return automation;
+}
+
 }  // namespace
 
 int run_game(const AppOptions& options) {
   hm::Preferences prefs(hm::open_store(options.store));
   hm::World world(prefs);
-  content::register_scenes(world.scenes(), {.demo_runner = true});
+  const bool automated = options.bot || options.script;
+  content::register_scenes(world.scenes(), {.demo_runner = !automated});
   auto front = make_frontend(options);
   const bool headless = dynamic_cast<hm::HeadlessFrontEnd*>(front.get()) != nullptr;
   if (!world.load_scene_now(options.level)) return 2;
+  auto automation = make_automation(options, world);
+  if (!automation) return 2;
 
+  long window_frames = 0;
   while (front->begin_frame(world)) {
+    automation->drive(world);
     world.step_frame(front->frame_delta());
     front->end_frame(world);
+    if (options.max_seconds > 0 && world.precise_time() >= options.max_seconds) break;
     if (headless && options.frames == 0 && level_finished(world)) break;
+    // The window has no frame budget of its own: --frames ends it here.
+    if (!headless && options.frames > 0 && ++window_frames >= options.frames) break;
   }
   if (options.screenshot && !front->save_screenshot(*options.screenshot)) return 1;
-  std::cout << run_summary(world) << std::endl;
+  std::cout << automation::run_summary(world) << std::endl;
+  if (options.dump_state) std::cout << automation::state_dump(world) << std::endl;
   return 0;
 }
 

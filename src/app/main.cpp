@@ -38,6 +38,12 @@ int main(int argc, char** argv) {
   cli.add_flag("!--no-vsync", options.vsync, "Draw as fast as possible");
   cli.add_option("--screenshot", options.screenshot, "Write the last frame as PNG");
   cli.add_option("--level", options.level, "Start level N (1-8) directly")->check(CLI::Range(1, 8));
+  cli.add_flag("--bot", options.bot, "A bot plays the level along its help path");
+  cli.add_option("--script", options.script, "Feed input from a JSON-lines file, one line per frame")
+      ->check(CLI::ExistingFile);
+  cli.add_option("--max-seconds", options.max_seconds, "End the run after S seconds of game time")
+      ->check(CLI::PositiveNumber);
+  cli.add_flag("--dump-state", options.dump_state, "Print the store and the label texts at the end");
 
   auto* prefs = cli.add_subcommand("prefs", "List, read and change the preference store");
   prefs->allow_extras();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/minimal_level.hpp"
+#include "content/minimal_level_visuals.hpp"
 
 namespace content {
 
@@ -12,6 +13,7 @@ void register_scenes(hm::SceneRegistry& scenes, const SceneOptions& options) {
   for (int index = kFirstLevelIndex; index <= kLastLevelIndex; ++index) {
     scenes.add(index, "level" + std::to_string(index - 1), [options](hm::World& world) {
       build_minimal_level(world, {.auto_run = options.demo_runner});
+      add_minimal_level_visuals(world);
     });
   }
 }

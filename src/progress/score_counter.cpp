@@ -1,12 +1,12 @@
 #include "progress/score_counter.hpp"
 
-#include "pickups/gem_value.hpp"
+#include "pickups/gem_counter.hpp"
 #include "progress/timer.hpp"
 
 namespace game {
 
 void scoreCounter::UpdateScore() {
-  score += GemCounterValue::add10p.get();
+  score += GemCounter::add10p.get();
   if (timer* clock = timer::Instance.get().get()) clock->UpdateScoreTxT();
 }
 

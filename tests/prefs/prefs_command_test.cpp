@@ -5,9 +5,7 @@
 
 #include "platform/prefs/memory_store.hpp"
 
-// The command is compiled only into the executable, which tests cannot link against, so its
-// source is built into this test binary directly.
-#include "app/prefs_command.cpp"  // NOLINT(bugprone-suspicious-include)
+#include "app/prefs_command.hpp"
 
 namespace hm {
 namespace {

@@ -38,7 +38,10 @@ public:
     auto collect = [](void* target, int count, char** values, char**) {
       auto& text = *static_cast<std::string*>(target);
       if (!text.empty()) text += ';';
-      for (int i = 0; i < count; ++i) text += (i ? "|" : "") + std::string(values[i] ? values[i] : "NULL");
+      for (int i = 0; i < count; ++i) {
+        if (i > 0) text += '|';
+        text += values[i] ? values[i] : "NULL";
+      }
       return 0;
     };
     sqlite3_exec(db_, sql.c_str(), collect, &out, nullptr);

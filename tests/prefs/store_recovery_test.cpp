@@ -82,6 +82,10 @@ const Damage kDamages[] = {
      [](const fs::path& p) { make_database(p, {"CREATE TABLE scores (name TEXT, points INT)"}); }},
     {"prefs table of another shape",
      [](const fs::path& p) { make_database(p, {"CREATE TABLE prefs (key TEXT, value)"}); }},
+    {"prefs table without a primary key",
+     [](const fs::path& p) {
+       make_database(p, {"CREATE TABLE prefs (key TEXT, type TEXT, value)", "PRAGMA user_version=1"});
+     }},
     {"our store with a damaged page", damage_a_page},
     {"newer layout",
      [](const fs::path& p) {

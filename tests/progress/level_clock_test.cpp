@@ -35,7 +35,7 @@ TEST_F(LevelClock, CountsFromTheStartLineAndTheLabelTrailsByTwoFrames) {
   ASSERT_TRUE(clock->timerStart);
   // 61.9 s later: the parts say 1:01 at once, the text a frame later, the label one more.
   h.step_seconds(61.9f);
-  EXPECT_NEAR(clock->guiTime, 61.9f, 0.03f);
+  EXPECT_NEAR(clock->guiTime, 61.9f, 0.05f);  // counted from the frame before the crossing
   EXPECT_EQ(clock->textTime, "0:01:01");
   EXPECT_EQ(h.text_of("TimerText"), "0:01:01");
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/physics/character_mover.hpp"
 #include "platform/prefs/preferences.hpp"
+#include "progress/best_time_keys.hpp"
 #include "support/minimal_level_fixture.hpp"
 
 namespace {
@@ -66,7 +68,7 @@ TEST_P(BestTimeRecord, OnlyAStrictlyFasterRunRewritesAllThreeKeys) {
 INSTANTIATE_TEST_SUITE_P(Table, BestTimeRecord,
                          ::testing::Values(RecordCase{"equal", 95.25f, false}, RecordCase{"faster", 95.0f, true},
                                            RecordCase{"slower", 120.0f, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(LevelExit, HedraPointsGrowAtEveryFinishAlsoWhenSlower) {
   h.prefs().set_float("0HScoreLevel3", 10.0f);
@@ -121,7 +123,9 @@ TEST_P(RateRequest, SetByTheChosenLevelsOrOnceEveryLevelHasARecord) {
   finish_with(*clock, 30.0f, "0:00:30", 0);
   reach_exit();
   EXPECT_EQ(h.prefs().has_key("ShowRateRequest"), c.asks);
-  if (c.asks) EXPECT_EQ(h.prefs().get_string("ShowRateRequest"), "show");
+  if (c.asks) {
+    EXPECT_EQ(h.prefs().get_string("ShowRateRequest"), "show");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RateRequest,
@@ -131,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RateRequest,
                                            RateCase{"level6", false, false}, RateCase{"level7", false, true},
                                            RateCase{"level3", true, true}, RateCase{"menu", true, true},
                                            RateCase{"menu", false, false}),
-                         [](const auto& info) {
-                           return std::string(info.param.scene) + (info.param.all_recorded_before ? "_all" : "");
+                         [](const auto& param_info) {
+                           return std::string(param_info.param.scene) + (param_info.param.all_recorded_before ? "_all" : "");
                          });
 
 TEST_F(LevelExit, ASceneThatIsNoMazeKeepsNoRecordButStillPays) {

@@ -26,7 +26,7 @@ void WaitSeconds::await_suspend(Sequence::Handle handle) const noexcept {
 
 void WaitFrame::await_suspend(Sequence::Handle handle) const noexcept {
   auto& promise = handle.promise();
-  promise.wake = wake::AfterFrame{promise.world ? promise.world->time().frame_count : 0};
+  promise.wake = wake::AfterFrame{promise.world ? promise.world->current_frame() : -1};
 }
 
 }  // namespace hm

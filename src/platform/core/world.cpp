@@ -109,6 +109,7 @@ std::vector<Component*> World::live_components() const {
 // ---------------------------------------------------------------- frame loop
 
 void World::step_frame(float unscaled_dt) {
+  stepping_ = true;
   advance_time(unscaled_dt);
   settle();
   run_first_frames();
@@ -121,6 +122,7 @@ void World::step_frame(float unscaled_dt) {
   for (auto& s : systems_) s->after_frame(*this);
   process_destroys(false);
   ++time_.frame_count;
+  stepping_ = false;
 }
 
 void World::advance_time(float unscaled_dt) {

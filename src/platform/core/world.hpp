@@ -55,6 +55,8 @@ public:
   Preferences& prefs() const { return prefs_; }
   const Time& time() const { return time_; }
   double precise_time() const { return game_time_; }  // game time without float rounding
+  // The frame being stepped, or between frames the last one finished (-1 before the first).
+  long current_frame() const { return stepping_ ? time_.frame_count : time_.frame_count - 1; }
   void set_time_scale(float scale) { time_.time_scale = scale < 0 ? 0 : scale; }
   void set_target_frame_rate(int fps) { time_.target_frame_rate = fps; }
 
@@ -83,6 +85,8 @@ public:
   const std::string& active_scene_name() const { return scene_name_; }
   int active_scene_index() const { return scene_index_; }
   bool loading() const { return pending_load_ != nullptr; }
+  // Progress of the pending load, 0 … 1 (0 when nothing is loading), for the loading screen.
+  float load_progress() const { return pending_load_ ? pending_load_->progress : 0.0f; }
   // Frames a load takes from request to completion, so a loading screen can show progress.
   void set_load_frames(int frames) { load_frames_ = frames < 1 ? 1 : frames; }
 
@@ -150,6 +154,7 @@ private:
   std::string scene_name_;
   int scene_index_ = -1;
   int building_ = 0;
+  bool stepping_ = false;
   std::vector<std::unique_ptr<Subsystem>> systems_;
   std::unordered_map<std::type_index, Subsystem*> systems_by_type_;
 };

@@ -1,6 +1,5 @@
 #include "platform/headless/harness.hpp"
 
-#include <algorithm>
 #include <cmath>
 
 #include "platform/prefs/memory_store.hpp"
@@ -53,21 +52,7 @@ void Harness::press(std::string_view button) { presses_.emplace_back(button); }
 void Harness::apply_input() {
   Input& in = input();
   in.begin_frame();
-  for (const TouchOp& op : touch_ops_) {
-    auto it = std::find_if(in.touches.begin(), in.touches.end(), [&](const Touch& t) { return t.id == op.id; });
-    if (op.phase == TouchPhase::Began) {
-      if (it == in.touches.end()) in.touches.push_back({op.id, TouchPhase::Began, op.position, {0, 0}});
-      continue;
-    }
-    if (it == in.touches.end()) continue;
-    if (op.phase == TouchPhase::Moved) {
-      it->delta += op.position - it->position;
-      it->position = op.position;
-      if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
-    } else {
-      it->phase = op.phase;
-    }
-  }
+  for (const TouchOp& op : touch_ops_) in.apply_touch(op.id, op.phase, op.position);
   touch_ops_.clear();
   in.pressed = std::move(presses_);
   presses_.clear();

@@ -35,6 +35,22 @@ void Input::begin_frame() {
   }
 }
 
+void Input::apply_touch(int id, TouchPhase phase, Vec2 position) {
+  auto it = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.id == id; });
+  if (phase == TouchPhase::Began) {
+    if (it == touches.end()) touches.push_back({id, TouchPhase::Began, position, {0, 0}});
+    return;
+  }
+  if (it == touches.end()) return;
+  if (phase == TouchPhase::Moved) {
+    it->delta += position - it->position;
+    it->position = position;
+    if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
+  } else {
+    it->phase = phase;
+  }
+}
+
 Input& input(World& world) { return world.system<Input>(); }
 
 }  // namespace hm

@@ -43,6 +43,9 @@ public:
 
   // Called by backends at the start of each frame's input.
   void begin_frame();
+  // Applies one finger event of this frame: Began adds the finger, Moved moves it (adding to
+  // this frame's delta), Ended and Canceled end it. Events for unknown fingers are ignored.
+  void apply_touch(int id, TouchPhase phase, Vec2 position);
 
 private:
   std::unordered_map<std::string, Vec2> joysticks_;

@@ -119,11 +119,12 @@ void create_schema(sqlite3* db) {
 }
 
 void check_schema(sqlite3* db) {
+  // Each column as name:position-in-primary-key; only "key" may be (all of) the primary key.
   const std::string columns =
-      query_text(db, "SELECT group_concat(name, ',') FROM "
-                     "(SELECT name FROM pragma_table_info('prefs') ORDER BY cid)");
+      query_text(db, "SELECT group_concat(name || ':' || pk, ',') FROM "
+                     "(SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid)");
   if (columns.empty()) fail_schema("no table prefs");
-  if (columns != "key,type,value") fail_schema("table prefs has columns " + columns);
+  if (columns != "key:1,type:0,value:0") fail_schema("table prefs has columns " + columns);
   const std::string version = query_text(db, "PRAGMA user_version");
   if (version != std::to_string(kSchemaVersion)) fail_schema("layout version " + version);
 }
@@ -252,13 +253,14 @@ void SqliteStore::load() {
 
 void SqliteStore::commit(sqlite3_stmt* statement, std::string_view doing) {
   const int code = sqlite3_step(statement);
+  if (code != SQLITE_DONE && !failure_logged_) {
+    failure_logged_ = true;
+    log::error("preference store '" + path_.string() + "': could not " + std::string(doing) +
+               " (" + sqlite3_errmsg(db_->db.get()) +
+               "); the change is kept for this run only, later failures are not logged");
+  }
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
-  if (code == SQLITE_DONE || failure_logged_) return;
-  failure_logged_ = true;
-  log::error("preference store '" + path_.string() + "': could not " + std::string(doing) +
-             " (" + sqlite3_errmsg(db_->db.get()) +
-             "); the change is kept for this run only, later failures are not logged");
 }
 
 std::optional<PrefValue> SqliteStore::read(std::string_view key) const { return cache_.read(key); }

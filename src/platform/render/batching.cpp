@@ -31,7 +31,7 @@ struct KeyHash {
     std::size_t h = std::hash<const void*>{}(k.mesh) ^ (k.submesh * 7919u);
     h = hash_floats(h, {m.color.r, m.color.g, m.color.b, m.color.a, m.tint.r, m.tint.g, m.tint.b, m.tint.a,
                         m.texture_offset.x, m.texture_offset.y, m.texture_scale.x, m.texture_scale.y,
-                        m.specular, m.emission});
+                        m.specular, m.emission, m.world_uv ? 1.0f : 0.0f});
     return h ^ std::hash<std::string>{}(m.main_texture);
   }
 };

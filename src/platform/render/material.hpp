@@ -16,6 +16,9 @@ struct Material {
   Color tint = Color::white();
   float specular = 0;   // 0 matte … 1 a sharp bright highlight (gems)
   float emission = 0;   // 0 lit by the scene … 1 shows its own colour regardless of light
+  // Texture coordinates from the world position (one repeat per world unit times the scale)
+  // instead of the mesh's: floors and walls of any size tile evenly.
+  bool world_uv = false;
 
   // Colour times tint: what the renderer multiplies the texture with.
   Color final_color() const { return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a}; }

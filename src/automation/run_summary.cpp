@@ -1,4 +1,4 @@
-#include "app/run_summary.hpp"
+#include "automation/run_summary.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -6,7 +6,7 @@
 #include "progress/end_timer2.hpp"
 #include "progress/score_counter.hpp"
 
-namespace app {
+namespace automation {
 
 std::string run_summary(hm::World& world) {
   nlohmann::ordered_json line;
@@ -23,4 +23,4 @@ std::string run_summary(hm::World& world) {
   return line.dump();
 }
 
-}  // namespace app
+}  // namespace automation

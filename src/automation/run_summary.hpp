@@ -4,8 +4,8 @@
 
 #include "platform/core/world.hpp"
 
-namespace app {
+namespace automation {
 
 std::string run_summary(hm::World& world);
 
-}  // namespace app
+}  // namespace automation

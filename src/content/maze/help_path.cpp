@@ -1,0 +1,95 @@
+#include "content/maze/help_path.hpp"
+
+#include <array>
+#include <deque>
+
+namespace content::maze {
+
+namespace {
+
+// Forward first, so the route out of the spawn prefers running ahead.
+constexpr std::array<Cell, 4> kSteps{{{0, 1}, {1, 0}, {-1, 0}, {0, -1}}};
+
+Cell step(Cell c, Cell d) { return {c.col + d.col, c.row + d.row}; }
+
+bool is_start_line(const Maze& maze, Cell c) { return maze.tile(c) == Tile::StartLine; }
+
+// Breadth-first steps from every cell of `sources`; `passable` decides which cells may be entered.
+template <class Passable>
+std::vector<int> steps_from(const Maze& maze, const std::vector<Cell>& sources, Passable&& passable) {
+  std::vector<int> steps(maze.tiles.size(), -1);
+  std::deque<Cell> queue;
+  for (const Cell s : sources) {
+    if (!maze.walkable(s) || steps[maze.index(s)] == 0) continue;
+    steps[maze.index(s)] = 0;
+    queue.push_back(s);
+  }
+  while (!queue.empty()) {
+    const Cell c = queue.front();
+    queue.pop_front();
+    for (const Cell d : kSteps) {
+      const Cell n = step(c, d);
+      if (!maze.walkable(n) || steps[maze.index(n)] != -1 || !passable(n)) continue;
+      steps[maze.index(n)] = steps[maze.index(c)] + 1;
+      queue.push_back(n);
+    }
+  }
+  return steps;
+}
+
+}  // namespace
+
+std::vector<int> walking_steps(const Maze& maze, Cell from) {
+  return steps_from(maze, {from}, [](Cell) { return true; });
+}
+
+Result<HelpPath> find_help_path(const Maze& maze) {
+  std::vector<Cell> exits;
+  for (const auto& p : maze.exit.cells) exits.push_back(p.cell);
+  const Cell spawn = maze.spawn.cell;
+
+  // Steps to the nearest exit cell from everywhere; the route then walks downhill from the spawn.
+  const std::vector<int> to_exit = steps_from(maze, exits, [](Cell) { return true; });
+  if (to_exit[maze.index(spawn)] < 0)
+    return maze.error_at(exits.front(), "the exit cannot be reached from the spawn");
+
+  const std::vector<int> around = steps_from(maze, {spawn}, [&](Cell c) { return !is_start_line(maze, c); });
+  for (const Cell e : exits)
+    if (around[maze.index(e)] >= 0)
+      return maze.error_at(e, "the exit can be reached from the spawn without crossing the start line");
+
+  HelpPath path;
+  Cell here = spawn;
+  Cell heading = kSteps[0];
+  path.cells.push_back(here);
+  while (to_exit[maze.index(here)] > 0) {
+    const int next_steps = to_exit[maze.index(here)] - 1;
+    // Straight on if that is as short, else the first side step in kSteps order that is.
+    std::array<Cell, 5> order{heading, kSteps[0], kSteps[1], kSteps[2], kSteps[3]};
+    for (const Cell d : order) {
+      const Cell n = step(here, d);
+      if (maze.walkable(n) && to_exit[maze.index(n)] == next_steps) {
+        if (path.cells.size() > 1 && !(d == heading)) path.corners.push_back(maze.centre(here));
+        heading = d;
+        here = n;
+        break;
+      }
+    }
+    path.cells.push_back(here);
+  }
+
+  path.corners.insert(path.corners.begin(), maze.centre(spawn));
+  path.corners.push_back(maze.centre(here));
+  for (const Cell c : path.cells) path.points.push_back(maze.centre(c));
+  path.length = static_cast<float>(path.cells.size() - 1) * maze.cell;
+  for (std::size_t i = 0; i < path.cells.size(); ++i) {
+    if (is_start_line(maze, path.cells[i])) {
+      path.start_line_index = i;
+      break;
+    }
+  }
+  path.timed_length = static_cast<float>(path.cells.size() - 1 - path.start_line_index) * maze.cell;
+  return path;
+}
+
+}  // namespace content::maze

@@ -1,0 +1,29 @@
+#pragma once
+// The help path: the shortest walkable route from the spawn to the exit, over the open cells of
+// a maze, moving between side neighbours (no diagonal steps). Among routes of equal length it
+// keeps going straight where it can, so the route turns only where the maze makes it.
+#include <cstddef>
+#include <vector>
+
+#include "content/maze/maze_file.hpp"
+
+namespace content::maze {
+
+struct HelpPath {
+  std::vector<Cell> cells;        // every cell from the spawn to the first exit cell, both included
+  std::vector<hm::Vec3> points;   // centres of `cells`
+  std::vector<hm::Vec3> corners;  // the spawn, each cell where the route turns, the exit cell
+  float length = 0;               // world units: steps × cell size
+  std::size_t start_line_index = 0;  // index in `cells` of the first start line cell
+  // World units from the first start line cell to the exit: the stretch the level clock times.
+  float timed_length = 0;
+};
+
+// Fails, naming the cell, when the exit cannot be reached from the spawn, or when a route from
+// the spawn reaches the exit without crossing the start line.
+Result<HelpPath> find_help_path(const Maze& maze);
+
+// Steps of the shortest walk from `from` to each cell (index Maze::index), -1 where no walk leads.
+std::vector<int> walking_steps(const Maze& maze, Cell from);
+
+}  // namespace content::maze

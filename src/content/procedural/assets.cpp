@@ -1,0 +1,87 @@
+#include "content/procedural/assets.hpp"
+
+#include "content/procedural/meshes.hpp"
+#include "content/procedural/sounds.hpp"
+#include "content/procedural/textures.hpp"
+#include "platform/audio/audio.hpp"
+#include "platform/render/mesh.hpp"
+#include "platform/render/texture.hpp"
+
+namespace content {
+namespace {
+
+using hm::Color;
+namespace p = procedural;
+
+constexpr Color rgb(int r, int g, int b) {
+  return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, 1};
+}
+
+void register_meshes(hm::MeshLibrary& lib) {
+  lib.add(asset::kBox, p::make_box());
+  lib.add(asset::kPlane, p::make_plane());
+  lib.add(asset::kSphere, p::make_sphere());
+  lib.add(asset::kCylinder, p::make_cylinder(0.5f, 1.0f));
+  lib.add(asset::kCapsule, p::make_capsule());
+  lib.add(asset::kGem, p::make_gem());
+  lib.add(asset::kDiamond, p::make_diamond());
+}
+
+void register_textures(hm::TextureLibrary& lib) {
+  lib.add_generator(asset::kChecker, [] { return p::checker(64, 8, rgb(235, 235, 235), rgb(60, 60, 70)); });
+  lib.add_generator(asset::kGrass, [] { return p::noise(256, 8, rgb(86, 150, 62), rgb(132, 196, 86), 7); });
+  lib.add_generator(asset::kHedge, [] { return p::noise(256, 16, rgb(30, 92, 38), rgb(70, 140, 58), 19, 5); });
+  lib.add_generator(asset::kSand, [] { return p::noise(256, 12, rgb(214, 184, 128), rgb(240, 214, 160), 31); });
+  lib.add_generator(asset::kSandstone, [] { return p::bricks(256, 6, 3, rgb(206, 150, 92), rgb(160, 118, 76), 5); });
+  lib.add_generator(asset::kPaving, [] { return p::bricks(256, 8, 4, rgb(170, 170, 176), rgb(110, 110, 118), 9); });
+  lib.add_generator(asset::kStoneBricks, [] { return p::bricks(256, 8, 4, rgb(128, 120, 112), rgb(72, 68, 64), 13); });
+  lib.add_generator(asset::kWetStone, [] { return p::noise(256, 10, rgb(58, 66, 78), rgb(100, 112, 128), 43); });
+  lib.add_generator(asset::kLava, [] { return p::noise(256, 6, rgb(150, 20, 0), rgb(255, 170, 30), 61, 5); });
+  lib.add_generator(asset::kRock, [] { return p::noise(256, 10, rgb(46, 36, 34), rgb(96, 78, 70), 71); });
+  lib.add_generator(asset::kStartStripes, [] {
+    return p::stripes(64, 8, {rgb(250, 250, 250), rgb(30, 30, 30)}, true);
+  });
+  lib.add_generator(asset::kGlow, [] { return p::radial_gradient(128, {1, 1, 1, 1}, {1, 1, 1, 0}); });
+  lib.add_generator(asset::kSky, [] { return p::vertical_gradient(4, 128, rgb(190, 220, 245), rgb(70, 130, 210)); });
+
+  using P = p::ShirtPattern;
+  lib.add_generator(asset::kShirtTricolourVertical, [] { return p::shirt(P::TricolourVertical, rgb(0, 85, 164), rgb(250, 250, 250), rgb(239, 65, 53)); });
+  lib.add_generator(asset::kShirtTricolourHorizontal, [] { return p::shirt(P::TricolourHorizontal, rgb(20, 20, 20), rgb(221, 0, 0), rgb(255, 206, 0)); });
+  lib.add_generator(asset::kShirtCross, [] { return p::shirt(P::Cross, rgb(0, 106, 167), rgb(254, 204, 0), rgb(254, 204, 0)); });
+  lib.add_generator(asset::kShirtHoops, [] { return p::shirt(P::Hoops, rgb(0, 140, 70), rgb(250, 250, 250), rgb(0, 0, 0)); });
+  lib.add_generator(asset::kShirtSash, [] { return p::shirt(P::Diagonal, rgb(30, 30, 120), rgb(250, 250, 250), rgb(200, 16, 46)); });
+  lib.add_generator(asset::kShirtStar, [] { return p::shirt(P::Star, rgb(200, 16, 46), rgb(255, 222, 0), rgb(0, 0, 0)); });
+
+  lib.add_generator(asset::kUiDisc, [] { return p::disc(128); });
+  lib.add_generator(asset::kUiPanel, [] { return p::rounded_panel(256, 64, 16); });
+}
+
+void register_clips(hm::ClipLibrary& lib) {
+  using M = p::MusicTheme;
+  const std::pair<const char*, M> music[] = {
+      {asset::kMusicMenu, M::Menu},     {asset::kMusicHedge, M::Hedge},   {asset::kMusicDesert, M::Desert},
+      {asset::kMusicRainy, M::Rainy},   {asset::kMusicCircle, M::Circle}, {asset::kMusicVolcano, M::Volcano},
+  };
+  for (const auto& [name, theme] : music) lib.add_generator(name, [theme] { return p::make_music(theme); });
+
+  using E = p::Effect;
+  const std::pair<const char*, E> effects[] = {
+      {asset::kSfxGem, E::Gem},           {asset::kSfxShield, E::Shield},
+      {asset::kSfxSpeed, E::Speed},       {asset::kSfxScary, E::Scary},
+      {asset::kSfxFight, E::Fight},       {asset::kSfxJump, E::Jump},
+      {asset::kSfxStepGrass, E::FootstepGrass}, {asset::kSfxStepSidewalk, E::FootstepSidewalk},
+      {asset::kSfxStart, E::Start},       {asset::kSfxSuccess, E::Success},
+      {asset::kSfxHelpTick, E::HelpTick},
+  };
+  for (const auto& [name, effect] : effects) lib.add_generator(name, [effect] { return p::make_effect(effect); });
+}
+
+}  // namespace
+
+void register_procedural_assets(hm::World& world) {
+  register_meshes(hm::meshes(world));
+  register_textures(hm::textures(world));
+  register_clips(hm::clips(world));
+}
+
+}  // namespace content

@@ -1,0 +1,65 @@
+#pragma once
+// Puts every procedural mesh, texture and sound into the platform's libraries under the names
+// below. Textures and sounds are registered as generators: each is made the first time it is
+// asked for. Call once at start-up, before the first scene is built.
+#include "platform/core/world.hpp"
+
+namespace content {
+
+void register_procedural_assets(hm::World& world);
+
+namespace asset {
+// Meshes
+inline constexpr const char* kBox = "box";
+inline constexpr const char* kPlane = "plane";
+inline constexpr const char* kSphere = "sphere";
+inline constexpr const char* kCylinder = "cylinder";
+inline constexpr const char* kCapsule = "capsule";
+inline constexpr const char* kGem = "gem";
+inline constexpr const char* kDiamond = "diamond";
+// Surfaces (tiling)
+inline constexpr const char* kChecker = "checker";
+inline constexpr const char* kGrass = "grass";
+inline constexpr const char* kHedge = "hedge";
+inline constexpr const char* kSand = "sand";
+inline constexpr const char* kSandstone = "sandstone";
+inline constexpr const char* kPaving = "paving";
+inline constexpr const char* kStoneBricks = "stone_bricks";
+inline constexpr const char* kWetStone = "wet_stone";
+inline constexpr const char* kLava = "lava";
+inline constexpr const char* kRock = "rock";
+inline constexpr const char* kStartStripes = "start_stripes";
+inline constexpr const char* kGlow = "glow";
+inline constexpr const char* kSky = "sky";
+// Shirts
+inline constexpr const char* kShirtTricolourVertical = "shirt_tricolour_vertical";
+inline constexpr const char* kShirtTricolourHorizontal = "shirt_tricolour_horizontal";
+inline constexpr const char* kShirtCross = "shirt_cross";
+inline constexpr const char* kShirtHoops = "shirt_hoops";
+inline constexpr const char* kShirtSash = "shirt_sash";
+inline constexpr const char* kShirtStar = "shirt_star";
+// Interface
+inline constexpr const char* kUiDisc = "ui_disc";
+inline constexpr const char* kUiPanel = "ui_panel";
+// Music
+inline constexpr const char* kMusicMenu = "music_menu";
+inline constexpr const char* kMusicHedge = "music_hedge";
+inline constexpr const char* kMusicDesert = "music_desert";
+inline constexpr const char* kMusicRainy = "music_rainy";
+inline constexpr const char* kMusicCircle = "music_circle";
+inline constexpr const char* kMusicVolcano = "music_volcano";
+// Effects
+inline constexpr const char* kSfxGem = "sfx_gem";
+inline constexpr const char* kSfxShield = "sfx_shield";
+inline constexpr const char* kSfxSpeed = "sfx_speed";
+inline constexpr const char* kSfxScary = "sfx_scary";
+inline constexpr const char* kSfxFight = "sfx_fight";
+inline constexpr const char* kSfxJump = "sfx_jump";
+inline constexpr const char* kSfxStepGrass = "sfx_step_grass";
+inline constexpr const char* kSfxStepSidewalk = "sfx_step_sidewalk";
+inline constexpr const char* kSfxStart = "sfx_start";
+inline constexpr const char* kSfxSuccess = "sfx_success";
+inline constexpr const char* kSfxHelpTick = "sfx_help_tick";
+}  // namespace asset
+
+}  // namespace content

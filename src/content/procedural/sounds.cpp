@@ -1,0 +1,323 @@
+#include "content/procedural/sounds.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+namespace content::procedural {
+namespace {
+
+constexpr double kTau = 2.0 * std::numbers::pi;
+
+enum class Wave { Sine, Triangle, Square, Saw, Pluck, Bell };
+
+struct Envelope {
+  double attack = 0.01, decay = 0.1;
+  float sustain = 0.7f;
+  double release = 0.1;
+  float at(double t, double held) const {
+    if (t < 0) return 0;
+    if (t < attack) return static_cast<float>(t / attack);
+    if (t < held) {
+      const double d = t - attack;
+      if (d < decay) return static_cast<float>(1.0 - (1.0 - sustain) * (d / decay));
+      return sustain;
+    }
+    const double r = t - held;
+    if (r >= release) return 0;
+    const float level = held < attack + decay ? static_cast<float>(1.0 - (1.0 - sustain) * std::min(1.0, (held - attack) / decay)) : sustain;
+    return level * static_cast<float>(1.0 - r / release);
+  }
+};
+
+// A small deterministic random source (the same sounds on every run and machine).
+struct Rng {
+  std::uint32_t state;
+  explicit Rng(std::uint32_t seed) : state(seed * 747796405u + 2891336453u) {}
+  std::uint32_t next() {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+  }
+  float unit() { return static_cast<float>(next() & 0xffffffu) / static_cast<float>(0xffffff); }
+  float signed_unit() { return unit() * 2 - 1; }
+  int below(int n) { return n > 0 ? static_cast<int>(next() % static_cast<std::uint32_t>(n)) : 0; }
+};
+
+float oscillator(Wave wave, double phase) {
+  const double p = phase - std::floor(phase);
+  switch (wave) {
+    case Wave::Sine: return static_cast<float>(std::sin(kTau * p));
+    case Wave::Triangle: return static_cast<float>(p < 0.5 ? 4 * p - 1 : 3 - 4 * p);
+    case Wave::Square: {
+      // A few odd harmonics: square-ish without harsh aliasing at 22 kHz.
+      double s = 0;
+      for (int h = 1; h <= 7; h += 2) s += std::sin(kTau * p * h) / h;
+      return static_cast<float>(s * 0.9);
+    }
+    case Wave::Saw: {
+      double s = 0;
+      for (int h = 1; h <= 6; ++h) s += std::sin(kTau * p * h) / h;
+      return static_cast<float>(s * 0.6);
+    }
+    case Wave::Pluck: return static_cast<float>(std::sin(kTau * p) * 0.7 + std::sin(kTau * p * 2) * 0.3);
+    case Wave::Bell: return static_cast<float>(std::sin(kTau * p) * 0.6 + std::sin(kTau * p * 2.76) * 0.25 + std::sin(kTau * p * 5.4) * 0.15);
+  }
+  return 0;
+}
+
+class Buffer {
+public:
+  Buffer(double seconds, bool wrap) : samples_(static_cast<std::size_t>(seconds * kSampleRate), 0.0f), wrap_(wrap) {}
+
+  void add(std::size_t index, float value) {
+    if (samples_.empty()) return;
+    if (index >= samples_.size()) {
+      if (!wrap_) return;
+      index %= samples_.size();
+    }
+    samples_[index] += value;
+  }
+
+  // A note from `start` for `held` seconds (plus the release), gliding from `freq` to `freq_end`.
+  void note(double start, double held, double freq, float amp, Wave wave, const Envelope& env, double freq_end = 0,
+            double vibrato = 0) {
+    const double total = held + env.release;
+    const auto first = static_cast<std::size_t>(std::max(0.0, start) * kSampleRate);
+    const auto count = static_cast<std::size_t>(total * kSampleRate);
+    double phase = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const double t = static_cast<double>(i) / kSampleRate;
+      double f = freq_end > 0 ? freq + (freq_end - freq) * std::min(1.0, t / total) : freq;
+      if (vibrato > 0) f *= 1.0 + vibrato * std::sin(kTau * 5.5 * t);
+      phase += f / kSampleRate;
+      float value = oscillator(wave, phase) * env.at(t, held) * amp;
+      if (wave == Wave::Pluck || wave == Wave::Bell) value *= static_cast<float>(std::exp(-t * 3.0));
+      add(first + i, value);
+    }
+  }
+
+  // Noise through a one-pole low-pass (`tone` 0 dull … 1 bright).
+  void noise(double start, double held, float amp, const Envelope& env, float tone, Rng& rng) {
+    const double total = held + env.release;
+    const auto first = static_cast<std::size_t>(std::max(0.0, start) * kSampleRate);
+    const auto count = static_cast<std::size_t>(total * kSampleRate);
+    float low = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const double t = static_cast<double>(i) / kSampleRate;
+      low += (rng.signed_unit() - low) * tone;
+      add(first + i, low * env.at(t, held) * amp);
+    }
+  }
+
+  hm::AudioClip finish(const char* name, float peak = 0.8f) {
+    float max = 0;
+    for (float s : samples_) max = std::max(max, std::fabs(s));
+    if (max > 0) {
+      const float gain = peak / max;
+      for (float& s : samples_) s *= gain;
+    }
+    hm::AudioClip clip;
+    clip.name = name;
+    clip.sample_rate = kSampleRate;
+    clip.samples = std::move(samples_);
+    return clip;
+  }
+
+private:
+  std::vector<float> samples_;
+  bool wrap_;
+};
+
+double midi_to_hz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+
+struct Theme {
+  const char* name;
+  int bpm;
+  int root;  // MIDI note of the key
+  std::array<int, 7> scale;
+  std::array<int, 8> progression;  // scale degree of each bar's chord
+  Wave lead, pad;
+  bool drums;
+  bool eighth_bass;
+  bool rain;
+  std::uint32_t seed;
+};
+
+constexpr std::array<int, 7> kMajor{0, 2, 4, 5, 7, 9, 11};
+constexpr std::array<int, 7> kMinor{0, 2, 3, 5, 7, 8, 10};
+constexpr std::array<int, 7> kDorian{0, 2, 3, 5, 7, 9, 10};
+constexpr std::array<int, 7> kPhrygianDominant{0, 1, 4, 5, 7, 8, 10};
+
+Theme theme_of(MusicTheme theme) {
+  switch (theme) {
+    case MusicTheme::Menu: return {"music_menu", 112, 60, kMajor, {0, 5, 3, 4, 0, 5, 3, 4}, Wave::Pluck, Wave::Triangle, true, false, false, 11};
+    case MusicTheme::Hedge: return {"music_hedge", 100, 67, kMajor, {0, 3, 4, 0, 5, 3, 4, 4}, Wave::Triangle, Wave::Sine, true, false, false, 23};
+    case MusicTheme::Desert: return {"music_desert", 96, 62, kPhrygianDominant, {0, 1, 0, 6, 0, 1, 6, 0}, Wave::Saw, Wave::Triangle, true, false, false, 37};
+    case MusicTheme::Rainy: return {"music_rainy", 78, 57, kMinor, {0, 5, 2, 6, 0, 5, 3, 4}, Wave::Bell, Wave::Sine, false, false, true, 41};
+    case MusicTheme::Circle: return {"music_circle", 120, 64, kDorian, {0, 3, 0, 6, 0, 3, 4, 6}, Wave::Bell, Wave::Triangle, true, false, false, 53};
+    case MusicTheme::Volcano: return {"music_volcano", 140, 52, kMinor, {0, 0, 5, 6, 0, 0, 3, 4}, Wave::Square, Wave::Saw, true, true, false, 67};
+  }
+  return theme_of(MusicTheme::Menu);
+}
+
+int scale_note(const Theme& t, int degree, int octave_shift) {
+  const int octave = (degree >= 0 ? degree / 7 : (degree - 6) / 7);
+  const int within = degree - octave * 7;
+  return t.root + t.scale[static_cast<std::size_t>(within)] + 12 * (octave + octave_shift);
+}
+
+}  // namespace
+
+hm::AudioClip make_music(MusicTheme which) {
+  const Theme t = theme_of(which);
+  const double beat = 60.0 / t.bpm;
+  const int bars = 8;
+  Buffer out(bars * 4 * beat, true);
+  Rng rng(t.seed);
+
+  // A two-bar motif of (beat offset, length, step from the chord root) played in bars 0–1 and
+  // 4–5, varied in 2–3, and resolved to the key in 6–7.
+  struct Step {
+    double at, length;
+    int degree;
+  };
+  std::vector<Step> motif;
+  for (double at = 0; at < 8; ) {
+    const double length = rng.unit() < 0.6 ? 0.5 : (rng.unit() < 0.7 ? 1.0 : 1.5);
+    if (rng.unit() > 0.15) motif.push_back({at, length * 0.9, rng.below(5) - (rng.unit() < 0.3 ? 2 : 0)});
+    at += length;
+  }
+
+  for (int bar = 0; bar < bars; ++bar) {
+    const int chord = t.progression[static_cast<std::size_t>(bar)];
+    const double bar_start = bar * 4 * beat;
+    // Bass.
+    const Envelope bass_env{0.01, 0.15, 0.6f, 0.08};
+    const int bass_count = t.eighth_bass ? 8 : 2;
+    for (int i = 0; i < bass_count; ++i) {
+      const double step = 4.0 / bass_count;
+      out.note(bar_start + i * step * beat, step * beat * 0.8, midi_to_hz(scale_note(t, chord, -2)), 0.35f,
+               t.eighth_bass ? Wave::Saw : Wave::Triangle, bass_env);
+    }
+    // Broken chord in eighths.
+    const Envelope pad_env{0.02, 0.2, 0.4f, 0.25};
+    for (int i = 0; i < 8; ++i) {
+      const int tone = chord + (i % 4 == 3 ? 2 : (i % 4) * 2);
+      out.note(bar_start + i * 0.5 * beat, 0.45 * beat, midi_to_hz(scale_note(t, tone, -1)), 0.12f, t.pad, pad_env);
+    }
+    // Melody.
+    const Envelope lead_env{0.015, 0.1, 0.65f, 0.12};
+    const bool answer = bar % 4 >= 2;
+    for (const Step& s : motif) {
+      const double within = s.at - (bar % 2) * 4.0;
+      if (within < 0 || within >= 4) continue;
+      int degree = chord + s.degree + (answer ? 1 : 0);
+      if (bar == bars - 1 && within >= 2) degree = 7;  // land on the key note
+      out.note(bar_start + within * beat, s.length * beat, midi_to_hz(scale_note(t, degree, 0)), 0.22f, t.lead, lead_env,
+               0, t.lead == Wave::Triangle ? 0.004 : 0.0);
+    }
+    // Drums.
+    if (t.drums) {
+      for (int b = 0; b < 4; ++b) {
+        const double at = bar_start + b * beat;
+        if (b % 2 == 0) out.note(at, 0.08, 120, 0.5f, Wave::Sine, {0.002, 0.05, 0.3f, 0.1}, 45);
+        if (b % 2 == 1) out.noise(at, 0.05, 0.22f, {0.001, 0.04, 0.3f, 0.12}, 0.6f, rng);
+        for (int h = 0; h < 2; ++h) out.noise(at + h * 0.5 * beat, 0.01, 0.07f, {0.001, 0.01, 0.2f, 0.03}, 0.95f, rng);
+      }
+    }
+  }
+  if (t.rain) {
+    // A bed of soft rain with scattered drops.
+    out.noise(0, bars * 4 * beat, 0.05f, {0.001, 0.01, 1.0f, 0.001}, 0.25f, rng);
+    for (int i = 0; i < bars * 24; ++i) {
+      out.note(rng.unit() * bars * 4 * beat, 0.01, 1800 + 1400 * rng.unit(), 0.05f, Wave::Sine, {0.001, 0.02, 0.1f, 0.03});
+    }
+  }
+  return out.finish(t.name, 0.7f);
+}
+
+hm::AudioClip make_effect(Effect effect) {
+  Rng rng(static_cast<std::uint32_t>(effect) + 1000u);
+  switch (effect) {
+    case Effect::Gem: {
+      Buffer b(0.45, false);
+      b.note(0.0, 0.06, midi_to_hz(88), 0.5f, Wave::Bell, {0.002, 0.05, 0.5f, 0.2});
+      b.note(0.07, 0.08, midi_to_hz(95), 0.5f, Wave::Bell, {0.002, 0.05, 0.5f, 0.25});
+      return b.finish("sfx_gem");
+    }
+    case Effect::Shield: {
+      Buffer b(0.9, false);
+      b.note(0.0, 0.6, 300, 0.4f, Wave::Triangle, {0.05, 0.2, 0.7f, 0.25}, 900, 0.02);
+      for (int i = 0; i < 6; ++i) b.note(0.1 + i * 0.09, 0.05, midi_to_hz(84 + i * 2), 0.2f, Wave::Bell, {0.002, 0.03, 0.4f, 0.15});
+      return b.finish("sfx_shield");
+    }
+    case Effect::Speed: {
+      Buffer b(0.6, false);
+      b.noise(0.0, 0.4, 0.4f, {0.1, 0.2, 0.6f, 0.15}, 0.5f, rng);
+      b.note(0.0, 0.4, 200, 0.4f, Wave::Saw, {0.02, 0.2, 0.6f, 0.15}, 1200);
+      return b.finish("sfx_speed");
+    }
+    case Effect::Scary: {
+      Buffer b(1.6, false);
+      b.note(0.0, 1.2, 82, 0.4f, Wave::Saw, {0.2, 0.3, 0.8f, 0.35}, 70, 0.03);
+      b.note(0.0, 1.2, 87, 0.35f, Wave::Saw, {0.25, 0.3, 0.8f, 0.35}, 76, 0.04);
+      b.note(0.3, 0.9, 466, 0.12f, Wave::Sine, {0.3, 0.2, 0.7f, 0.3}, 440, 0.05);
+      return b.finish("sfx_scary");
+    }
+    case Effect::Fight: {
+      Buffer b(0.9, false);
+      for (int i = 0; i < 5; ++i) {
+        const double at = i * 0.15 + rng.unit() * 0.04;
+        b.note(at, 0.05, 140, 0.6f, Wave::Sine, {0.001, 0.04, 0.3f, 0.08}, 50);
+        b.noise(at, 0.04, 0.45f, {0.001, 0.03, 0.3f, 0.06}, 0.4f, rng);
+      }
+      return b.finish("sfx_fight");
+    }
+    case Effect::Jump: {
+      Buffer b(0.25, false);
+      b.note(0.0, 0.12, 280, 0.5f, Wave::Square, {0.005, 0.05, 0.6f, 0.08}, 700);
+      return b.finish("sfx_jump", 0.6f);
+    }
+    case Effect::FootstepGrass: {
+      Buffer b(0.16, false);
+      b.noise(0.0, 0.05, 0.5f, {0.01, 0.04, 0.3f, 0.08}, 0.15f, rng);
+      return b.finish("sfx_step_grass", 0.5f);
+    }
+    case Effect::FootstepSidewalk: {
+      Buffer b(0.12, false);
+      b.noise(0.0, 0.01, 0.6f, {0.001, 0.01, 0.3f, 0.05}, 0.7f, rng);
+      b.note(0.0, 0.01, 900, 0.3f, Wave::Sine, {0.001, 0.01, 0.2f, 0.04}, 500);
+      return b.finish("sfx_step_sidewalk", 0.5f);
+    }
+    case Effect::Start: {
+      Buffer b(0.9, false);
+      const int notes[3] = {67, 67, 79};
+      for (int i = 0; i < 3; ++i) {
+        b.note(i * 0.2, i == 2 ? 0.3 : 0.1, midi_to_hz(notes[i]), 0.5f, Wave::Square, {0.005, 0.05, 0.6f, 0.12});
+      }
+      return b.finish("sfx_start");
+    }
+    case Effect::Success: {
+      Buffer b(1.8, false);
+      const int notes[6] = {60, 64, 67, 72, 76, 79};
+      for (int i = 0; i < 6; ++i) {
+        b.note(i * 0.09, 0.1, midi_to_hz(notes[i]), 0.35f, Wave::Pluck, {0.003, 0.05, 0.6f, 0.2});
+      }
+      for (int n : {72, 76, 79, 84}) b.note(0.6, 0.7, midi_to_hz(n), 0.2f, Wave::Triangle, {0.02, 0.2, 0.7f, 0.4}, 0, 0.004);
+      return b.finish("sfx_success");
+    }
+    case Effect::HelpTick: {
+      Buffer b(0.08, false);
+      b.note(0.0, 0.015, 2200, 0.5f, Wave::Sine, {0.001, 0.01, 0.4f, 0.04});
+      return b.finish("sfx_help_tick", 0.4f);
+    }
+  }
+  return {};
+}
+
+}  // namespace content::procedural

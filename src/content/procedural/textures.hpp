@@ -1,0 +1,36 @@
+#pragma once
+// Procedural textures: patterns made from a few parameters, deterministic for a given seed.
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/texture.hpp"
+
+namespace content::procedural {
+
+hm::Texture checker(int size, int cells, hm::Color a, hm::Color b);
+// Bands of the colours in turn; vertical bands run up and down.
+hm::Texture stripes(int size, int bands, const std::vector<hm::Color>& colors, bool vertical);
+// Smooth value noise mixed between two colours; `scale` is the number of blobs across.
+hm::Texture noise(int size, float scale, hm::Color low, hm::Color high, std::uint32_t seed, int octaves = 4);
+hm::Texture vertical_gradient(int width, int height, hm::Color bottom, hm::Color top);
+hm::Texture radial_gradient(int size, hm::Color center, hm::Color edge);
+// Bricks or paving stones: `rows` courses, each brick offset by half in every other row.
+hm::Texture bricks(int size, int rows, int per_row, hm::Color brick, hm::Color mortar, std::uint32_t seed);
+
+// Shirt patterns in the manner of flags.
+enum class ShirtPattern {
+  TricolourVertical,    // three upright bands
+  TricolourHorizontal,  // three level bands
+  Cross,                // an offset cross on a field
+  Hoops,                // many level stripes of two colours
+  Diagonal,             // a sash from corner to corner
+  Star,                 // a five-pointed star on a field
+};
+hm::Texture shirt(ShirtPattern pattern, hm::Color a, hm::Color b, hm::Color c, int size = 128);
+
+// Interface shapes: a filled disc with a soft edge, and a rounded rectangle panel of that shape
+// (stretched to a rectangle of about the same proportions its corners stay round).
+hm::Texture disc(int size);
+hm::Texture rounded_panel(int width, int height, float corner_pixels);
+
+}  // namespace content::procedural

@@ -1,0 +1,131 @@
+#include "platform/headless/input_script.hpp"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/object.hpp"
+#include "platform/ui/widgets.hpp"
+
+namespace hm {
+namespace {
+
+using nlohmann::json;
+
+struct LineError {
+  std::string what;
+};
+
+std::optional<TouchPhase> phase_named(const std::string& name) {
+  if (name == "began") return TouchPhase::Began;
+  if (name == "moved") return TouchPhase::Moved;
+  if (name == "stationary") return TouchPhase::Stationary;
+  if (name == "ended") return TouchPhase::Ended;
+  if (name == "canceled") return TouchPhase::Canceled;
+  return std::nullopt;
+}
+
+float number(const json& value, const char* what) {
+  if (!value.is_number()) throw LineError{std::string(what) + " must be a number"};
+  return value.get<float>();
+}
+
+std::vector<std::string> names(const json& value, const char* key) {
+  if (!value.is_array()) throw LineError{std::string("\"") + key + "\" must be a list of names"};
+  std::vector<std::string> out;
+  for (const auto& item : value) {
+    if (!item.is_string()) throw LineError{std::string("\"") + key + "\" must be a list of names"};
+    out.push_back(item.get<std::string>());
+  }
+  return out;
+}
+
+ScriptedTouch parse_touch(const json& t) {
+  if (!t.is_object()) throw LineError{"each touch must be an object"};
+  ScriptedTouch touch;
+  touch.id = t.contains("id") ? static_cast<int>(number(t["id"], "touch \"id\"")) : 0;
+  if (!t.contains("phase") || !t["phase"].is_string()) throw LineError{"a touch needs a \"phase\""};
+  auto phase = phase_named(t["phase"].get<std::string>());
+  if (!phase) throw LineError{"unknown touch phase \"" + t["phase"].get<std::string>() + "\""};
+  touch.phase = *phase;
+  if (t.contains("x")) touch.position.x = number(t["x"], "touch \"x\"");
+  if (t.contains("y")) touch.position.y = number(t["y"], "touch \"y\"");
+  return touch;
+}
+
+ScriptFrame parse_frame(const json& line) {
+  if (!line.is_object()) throw LineError{"a line must be a JSON object"};
+  ScriptFrame frame;
+  for (const auto& [key, value] : line.items()) {
+    if (key == "joystick") {
+      if (!value.is_array() || value.size() != 2) throw LineError{"\"joystick\" must be [x, y]"};
+      frame.joystick = Vec2{number(value[0], "joystick x"), number(value[1], "joystick y")};
+    } else if (key == "touches") {
+      if (!value.is_array()) throw LineError{"\"touches\" must be a list"};
+      for (const auto& t : value) frame.touches.push_back(parse_touch(t));
+    } else if (key == "press") {
+      frame.press = names(value, "press");
+    } else if (key == "buttons") {
+      frame.buttons = names(value, "buttons");
+    } else if (key == "repeat") {
+      if (!value.is_number_integer() || value.get<int>() < 1) throw LineError{"\"repeat\" must be a whole number of at least 1"};
+      frame.repeat = value.get<int>();
+    } else {
+      throw LineError{"unknown key \"" + key + "\""};
+    }
+  }
+  return frame;
+}
+
+}  // namespace
+
+std::variant<std::vector<ScriptFrame>, ScriptError> parse_input_script(const std::string& text,
+                                                                        const std::string& file_name) {
+  std::vector<ScriptFrame> frames;
+  std::istringstream in(text);
+  std::string line;
+  for (int number_of_line = 1; std::getline(in, line); ++number_of_line) {
+    const auto first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] == '#') continue;
+    const std::string where = file_name + ":" + std::to_string(number_of_line) + ": ";
+    try {
+      frames.push_back(parse_frame(json::parse(line)));
+    } catch (const json::parse_error& e) {
+      return ScriptError{where + "not valid JSON (" + e.what() + ")"};
+    } catch (const LineError& e) {
+      return ScriptError{where + e.what};
+    }
+  }
+  return frames;
+}
+
+std::variant<std::vector<ScriptFrame>, ScriptError> load_input_script(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  if (!in) return ScriptError{file.string() + ": cannot be read"};
+  std::stringstream text;
+  text << in.rdbuf();
+  return parse_input_script(text.str(), file.string());
+}
+
+bool ScriptPlayer::apply(World& world) {
+  if (line_ >= frames_.size()) return false;
+  const ScriptFrame& frame = frames_[line_];
+  Input& in = input(world);
+  if (frame.joystick) in.set_joystick("Movement", *frame.joystick);
+  if (repeated_ == 0) {
+    for (const auto& t : frame.touches) in.apply_touch(t.id, t.phase, t.position);
+    in.pressed.insert(in.pressed.end(), frame.press.begin(), frame.press.end());
+    for (const auto& name : frame.buttons) {
+      if (Object* o = world.find(name)) {
+        if (auto* button = o->get<Button>()) button->press();
+      }
+    }
+  }
+  if (++repeated_ >= frame.repeat) {
+    repeated_ = 0;
+    ++line_;
+  }
+  return true;
+}
+
+}  // namespace hm

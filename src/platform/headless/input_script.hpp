@@ -1,0 +1,60 @@
+#pragma once
+// Scripted input for support, bug reports and tests: a JSON-lines file, one line per frame.
+//
+//   {"joystick": [0, 1], "repeat": 120}
+//   {"touches": [{"id": 0, "phase": "began", "x": 400, "y": 300}]}
+//   {"touches": [{"id": 0, "phase": "moved", "x": 400, "y": 500}]}
+//   {"touches": [{"id": 0, "phase": "ended"}], "press": ["jump"], "buttons": ["Jump_Joy"]}
+//
+// Keys, all optional: "joystick" [x, y] (held until changed), "touches" (finger events of that
+// frame, pixels from the bottom left), "press" (shortcut buttons such as "jump", "pause"),
+// "buttons" (interface buttons pressed by object name), "repeat" (the line stands for that many
+// frames; default 1). Blank lines and lines starting with '#' are skipped.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/core/math.hpp"
+#include "platform/input/input.hpp"
+
+namespace hm {
+
+struct ScriptedTouch {
+  int id = 0;
+  TouchPhase phase = TouchPhase::Began;
+  Vec2 position{0, 0};
+};
+
+struct ScriptFrame {
+  std::optional<Vec2> joystick;
+  std::vector<ScriptedTouch> touches;
+  std::vector<std::string> press;
+  std::vector<std::string> buttons;
+  int repeat = 1;
+};
+
+struct ScriptError {
+  std::string message;  // "script.jsonl:4: …"
+};
+
+std::variant<std::vector<ScriptFrame>, ScriptError> parse_input_script(const std::string& text,
+                                                                        const std::string& file_name);
+std::variant<std::vector<ScriptFrame>, ScriptError> load_input_script(const std::filesystem::path& file);
+
+// Plays a parsed script into a World's input, one frame at a time.
+class ScriptPlayer {
+public:
+  explicit ScriptPlayer(std::vector<ScriptFrame> frames) : frames_(std::move(frames)) {}
+  // Writes the input of the next frame; false once the script is used up (the joystick keeps
+  // its last position).
+  bool apply(World& world);
+
+private:
+  std::vector<ScriptFrame> frames_;
+  std::size_t line_ = 0;
+  int repeated_ = 0;
+};
+
+}  // namespace hm

@@ -1,0 +1,251 @@
+#include "platform/input/desktop_input.hpp"
+
+#include <algorithm>
+
+namespace hm {
+
+Vec2 joystick_from_keys(bool up, bool down, bool left, bool right) {
+  const Vec2 v{(right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f), (up ? 1.0f : 0.0f) - (down ? 1.0f : 0.0f)};
+  const float length = glm::length(v);
+  return length > 1.0f ? v / length : v;
+}
+
+Vec2 joystick_from_stick(Vec2 stick, float dead_zone) {
+  const Vec2 v{stick.x, -stick.y};
+  const float length = glm::length(v);
+  if (length <= dead_zone || length == 0.0f) return {0, 0};
+  const float scaled = std::min(1.0f, (length - dead_zone) / (1.0f - dead_zone));
+  return v / length * scaled;
+}
+
+Vec2 joystick_from_touch(const Rect& rect, Vec2 point) {
+  const float radius = std::min(rect.width, rect.height) * 0.5f;
+  if (radius <= 0) return {0, 0};
+  Vec2 v = (point - rect.center()) / radius;
+  const float length = glm::length(v);
+  if (length > 1.0f) v /= length;
+  return v;
+}
+
+Vec2 combine_joystick(std::optional<Vec2> touch, Vec2 stick, Vec2 keys) {
+  if (touch) return *touch;
+  if (stick != Vec2{0, 0}) return stick;
+  return keys;
+}
+
+std::optional<Vec2> JoystickGrip::update(const std::vector<Touch>& touches, const Rect& rect) {
+  if (finger_) {
+    auto it = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.id == *finger_; });
+    if (it == touches.end() || it->phase == TouchPhase::Ended || it->phase == TouchPhase::Canceled) {
+      finger_.reset();
+      return std::nullopt;
+    }
+    return joystick_from_touch(rect, it->position);
+  }
+  for (const Touch& t : touches) {
+    if (t.phase == TouchPhase::Began && rect.contains(t.position)) {
+      finger_ = t.id;
+      return joystick_from_touch(rect, t.position);
+    }
+  }
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------- touches
+
+int TouchSynthesizer::free_id() const {
+  for (int id = 0;; ++id) {
+    if (std::none_of(contacts_.begin(), contacts_.end(), [&](const Contact& c) { return c.id == id; })) return id;
+  }
+}
+
+TouchSynthesizer::Contact* TouchSynthesizer::find(Source source, std::int64_t device) {
+  for (Contact& c : contacts_) {
+    if (c.source == source && c.device == device && !c.lifted && !c.canceled) return &c;
+  }
+  return nullptr;
+}
+
+TouchSynthesizer::Contact& TouchSynthesizer::add(Source source, std::int64_t device, Vec2 p) {
+  Contact c;
+  c.id = free_id();
+  c.source = source;
+  c.device = device;
+  c.position = p;
+  c.reported = p;
+  contacts_.push_back(c);
+  return contacts_.back();
+}
+
+void TouchSynthesizer::lift(Source source, std::int64_t device, std::optional<Vec2> p) {
+  if (Contact* c = find(source, device)) {
+    if (p) c->position = *p;
+    c->lifted = true;
+  }
+}
+
+void TouchSynthesizer::finger_down(std::int64_t finger, Vec2 p) {
+  if (!find(Source::Finger, finger)) add(Source::Finger, finger, p);
+}
+
+void TouchSynthesizer::finger_move(std::int64_t finger, Vec2 p) {
+  if (Contact* c = find(Source::Finger, finger)) c->position = p;
+}
+
+void TouchSynthesizer::finger_up(std::int64_t finger, Vec2 p) { lift(Source::Finger, finger, p); }
+
+void TouchSynthesizer::mouse_down(Vec2 p) {
+  mouse_ = p;
+  if (mouse_down_ || right_down_) return;
+  mouse_down_ = true;
+  add(Source::Mouse, 0, p);
+}
+
+void TouchSynthesizer::mouse_move(Vec2 p) {
+  mouse_ = p;
+  if (mouse_down_) {
+    if (Contact* c = find(Source::Mouse, 0)) c->position = p;
+  }
+  if (right_down_) {
+    const Vec2 first = right_pivot_ + Vec2{settings_.pinch_gap * 0.5f, 0} + (p - right_press_);
+    update_pinch_pair(Source::RightDrag, first, right_pivot_ * 2.0f - first);
+  }
+}
+
+void TouchSynthesizer::mouse_up(Vec2 p) {
+  mouse_ = p;
+  if (!mouse_down_) return;
+  mouse_down_ = false;
+  lift(Source::Mouse, 0, p);
+}
+
+void TouchSynthesizer::right_down(Vec2 p) {
+  mouse_ = p;
+  if (mouse_down_ || right_down_) return;
+  right_down_ = true;
+  right_pivot_ = right_press_ = p;
+  const Vec2 half{settings_.pinch_gap * 0.5f, 0};
+  add(Source::RightDrag, 0, p + half);
+  add(Source::RightDrag, 1, p - half);
+}
+
+void TouchSynthesizer::right_up(Vec2 p) {
+  if (!right_down_) return;
+  mouse_move(p);
+  right_down_ = false;
+  lift(Source::RightDrag, 0);
+  lift(Source::RightDrag, 1);
+}
+
+void TouchSynthesizer::update_pinch_pair(Source source, Vec2 first, Vec2 second) {
+  if (Contact* a = find(source, 0)) a->position = first;
+  if (Contact* b = find(source, 1)) b->position = second;
+}
+
+void TouchSynthesizer::wheel(Vec2 at, float notches) {
+  if (notches == 0) return;
+  if (!wheel_active_) {
+    wheel_active_ = true;
+    wheel_center_ = at;
+    wheel_gap_ = settings_.pinch_gap;
+    wheel_idle_ = 0;
+    const Vec2 half{wheel_gap_ * 0.5f, 0};
+    add(Source::Wheel, 0, at + half);
+    add(Source::Wheel, 1, at - half);
+  }
+  wheel_pending_ += notches;
+}
+
+void TouchSynthesizer::swipe(Direction direction) { swipes_.push_back(direction); }
+
+void TouchSynthesizer::cancel_all() {
+  for (Contact& c : contacts_) c.canceled = true;
+  mouse_down_ = right_down_ = wheel_active_ = false;
+  wheel_pending_ = 0;
+  swipes_.clear();
+  script_.reset();
+}
+
+void TouchSynthesizer::advance_scripts(Vec2 screen) {
+  // Swipe in progress: one step of its path per frame, then lift.
+  if (script_) {
+    auto it = std::find_if(contacts_.begin(), contacts_.end(), [&](const Contact& c) { return c.id == script_->id; });
+    if (it == contacts_.end()) {
+      script_.reset();
+    } else if (script_->next < script_->path.size()) {
+      it->position = script_->path[script_->next++];
+    } else {
+      it->lifted = true;
+      script_.reset();
+    }
+  } else if (!swipes_.empty() &&
+             std::none_of(contacts_.begin(), contacts_.end(), [](const Contact& c) { return c.source == Source::Swipe; })) {
+    const Direction d = swipes_.front();
+    swipes_.pop_front();
+    const Vec2 dir = d == Direction::Up     ? Vec2{0, 1}
+                     : d == Direction::Down ? Vec2{0, -1}
+                     : d == Direction::Left ? Vec2{-1, 0}
+                                            : Vec2{1, 0};
+    const Vec2 origin = screen * 0.5f;
+    const Vec2 reach = dir * (settings_.swipe_length * std::min(screen.x, screen.y));
+    Script script;
+    script.path = {origin, origin + reach * 0.5f, origin + reach};
+    script.next = 1;
+    script.id = add(Source::Swipe, 0, origin).id;
+    script_ = std::move(script);
+  }
+
+  // Wheel pinch: spread by the notches since the last frame; lift after a quiet spell.
+  if (wheel_active_) {
+    Contact* a = find(Source::Wheel, 0);
+    if (a && a->began_reported) {
+      if (wheel_pending_ != 0) {
+        wheel_gap_ = std::max(20.0f, wheel_gap_ + wheel_pending_ * settings_.wheel_step);
+        wheel_pending_ = 0;
+        wheel_idle_ = 0;
+        const Vec2 half{wheel_gap_ * 0.5f, 0};
+        update_pinch_pair(Source::Wheel, wheel_center_ + half, wheel_center_ - half);
+      } else if (++wheel_idle_ >= settings_.wheel_idle_frames) {
+        wheel_active_ = false;
+        lift(Source::Wheel, 0);
+        lift(Source::Wheel, 1);
+      }
+    }
+  }
+}
+
+void TouchSynthesizer::write_frame(Input& input) {
+  advance_scripts(input.screen_size);
+  std::vector<Touch> out;
+  out.reserve(contacts_.size());
+  for (Contact& c : contacts_) {
+    Touch t;
+    t.id = c.id;
+    if (!c.began_reported) {
+      // A touch that began and lifted within one frame still shows Began first.
+      t.phase = TouchPhase::Began;
+      t.position = c.reported;
+      c.began_reported = true;
+    } else {
+      t.position = c.position;
+      t.delta = c.position - c.reported;
+      if (c.canceled) {
+        t.phase = TouchPhase::Canceled;
+      } else if (c.lifted) {
+        t.phase = TouchPhase::Ended;
+      } else {
+        t.phase = t.delta == Vec2{0, 0} ? TouchPhase::Stationary : TouchPhase::Moved;
+      }
+      c.reported = c.position;
+    }
+    out.push_back(t);
+  }
+  std::erase_if(contacts_, [&](const Contact& c) {
+    return std::any_of(out.begin(), out.end(), [&](const Touch& t) {
+      return t.id == c.id && (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled);
+    });
+  });
+  input.touches = std::move(out);
+}
+
+}  // namespace hm

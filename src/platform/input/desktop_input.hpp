@@ -1,0 +1,124 @@
+#pragma once
+// How a desktop reaches the one input model a phone has: touches and the named joysticks.
+// Everything here is plain state and arithmetic, without any device library, so the mapping is
+// tested headless; the window backend only forwards its events.
+//
+//  - Touch screens: every finger is a touch.
+//  - Mouse: the left button is one finger. The right button makes a pinch: two fingers either
+//    side of the press point; the one under the mouse follows it and the other mirrors it
+//    through the press point, so dragging right spreads them and dragging left closes them.
+//    The wheel makes a short pinch around the mouse, wider for each notch up, narrower down.
+//  - Keyboard and gamepad directions: held, they drive the joystick; each press also plays a
+//    quick swipe in that direction from the middle of the screen (Began, two Moved, Ended over
+//    four frames), long enough for any swipe threshold. Swipes queue up one after another.
+// Touch ids are the lowest free numbers from 0, as phones give them.
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "platform/core/math.hpp"
+#include "platform/input/input.hpp"
+#include "platform/ui/rect_layout.hpp"
+
+namespace hm {
+
+enum class Direction { Up, Down, Left, Right };
+
+// Held direction keys as a joystick position: each axis −1, 0 or 1, diagonals of length 1.
+Vec2 joystick_from_keys(bool up, bool down, bool left, bool right);
+// A gamepad stick (each axis −1 … 1, y pointing down as pads report it) with a round dead zone;
+// outside it the length is rescaled so that the edge of the dead zone reads 0.
+Vec2 joystick_from_stick(Vec2 stick, float dead_zone);
+// The on-screen control drawn in `rect` (pixels): the knob position for a finger at `point`,
+// clamped to the unit disc.
+Vec2 joystick_from_touch(const Rect& rect, Vec2 point);
+// What a joystick reports when several devices drive it: a finger on the control wins, then a
+// gamepad stick that is off centre, then the keyboard.
+Vec2 combine_joystick(std::optional<Vec2> touch, Vec2 stick, Vec2 keys);
+
+// Follows the finger that took hold of an on-screen joystick: a touch that begins inside the
+// control owns it until it ends.
+class JoystickGrip {
+public:
+  // The knob position while a finger holds the control, else nullopt.
+  std::optional<Vec2> update(const std::vector<Touch>& touches, const Rect& rect);
+  void release() { finger_.reset(); }
+
+private:
+  std::optional<int> finger_;
+};
+
+class TouchSynthesizer {
+public:
+  struct Settings {
+    float swipe_length = 0.4f;  // fraction of the shorter screen side
+    float pinch_gap = 160;      // pixels between the two fingers when a pinch starts
+    float wheel_step = 30;      // pixels of spread per wheel notch
+    int wheel_idle_frames = 6;  // frames without wheel after which the pinch lifts
+  };
+
+  TouchSynthesizer() = default;
+  explicit TouchSynthesizer(Settings settings) : settings_(settings) {}
+
+  // Positions are pixels with the origin at the bottom left.
+  void finger_down(std::int64_t finger, Vec2 p);
+  void finger_move(std::int64_t finger, Vec2 p);
+  void finger_up(std::int64_t finger, Vec2 p);
+  void mouse_down(Vec2 p);
+  void mouse_move(Vec2 p);
+  void mouse_up(Vec2 p);
+  void right_down(Vec2 p);
+  void right_up(Vec2 p);
+  void wheel(Vec2 at, float notches);
+  void swipe(Direction direction);
+  // Every touch ends as Canceled (the window lost focus).
+  void cancel_all();
+
+  // Replaces `input.touches` with this frame's touches. Call once per frame.
+  void write_frame(Input& input);
+
+private:
+  enum class Source { Finger, Mouse, RightDrag, Wheel, Swipe };
+  struct Contact {
+    int id = 0;
+    Source source = Source::Finger;
+    std::int64_t device = 0;  // finger id of the device, or 0/1 for the two fingers of a pair
+    Vec2 position{0, 0};
+    Vec2 reported{0, 0};  // where the last frame said it was
+    bool began_reported = false;
+    bool lifted = false;
+    bool canceled = false;
+  };
+  struct Script {  // a swipe in progress
+    int id = -1;
+    std::vector<Vec2> path;
+    std::size_t next = 0;
+  };
+
+  int free_id() const;
+  Contact* find(Source source, std::int64_t device);
+  Contact& add(Source source, std::int64_t device, Vec2 p);
+  void lift(Source source, std::int64_t device, std::optional<Vec2> p = std::nullopt);
+  void update_pinch_pair(Source source, Vec2 first, Vec2 second);
+  void advance_scripts(Vec2 screen);
+
+  Settings settings_;
+  std::vector<Contact> contacts_;
+  bool mouse_down_ = false;
+  bool right_down_ = false;
+  Vec2 mouse_{0, 0};
+  Vec2 right_pivot_{0, 0};
+  Vec2 right_press_{0, 0};
+  // Wheel pinch
+  bool wheel_active_ = false;
+  Vec2 wheel_center_{0, 0};
+  float wheel_gap_ = 0;
+  float wheel_pending_ = 0;
+  int wheel_idle_ = 0;
+  // Swipes
+  std::deque<Direction> swipes_;
+  std::optional<Script> script_;
+};
+
+}  // namespace hm

@@ -1,0 +1,326 @@
+#include "platform/sdl/scene_renderer.hpp"
+
+#include <algorithm>
+
+#include "platform/core/log.hpp"
+#include "platform/core/object.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/light.hpp"
+#include "platform/render/mesh_renderer.hpp"
+#include "platform/render/visibility.hpp"
+
+namespace hm {
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in mat4 a_model;
+uniform mat4 u_view_projection;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+void main() {
+  vec4 world = a_model * vec4(a_position, 1.0);
+  v_world = world.xyz;
+  v_normal = transpose(inverse(mat3(a_model))) * a_normal;
+  v_uv = a_uv;
+  gl_Position = u_view_projection * world;
+}
+)";
+
+const char* kFragment = R"(#version 330 core
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+uniform vec4 u_color;
+uniform sampler2D u_texture;
+uniform int u_has_texture;
+uniform vec2 u_offset;
+uniform vec2 u_scale;
+uniform int u_world_uv;
+uniform float u_specular;
+uniform float u_emission;
+uniform vec3 u_light_direction;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient;
+uniform vec3 u_camera_position;
+uniform vec3 u_camera_forward;
+uniform int u_orthographic;
+uniform int u_fog;
+uniform vec3 u_fog_color;
+uniform float u_fog_start;
+uniform float u_fog_end;
+out vec4 frag_color;
+void main() {
+  vec3 n = normalize(v_normal);
+  if (!gl_FrontFacing) n = -n;
+  vec2 uv = v_uv;
+  if (u_world_uv != 0) {
+    vec3 a = abs(n);
+    uv = (a.y >= a.x && a.y >= a.z) ? v_world.xz : (a.x >= a.z ? v_world.zy : v_world.xy);
+  }
+  uv = uv * u_scale + u_offset;
+  vec4 albedo = u_color;
+  if (u_has_texture != 0) albedo *= texture(u_texture, uv);
+  vec3 to_light = -u_light_direction;
+  float diffuse = max(dot(n, to_light), 0.0);
+  // Sky light from above, a little bounce from below.
+  vec3 ambient = u_ambient * (0.8 + 0.2 * n.y);
+  vec3 lit = albedo.rgb * (ambient + u_light_color * diffuse);
+  vec3 to_eye = u_orthographic != 0 ? -u_camera_forward : normalize(u_camera_position - v_world);
+  vec3 halfway = normalize(to_light + to_eye);
+  if (diffuse > 0.0) lit += u_light_color * u_specular * pow(max(dot(n, halfway), 0.0), 40.0);
+  vec3 color = mix(lit, albedo.rgb, u_emission);
+  if (u_fog != 0) {
+    float d = length(u_camera_position - v_world);
+    float f = clamp((d - u_fog_start) / max(u_fog_end - u_fog_start, 0.001), 0.0, 1.0);
+    color = mix(color, u_fog_color, f);
+  }
+  frag_color = vec4(color, albedo.a);
+}
+)";
+
+Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+
+}  // namespace
+
+bool SceneRenderer::init() {
+  if (!program_.build("scene", kVertex, kFragment)) return false;
+  glGenBuffers(1, &instance_buffer_);
+  return true;
+}
+
+SceneRenderer::~SceneRenderer() {
+  for (auto& [key, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
+  }
+  for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
+  if (instance_buffer_) glDeleteBuffers(1, &instance_buffer_);
+}
+
+SceneRenderer::GpuMesh* SceneRenderer::mesh(const MeshHandle& handle) {
+  if (!handle || handle->indices.empty()) return nullptr;
+  auto [it, fresh] = meshes_.try_emplace(handle.get());
+  GpuMesh& g = it->second;
+  // A freed mesh's address can come back for a new one: the weak owner tells them apart.
+  const bool stale = !fresh && (g.owner.lock() != handle || g.version != handle->version());
+  if (!fresh && !stale) return &g;
+  if (fresh) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ebo);
+  }
+  g.owner = handle;
+  g.version = handle->version();
+  const Mesh& m = *handle;
+  std::vector<float> data;
+  data.reserve(m.vertices.size() * 8);
+  for (std::size_t i = 0; i < m.vertices.size(); ++i) {
+    const Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3{0, 1, 0};
+    const Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2{0, 0};
+    data.insert(data.end(), {m.vertices[i].x, m.vertices[i].y, m.vertices[i].z, n.x, n.y, n.z, uv.x, uv.y});
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+  const GLsizei stride = 8 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)), m.indices.data(),
+               GL_STATIC_DRAW);
+  for (GLuint i = 0; i < 4; ++i) {
+    glEnableVertexAttribArray(3 + i);
+    glVertexAttribDivisor(3 + i, 1);
+  }
+  glBindVertexArray(0);
+  return &g;
+}
+
+GLuint SceneRenderer::texture(const TextureHandle& handle) {
+  if (!handle || handle->width <= 0 || handle->height <= 0) return 0;
+  auto [it, fresh] = textures_.try_emplace(handle.get());
+  GpuTexture& g = it->second;
+  if (!fresh && g.owner.lock() == handle) return g.id;
+  if (g.id) glDeleteTextures(1, &g.id);
+  g.owner = handle;
+  g.id = gl::upload_texture(handle->width, handle->height, handle->pixels.data(), handle->repeat, handle->smooth);
+  return g.id;
+}
+
+void SceneRenderer::collect_garbage() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (it->second.owner.expired()) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ebo);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.owner.expired()) {
+      glDeleteTextures(1, &it->second.id);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SceneRenderer::draw(World& world, Vec2 size) {
+  stats_ = {};
+  world_ = &world;
+  if (++frames_ % 300 == 0) collect_garbage();
+  Visibility& visibility = world.system<Visibility>();
+  // Static renderers keep their batches; the rest are grouped afresh every frame.
+  std::vector<MeshRenderer*> statics, dynamics;
+  for (MeshRenderer* r : visibility.renderers()) (r->is_static ? statics : dynamics).push_back(r);
+  if (visibility.generation() != static_generation_ || static_world_ != &world) {
+    static_batches_ = build_batches(statics);
+    static_generation_ = visibility.generation();
+    static_world_ = &world;
+  }
+  std::vector<DrawBatch> batches = build_batches(dynamics);
+  batches.insert(batches.end(), static_batches_.begin(), static_batches_.end());
+  std::stable_partition(batches.begin(), batches.end(), [](const DrawBatch& b) { return !b.material.transparent(); });
+
+  // Every instance matrix of the frame in one upload; each batch draws from its offset.
+  std::size_t total = 0;
+  for (const auto& b : batches) total += b.instances.size();
+  std::vector<GLintptr> offsets;
+  offsets.reserve(batches.size());
+  glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+  if (total > instance_capacity_) instance_capacity_ = std::max<std::size_t>(total * 2, 256);
+  // A fresh store each frame, so the driver need not wait for last frame's draws.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity_ * sizeof(Mat4)), nullptr, GL_STREAM_DRAW);
+  GLintptr at = 0;
+  for (const auto& b : batches) {
+    offsets.push_back(at);
+    const auto length = static_cast<GLsizeiptr>(b.instances.size() * sizeof(Mat4));
+    if (length > 0) glBufferSubData(GL_ARRAY_BUFFER, at, length, b.instances.data());
+    at += length;
+  }
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Our meshes wind clockwise seen from the front (left-handed world, see mesh.hpp).
+  glFrontFace(GL_CW);
+  const auto cameras = live_cameras(world);
+  if (cameras.empty()) {
+    glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
+    glClearColor(0.05f, 0.05f, 0.08f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  for (const Camera* camera : cameras) draw_camera(world, *camera, size, batches, offsets);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+void SceneRenderer::draw_camera(World& world, const Camera& camera, Vec2 size, const std::vector<DrawBatch>& batches,
+                                const std::vector<GLintptr>& offsets) {
+  const Rect& vp = camera.viewport;
+  const auto x = static_cast<GLint>(vp.x * size.x), y = static_cast<GLint>(vp.y * size.y);
+  const auto w = static_cast<GLsizei>(vp.width * size.x), h = static_cast<GLsizei>(vp.height * size.y);
+  if (w <= 0 || h <= 0) return;
+  glViewport(x, y, w, h);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, w, h);
+  if (camera.clear_flags == ClearFlags::SolidColor) {
+    glClearColor(camera.background.r, camera.background.g, camera.background.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else if (camera.clear_flags == ClearFlags::DepthOnly) {
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  glDisable(GL_SCISSOR_TEST);
+
+  const RenderSettings& settings = render_settings(world);
+  const Mat4 view_projection = camera.view_projection(size);
+  const Frustum frustum = Frustum::from_matrix(view_projection);
+  program_.use();
+  program_.set("u_view_projection", view_projection);
+  const DirectionalLight* sun = settings.sun();
+  program_.set("u_light_direction", sun ? sun->direction() : Vec3{0, -1, 0});
+  program_.set("u_light_color", sun ? rgb(sun->color) * sun->intensity : Vec3{0, 0, 0});
+  program_.set("u_ambient", rgb(settings.ambient));
+  program_.set("u_camera_position", camera.transform().position());
+  program_.set("u_camera_forward", camera.transform().forward());
+  program_.set("u_orthographic", camera.orthographic() ? 1 : 0);
+  program_.set("u_fog", settings.fog.enabled ? 1 : 0);
+  program_.set("u_fog_color", rgb(settings.fog.color));
+  program_.set("u_fog_start", settings.fog.start);
+  program_.set("u_fog_end", settings.fog.end);
+  program_.set("u_texture", 0);
+  glActiveTexture(GL_TEXTURE0);
+
+  // Opaque first, then the see-through ones from far to near.
+  std::vector<std::size_t> transparent;
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  for (std::size_t i = 0; i < batches.size(); ++i) {
+    if (!frustum.intersects(batches[i].bounds)) continue;
+    if (batches[i].material.transparent()) {
+      transparent.push_back(i);
+      continue;
+    }
+    draw_batch(batches[i], offsets[i]);
+  }
+  if (transparent.empty()) return;
+  const Vec3 eye = camera.transform().position();
+  std::sort(transparent.begin(), transparent.end(), [&](std::size_t a, std::size_t b) {
+    return glm::length(batches[a].bounds.center() - eye) > glm::length(batches[b].bounds.center() - eye);
+  });
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (std::size_t i : transparent) draw_batch(batches[i], offsets[i]);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void SceneRenderer::draw_batch(const DrawBatch& batch, GLintptr offset) {
+  GpuMesh* g = mesh(batch.mesh);
+  if (!g || batch.instances.empty()) return;
+  const Material& m = batch.material;
+  GLuint tex = 0;
+  if (!m.main_texture.empty()) tex = texture(textures(*world_).get(m.main_texture));
+  program_.set("u_color", m.final_color());
+  program_.set("u_has_texture", tex ? 1 : 0);
+  if (tex) glBindTexture(GL_TEXTURE_2D, tex);
+  program_.set("u_offset", m.texture_offset);
+  program_.set("u_scale", m.texture_scale);
+  program_.set("u_world_uv", m.world_uv ? 1 : 0);
+  program_.set("u_specular", m.specular);
+  program_.set("u_emission", m.emission);
+
+  glBindVertexArray(g->vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+  for (GLuint i = 0; i < 4; ++i) {
+    glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
+                          reinterpret_cast<void*>(offset + static_cast<GLintptr>(i * sizeof(Vec4))));
+  }
+  const SubMesh sub = batch.mesh->submesh(batch.submesh);
+  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.count), GL_UNSIGNED_INT,
+                          reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.first) * sizeof(std::uint32_t)),
+                          static_cast<GLsizei>(batch.instances.size()));
+  ++stats_.draw_calls;
+  stats_.instances += static_cast<int>(batch.instances.size());
+}
+
+}  // namespace hm

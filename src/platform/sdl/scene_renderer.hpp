@@ -1,0 +1,67 @@
+#pragma once
+// Draws the World's cameras: every live camera in depth order, each with its viewport and clear
+// flags, the scene's one directional light, ambient and fog. Renderers with the same mesh,
+// submesh and material are drawn as one instanced call; static ones keep their batches until a
+// renderer comes, goes or is switched.
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/world.hpp"
+#include "platform/render/batching.hpp"
+#include "platform/render/texture.hpp"
+#include "platform/sdl/gl_util.hpp"
+
+namespace hm {
+
+class Camera;
+
+struct RenderStats {
+  int draw_calls = 0;
+  int instances = 0;
+};
+
+class SceneRenderer {
+public:
+  bool init();
+  ~SceneRenderer();
+  // Draws into the framebuffer that is bound, of `size` pixels.
+  void draw(World& world, Vec2 size);
+  const RenderStats& stats() const { return stats_; }
+  // Texture id for a library texture (also used by the interface), 0 when there is none.
+  GLuint texture(const TextureHandle& handle);
+
+private:
+  struct GpuMesh {
+    std::weak_ptr<Mesh> owner;
+    std::uint64_t version = 0;
+    GLuint vao = 0, vbo = 0, ebo = 0;
+  };
+  struct GpuTexture {
+    std::weak_ptr<const Texture> owner;
+    GLuint id = 0;
+  };
+
+  GpuMesh* mesh(const MeshHandle& handle);
+  void draw_camera(World& world, const Camera& camera, Vec2 size, const std::vector<DrawBatch>& batches,
+                   const std::vector<GLintptr>& offsets);
+  void draw_batch(const DrawBatch& batch, GLintptr offset);
+  void collect_garbage();
+
+  gl::Program program_;
+  GLuint instance_buffer_ = 0;
+  std::size_t instance_capacity_ = 0;
+  std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  std::unordered_map<const Texture*, GpuTexture> textures_;
+  std::uint64_t static_generation_ = ~0ull;
+  const World* static_world_ = nullptr;
+  std::vector<DrawBatch> static_batches_;
+  World* world_ = nullptr;  // the one being drawn
+  RenderStats stats_;
+  long frames_ = 0;
+};
+
+}  // namespace hm

@@ -1,0 +1,377 @@
+#include "platform/sdl/sdl_frontend.hpp"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/audio.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/object.hpp"
+#include "platform/input/desktop_input.hpp"
+#include "platform/input/input.hpp"
+#include "platform/input/joystick.hpp"
+#include "platform/sdl/mixer_device.hpp"
+#include "platform/sdl/scene_renderer.hpp"
+#include "platform/sdl/screenshot.hpp"
+#include "platform/sdl/ui_renderer.hpp"
+#include "platform/ui/button_router.hpp"
+#include "platform/ui/ui_tree.hpp"
+
+namespace hm {
+namespace {
+
+constexpr float kStickDeadZone = 0.2f;
+
+std::optional<Direction> direction_of(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_UP: case SDLK_w: return Direction::Up;
+    case SDLK_DOWN: case SDLK_s: return Direction::Down;
+    case SDLK_LEFT: case SDLK_a: return Direction::Left;
+    case SDLK_RIGHT: case SDLK_d: return Direction::Right;
+    default: return std::nullopt;
+  }
+}
+
+std::optional<Direction> direction_of_pad(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Direction::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Direction::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Direction::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Direction::Right;
+    default: return std::nullopt;
+  }
+}
+
+// Frame buffer we draw into: it keeps the last frame after the swap, for screenshots.
+struct Target {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int width = 0, height = 0;
+
+  void resize(int w, int h) {
+    if (w == width && h == height && fbo) return;
+    release();
+    width = w;
+    height = h;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) log::error("window: frame buffer incomplete");
+  }
+  void release() {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (color) glDeleteRenderbuffers(1, &color);
+    if (depth) glDeleteRenderbuffers(1, &depth);
+    fbo = color = depth = 0;
+  }
+};
+
+class SdlFrontEnd final : public FrontEnd {
+public:
+  ~SdlFrontEnd() override;
+  bool open(const WindowOptions& options);
+
+  bool begin_frame(World& world) override;
+  float frame_delta() override { return delta_; }
+  void end_frame(World& world) override;
+  bool save_screenshot(const std::filesystem::path& file) override;
+
+private:
+  Vec2 to_pixels(int x, int y) const;
+  void handle(const SDL_Event& e, Input& in);
+  void drive_joysticks(World& world, Input& in, const std::vector<UiItem>& items);
+  Vec2 stick() const;
+
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  std::unique_ptr<SceneRenderer> scene_;
+  std::unique_ptr<UiRenderer> ui_;
+  std::unique_ptr<MixerDevice> mixer_;
+  Target target_;
+  World* audio_world_ = nullptr;
+  TouchSynthesizer touches_;
+  ButtonRouter buttons_;
+  std::map<const Joystick*, JoystickGrip> grips_;
+  std::unordered_map<SDL_JoystickID, SDL_GameController*> pads_;
+  Vec2 drawable_{1280, 720};
+  Vec2 window_points_{1280, 720};
+  Uint64 last_counter_ = 0;
+  Uint64 first_counter_ = 0;
+  float delta_ = 1.0f / 60.0f;
+  long frames_ = 0;
+  bool has_frame_ = false;
+};
+
+SdlFrontEnd::~SdlFrontEnd() {
+  if (frames_ > 1 && first_counter_) {
+    const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - first_counter_) /
+                           static_cast<double>(SDL_GetPerformanceFrequency());
+    char line[128];
+    std::snprintf(line, sizeof line, "window: %ld frames in %.2f s (%.1f fps)", frames_, seconds,
+                  seconds > 0 ? static_cast<double>(frames_) / seconds : 0.0);
+    log::info(line);
+  }
+  if (audio_world_) audio(*audio_world_).set_device(nullptr);
+  mixer_.reset();
+  for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+  if (context_) {
+    ui_.reset();
+    scene_.reset();
+    target_.release();
+    SDL_GL_DeleteContext(context_);
+  }
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+}
+
+bool SdlFrontEnd::open(const WindowOptions& options) {
+  // Touches arrive as touches only; the mouse is made a finger by us, once.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    log::error(std::string("window: no display (") + SDL_GetError() + "); use --headless to run without one");
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) log::info(std::string("window: no gamepads (") + SDL_GetError() + ")");
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("Hedra Maze", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+  if (!window_) {
+    log::error(std::string("window: cannot open a window (") + SDL_GetError() + ")");
+    return false;
+  }
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    log::error(std::string("window: no OpenGL 3.3 core context (") + SDL_GetError() + ")");
+    return false;
+  }
+  if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) {
+    log::info("window: vsync unavailable; drawing unpaced");
+  }
+  scene_ = std::make_unique<SceneRenderer>();
+  ui_ = std::make_unique<UiRenderer>();
+  if (!scene_->init() || !ui_->init()) return false;
+  log::info(std::string("window: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  mixer_ = MixerDevice::open();
+  SDL_GameControllerEventState(SDL_ENABLE);
+  last_counter_ = first_counter_ = SDL_GetPerformanceCounter();
+  return true;
+}
+
+Vec2 SdlFrontEnd::to_pixels(int x, int y) const {
+  // Window points, origin top left → drawable pixels, origin bottom left.
+  const float sx = window_points_.x > 0 ? drawable_.x / window_points_.x : 1.0f;
+  const float sy = window_points_.y > 0 ? drawable_.y / window_points_.y : 1.0f;
+  return {static_cast<float>(x) * sx, drawable_.y - static_cast<float>(y) * sy};
+}
+
+Vec2 SdlFrontEnd::stick() const {
+  for (const auto& [id, pad] : pads_) {
+    const Vec2 raw{static_cast<float>(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX)) / 32767.0f,
+                   static_cast<float>(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY)) / 32767.0f};
+    const Vec2 v = joystick_from_stick(glm::clamp(raw, Vec2{-1, -1}, Vec2{1, 1}), kStickDeadZone);
+    if (v != Vec2{0, 0}) return v;
+    // The d-pad held also steers.
+    const Vec2 pad_dirs = joystick_from_keys(SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP),
+                                             SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN),
+                                             SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT),
+                                             SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
+    if (pad_dirs != Vec2{0, 0}) return pad_dirs;
+  }
+  return {0, 0};
+}
+
+void SdlFrontEnd::handle(const SDL_Event& e, Input& in) {
+  switch (e.type) {
+    case SDL_KEYDOWN: {
+      if (e.key.repeat) break;
+      const SDL_Keycode key = e.key.keysym.sym;
+      if (auto d = direction_of(key)) touches_.swipe(*d);
+      if (key == SDLK_SPACE) in.pressed.emplace_back("jump");
+      if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) in.pressed.emplace_back("pause");
+      if (key == SDLK_F11) {
+        const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      }
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      if (e.button.button == SDL_BUTTON_LEFT) touches_.mouse_down(to_pixels(e.button.x, e.button.y));
+      if (e.button.button == SDL_BUTTON_RIGHT) touches_.right_down(to_pixels(e.button.x, e.button.y));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID) break;
+      if (e.button.button == SDL_BUTTON_LEFT) touches_.mouse_up(to_pixels(e.button.x, e.button.y));
+      if (e.button.button == SDL_BUTTON_RIGHT) touches_.right_up(to_pixels(e.button.x, e.button.y));
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      touches_.mouse_move(to_pixels(e.motion.x, e.motion.y));
+      break;
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+      int mx = 0, my = 0;
+      SDL_GetMouseState(&mx, &my);
+      const float notches = static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+      touches_.wheel(to_pixels(mx, my), notches);
+      break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      const Vec2 p{e.tfinger.x * drawable_.x, (1.0f - e.tfinger.y) * drawable_.y};
+      if (e.type == SDL_FINGERDOWN) touches_.finger_down(e.tfinger.fingerId, p);
+      if (e.type == SDL_FINGERMOTION) touches_.finger_move(e.tfinger.fingerId, p);
+      if (e.type == SDL_FINGERUP) touches_.finger_up(e.tfinger.fingerId, p);
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+        pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+        log::info(std::string("window: gamepad \"") + (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?") + "\" connected");
+      }
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+        SDL_GameControllerClose(it->second);
+        pads_.erase(it);
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) in.pressed.emplace_back("jump");
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) {
+        in.pressed.emplace_back("pause");
+      }
+      if (auto d = direction_of_pad(e.cbutton.button)) touches_.swipe(*d);
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        touches_.cancel_all();
+        for (auto& [j, grip] : grips_) grip.release();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlFrontEnd::drive_joysticks(World& world, Input& in, const std::vector<UiItem>& items) {
+  const Uint8* keys = SDL_GetKeyboardState(nullptr);
+  const Vec2 from_keys = joystick_from_keys(keys[SDL_SCANCODE_UP] || keys[SDL_SCANCODE_W], keys[SDL_SCANCODE_DOWN] || keys[SDL_SCANCODE_S],
+                                            keys[SDL_SCANCODE_LEFT] || keys[SDL_SCANCODE_A], keys[SDL_SCANCODE_RIGHT] || keys[SDL_SCANCODE_D]);
+  const Vec2 from_pad = stick();
+  std::vector<std::string> driven;
+  std::map<const Joystick*, JoystickGrip> still;
+  for (const UiItem& item : items) {
+    if (!item.joystick) continue;
+    JoystickGrip& grip = grips_[item.joystick];
+    const auto touch = grip.update(in.touches, item.pixels);
+    Vec2 v = combine_joystick(touch, from_pad, from_keys);
+    if (glm::length(v) < item.joystick->dead_zone) v = {0, 0};
+    in.set_joystick(item.joystick->joystick_name, v);
+    driven.push_back(item.joystick->joystick_name);
+    still[item.joystick] = grip;
+  }
+  grips_ = std::move(still);
+  // The movement control also answers keys and pads while it is not on screen.
+  if (std::find(driven.begin(), driven.end(), "Movement") == driven.end() && in.has_joystick("Movement")) {
+    in.set_joystick("Movement", combine_joystick(std::nullopt, from_pad, from_keys));
+  }
+  (void)world;
+}
+
+bool SdlFrontEnd::begin_frame(World& world) {
+  if (audio_world_ != &world) {
+    if (audio_world_) audio(*audio_world_).set_device(nullptr);
+    audio_world_ = &world;
+    audio(world).set_device(mixer_.get());
+  }
+  const Uint64 now = SDL_GetPerformanceCounter();
+  delta_ = std::clamp(static_cast<float>(static_cast<double>(now - last_counter_) / static_cast<double>(SDL_GetPerformanceFrequency())),
+                      0.0001f, 0.25f);
+  if (frames_ == 0) delta_ = 1.0f / 60.0f;
+  last_counter_ = now;
+
+  int dw = 0, dh = 0, ww = 0, wh = 0;
+  SDL_GL_GetDrawableSize(window_, &dw, &dh);
+  SDL_GetWindowSize(window_, &ww, &wh);
+  drawable_ = {static_cast<float>(std::max(1, dw)), static_cast<float>(std::max(1, dh))};
+  window_points_ = {static_cast<float>(std::max(1, ww)), static_cast<float>(std::max(1, wh))};
+
+  Input& in = input(world);
+  in.begin_frame();
+  in.screen_size = drawable_;
+  SDL_Event e;
+  bool keep_going = true;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) keep_going = false;
+    handle(e, in);
+  }
+  touches_.write_frame(in);
+
+  const auto items = collect_ui(world, drawable_);
+  drive_joysticks(world, in, items);
+  std::vector<ButtonTarget> targets;
+  for (const UiItem& item : items) {
+    if (item.button) targets.push_back({Ref<Button>(item.button), item.pixels});
+  }
+  buttons_.update(in.touches, targets);
+  return keep_going;
+}
+
+void SdlFrontEnd::end_frame(World& world) {
+  const int w = static_cast<int>(drawable_.x), h = static_cast<int>(drawable_.y);
+  target_.resize(w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+  scene_->draw(world, drawable_);
+  ui_->draw(world, collect_ui(world, drawable_), drawable_, *scene_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  SDL_GL_SwapWindow(window_);
+  has_frame_ = true;
+  ++frames_;
+}
+
+bool SdlFrontEnd::save_screenshot(const std::filesystem::path& file) {
+  if (!has_frame_) {
+    log::error("screenshot: no frame has been drawn yet");
+    return false;
+  }
+  std::vector<unsigned char> pixels(static_cast<std::size_t>(target_.width * target_.height * 4));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, target_.width, target_.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  return write_png(file, target_.width, target_.height, std::move(pixels));
+}
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> open_window(const WindowOptions& options) {
+  auto front = std::make_unique<SdlFrontEnd>();
+  if (!front->open(options)) return nullptr;
+  return front;
+}
+
+}  // namespace hm

@@ -1,0 +1,233 @@
+// The desktop's mouse, keys and pads mapped onto the one touch-and-joystick input model.
+#include <gtest/gtest.h>
+
+#include "platform/input/desktop_input.hpp"
+
+namespace hm {
+namespace {
+
+constexpr float kEps = 1e-4f;
+
+void expect_near(Vec2 actual, Vec2 expected) {
+  EXPECT_NEAR(actual.x, expected.x, kEps);
+  EXPECT_NEAR(actual.y, expected.y, kEps);
+}
+
+TEST(JoystickFromKeys, AxesAndNormalisedDiagonals) {
+  struct Case {
+    bool up, down, left, right;
+    Vec2 expected;
+  };
+  const float d = std::sqrt(0.5f);
+  const Case cases[] = {
+      {false, false, false, false, {0, 0}}, {true, false, false, false, {0, 1}},  {false, true, false, false, {0, -1}},
+      {false, false, true, false, {-1, 0}}, {false, false, false, true, {1, 0}},  {true, false, false, true, {d, d}},
+      {false, true, true, false, {-d, -d}}, {true, true, false, false, {0, 0}},   {true, true, true, false, {-1, 0}},
+  };
+  for (const auto& c : cases) expect_near(joystick_from_keys(c.up, c.down, c.left, c.right), c.expected);
+}
+
+TEST(JoystickFromStick, DeadZoneThenRescaledWithUpPositive) {
+  expect_near(joystick_from_stick({0.15f, 0.1f}, 0.2f), {0, 0});
+  expect_near(joystick_from_stick({0, -1}, 0.2f), {0, 1});  // pads report up as negative y
+  expect_near(joystick_from_stick({0.6f, 0}, 0.2f), {0.5f, 0});
+  expect_near(joystick_from_stick({1, 1}, 0.2f), {std::sqrt(0.5f), -std::sqrt(0.5f)});
+}
+
+TEST(JoystickFromTouch, RelativeToTheCentreAndClampedToTheDisc) {
+  const Rect control{100, 100, 200, 200};  // centre (200, 200), radius 100
+  expect_near(joystick_from_touch(control, {200, 200}), {0, 0});
+  expect_near(joystick_from_touch(control, {250, 200}), {0.5f, 0});
+  expect_near(joystick_from_touch(control, {200, 500}), {0, 1});
+  expect_near(joystick_from_touch(control, {400, 400}), {std::sqrt(0.5f), std::sqrt(0.5f)});
+}
+
+TEST(CombineJoystick, FingerBeatsPadBeatsKeys) {
+  expect_near(combine_joystick(Vec2{0.1f, 0}, {1, 0}, {0, 1}), {0.1f, 0});
+  expect_near(combine_joystick(std::nullopt, {1, 0}, {0, 1}), {1, 0});
+  expect_near(combine_joystick(std::nullopt, {0, 0}, {0, 1}), {0, 1});
+  // A finger resting in the centre holds the control at zero against the keyboard.
+  expect_near(combine_joystick(Vec2{0, 0}, {0, 0}, {0, 1}), {0, 0});
+}
+
+// Steps the synthesizer one frame and returns the frame's touches.
+struct Frames {
+  TouchSynthesizer synth;
+  Input input;
+  Frames() { input.screen_size = {1280, 720}; }
+  std::vector<Touch> next() {
+    synth.write_frame(input);
+    return input.touches;
+  }
+};
+
+TEST(TouchSynthesizer, AClickWithinOneFrameStillBeginsBeforeItEnds) {
+  Frames f;
+  f.synth.mouse_down({100, 50});
+  f.synth.mouse_up({100, 50});
+  auto t = f.next();
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].phase, TouchPhase::Began);
+  EXPECT_EQ(t[0].id, 0);
+  t = f.next();
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].phase, TouchPhase::Ended);
+  EXPECT_TRUE(f.next().empty());
+}
+
+TEST(TouchSynthesizer, MouseDragReportsMovementSinceTheLastFrame) {
+  Frames f;
+  f.synth.mouse_down({10, 10});
+  f.synth.mouse_move({15, 12});  // before the first report: Began keeps the press point
+  auto t = f.next();
+  EXPECT_EQ(t[0].phase, TouchPhase::Began);
+  expect_near(t[0].position, {10, 10});
+  t = f.next();
+  EXPECT_EQ(t[0].phase, TouchPhase::Moved);
+  expect_near(t[0].delta, {5, 2});
+  t = f.next();
+  EXPECT_EQ(t[0].phase, TouchPhase::Stationary);
+  f.synth.mouse_move({20, 30});
+  f.synth.mouse_move({40, 40});
+  f.synth.mouse_up({41, 40});
+  t = f.next();
+  EXPECT_EQ(t[0].phase, TouchPhase::Ended);
+  expect_near(t[0].delta, {26, 28});
+  // Moving without a button held makes no touch.
+  f.synth.mouse_move({50, 50});
+  EXPECT_TRUE(f.next().empty());
+}
+
+TEST(TouchSynthesizer, FingersTakeTheLowestFreeIds) {
+  Frames f;
+  f.synth.finger_down(9001, {1, 1});
+  f.synth.finger_down(9002, {2, 2});
+  f.next();
+  f.synth.finger_up(9001, {1, 1});
+  f.next();
+  f.next();
+  f.synth.finger_down(9003, {3, 3});
+  const auto t = f.next();
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].id, 1);
+  EXPECT_EQ(t[1].id, 0);
+  EXPECT_EQ(t[1].phase, TouchPhase::Began);
+}
+
+TEST(TouchSynthesizer, AKeySwipeIsOneFingerBeganMovedMovedEndedFromTheMiddle) {
+  struct Case {
+    Direction direction;
+    Vec2 unit;
+  };
+  for (const Case c : {Case{Direction::Up, {0, 1}}, Case{Direction::Down, {0, -1}}, Case{Direction::Left, {-1, 0}},
+                       Case{Direction::Right, {1, 0}}}) {
+    Frames f;
+    f.synth.swipe(c.direction);
+    const Vec2 middle{640, 360};
+    const float reach = 0.4f * 720;
+    std::vector<TouchPhase> phases;
+    Vec2 last{0, 0};
+    for (int i = 0; i < 4; ++i) {
+      const auto t = f.next();
+      ASSERT_EQ(t.size(), 1u);
+      EXPECT_EQ(t[0].id, 0);
+      phases.push_back(t[0].phase);
+      last = t[0].position;
+      if (i == 0) expect_near(t[0].position, middle);
+    }
+    EXPECT_EQ(phases, (std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved, TouchPhase::Ended}));
+    expect_near(last, middle + c.unit * reach);
+    EXPECT_TRUE(f.next().empty());
+  }
+}
+
+TEST(TouchSynthesizer, SwipesQueueUpOneAfterAnother) {
+  Frames f;
+  f.synth.swipe(Direction::Left);
+  f.synth.swipe(Direction::Up);
+  std::vector<std::pair<TouchPhase, Vec2>> ends;
+  for (int i = 0; i < 10; ++i) {
+    const auto t = f.next();
+    ASSERT_LE(t.size(), 1u) << "two swipes at once at frame " << i;
+    if (!t.empty() && t[0].phase == TouchPhase::Ended) ends.emplace_back(t[0].phase, t[0].position - Vec2{640, 360});
+  }
+  ASSERT_EQ(ends.size(), 2u);
+  EXPECT_LT(ends[0].second.x, 0);
+  EXPECT_GT(ends[1].second.y, 0);
+}
+
+TEST(TouchSynthesizer, RightDragPinchesAroundThePressPoint) {
+  Frames f;
+  const Vec2 press{600, 300};
+  f.synth.right_down(press);
+  auto t = f.next();
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].phase, TouchPhase::Began);
+  EXPECT_EQ(t[1].phase, TouchPhase::Began);
+  const float start = glm::length(t[0].position - t[1].position);
+  f.synth.mouse_move(press + Vec2{50, 20});
+  t = f.next();
+  ASSERT_EQ(t.size(), 2u);
+  expect_near((t[0].position + t[1].position) * 0.5f, press);  // a pure pinch: the centre stays
+  expect_near(t[0].delta, {50, 20});
+  expect_near(t[1].delta, {-50, -20});
+  EXPECT_GT(glm::length(t[0].position - t[1].position), start);
+  f.synth.right_up(press + Vec2{50, 20});
+  t = f.next();
+  EXPECT_EQ(t[0].phase, TouchPhase::Ended);
+  EXPECT_EQ(t[1].phase, TouchPhase::Ended);
+}
+
+TEST(TouchSynthesizer, WheelSpreadsUpClosesDownAndLiftsWhenQuiet) {
+  Frames f;
+  f.synth.wheel({400, 400}, 2);
+  auto t = f.next();
+  ASSERT_EQ(t.size(), 2u);
+  const float start = glm::length(t[0].position - t[1].position);
+  t = f.next();
+  const float spread = glm::length(t[0].position - t[1].position);
+  EXPECT_EQ(t[0].phase, TouchPhase::Moved);
+  EXPECT_NEAR(spread, start + 2 * TouchSynthesizer::Settings{}.wheel_step, kEps);
+  f.synth.wheel({400, 400}, -3);
+  t = f.next();
+  EXPECT_LT(glm::length(t[0].position - t[1].position), spread);
+  int frames = 0;
+  while (!t.empty() && t[0].phase != TouchPhase::Ended && frames < 20) {
+    t = f.next();
+    ++frames;
+  }
+  EXPECT_EQ(frames, TouchSynthesizer::Settings{}.wheel_idle_frames);
+}
+
+TEST(TouchSynthesizer, LosingFocusCancelsEveryTouch) {
+  Frames f;
+  f.synth.mouse_down({1, 1});
+  f.synth.finger_down(5, {2, 2});
+  f.next();
+  f.synth.cancel_all();
+  const auto t = f.next();
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].phase, TouchPhase::Canceled);
+  EXPECT_EQ(t[1].phase, TouchPhase::Canceled);
+  EXPECT_TRUE(f.next().empty());
+}
+
+TEST(JoystickGrip, AFingerThatBeginsOnTheControlHoldsItUntilLifted) {
+  const Rect control{0, 0, 200, 200};
+  JoystickGrip grip;
+  // A touch beginning elsewhere does not take it, even when it slides over the control.
+  EXPECT_FALSE(grip.update({{0, TouchPhase::Began, {500, 500}}}, control));
+  EXPECT_FALSE(grip.update({{0, TouchPhase::Moved, {100, 100}}}, control));
+  const auto held = grip.update({{0, TouchPhase::Moved, {100, 100}}, {1, TouchPhase::Began, {150, 100}}}, control);
+  ASSERT_TRUE(held);
+  expect_near(*held, {0.5f, 0});
+  // It follows that finger off the control, clamped.
+  const auto dragged = grip.update({{1, TouchPhase::Moved, {100, 900}}}, control);
+  ASSERT_TRUE(dragged);
+  expect_near(*dragged, {0, 1});
+  EXPECT_FALSE(grip.update({{1, TouchPhase::Ended, {100, 900}}}, control));
+  EXPECT_FALSE(grip.update({}, control));
+}
+
+}  // namespace
+}  // namespace hm
