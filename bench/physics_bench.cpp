@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kCells = 40;         // the maze is kCells x kCells cells ...
-constexpr float kCell = 2.0f;      // ... of this size
+constexpr int kCells = 40;     // the maze is kCells x kCells cells ...
+constexpr float kCell = 2.0f;  // ... of this size
 constexpr int kWalls = 3000;
 constexpr int kTriggers = 150;
 constexpr int kFrameWorkers = 200;
@@ -69,8 +69,9 @@ public:
     const int slots = 2 * kCells * (kCells + 1);
     std::vector<int> order(static_cast<std::size_t>(slots));
     for (int i = 0; i < slots; ++i) order[static_cast<std::size_t>(i)] = i;
-    for (int i = slots - 1; i > 0; --i) std::swap(order[static_cast<std::size_t>(i)],
-                                                  order[static_cast<std::size_t>(rng.below(i + 1))]);
+    for (int i = slots - 1; i > 0; --i)
+      std::swap(order[static_cast<std::size_t>(i)],
+                order[static_cast<std::size_t>(rng.below(i + 1))]);
     for (int n = 0; n < kWalls; ++n) {
       const int slot = order[static_cast<std::size_t>(n)];
       const bool along_x = slot < kCells * (kCells + 1);
@@ -93,7 +94,8 @@ public:
       o.tag = "Gem";
       const auto cx = static_cast<float>(rng.below(kCells));
       const auto cz = static_cast<float>(rng.below(kCells));
-      o.transform.local_position = {-half + (cx + 0.5f) * kCell, 0.75f, -half + (cz + 0.5f) * kCell};
+      o.transform.local_position = {-half + (cx + 0.5f) * kCell, 0.75f,
+                                    -half + (cz + 0.5f) * kCell};
       if (n % 3 == 0) {
         auto& box = o.add<hm::BoxCollider>();
         box.size = {0.6f, 0.6f, 0.6f};
@@ -115,7 +117,8 @@ public:
 
     for (int n = 0; n < kFrameWorkers; ++n) {
       hm::Object& o = world_.create("Spinner" + std::to_string(n));
-      o.transform.local_position = {rng.unit() * 2 * half - half, 0.5f, rng.unit() * 2 * half - half};
+      o.transform.local_position = {rng.unit() * 2 * half - half, 0.5f,
+                                    rng.unit() * 2 * half - half};
       o.add<Spinner>();
     }
     world_.settle();
@@ -132,8 +135,7 @@ private:
 void BM_MazeFrame(benchmark::State& state) {
   MazeScene scene;
   for (auto _ : state) scene.world().step_frame(1 / 60.0f);
-  state.counters["colliders"] =
-      static_cast<double>(hm::physics(scene.world()).collider_count());
+  state.counters["colliders"] = static_cast<double>(hm::physics(scene.world()).collider_count());
 }
 BENCHMARK(BM_MazeFrame)->Unit(benchmark::kMicrosecond);
 
@@ -169,8 +171,8 @@ void BM_MazeRaycast(benchmark::State& state) {
     hm::RayHit hit;
     hits += physics.raycast(origin, {std::cos(angle), -0.01f, std::sin(angle)}, 40, hit) ? 1 : 0;
   }
-  state.counters["hit_ratio"] =
-      static_cast<double>(hits) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+  state.counters["hit_ratio"] = static_cast<double>(hits) /
+                                static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_MazeRaycast)->Unit(benchmark::kNanosecond);
 

@@ -31,6 +31,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "content/maze/help_path.hpp"
@@ -110,8 +111,8 @@ std::optional<Fit> fit_grid(const LevelTargets& t, int lane, float cell) {
     return std::abs(o - lo) <= 0.5 * cell && std::abs(o + extent - hi) <= 0.5 * cell;
   };
   Fit f;
-  if (!fit_axis(t.x_min, t.x_max, f.cols, f.n, f.origin_x)) return std::nullopt;
-  if (!fit_axis(t.z_min, t.z_max, f.rows, f.m, f.origin_z)) return std::nullopt;
+  if (!fit_axis(t.maze_x_min(), t.maze_x_max(), f.cols, f.n, f.origin_x)) return std::nullopt;
+  if (!fit_axis(t.maze_z_min(), t.maze_z_max(), f.rows, f.m, f.origin_z)) return std::nullopt;
   return f;
 }
 
@@ -725,9 +726,9 @@ void check_level(const Maze& maze, const LevelTargets& t, const HelpPath& path, 
     if (!ok) die("level " + std::to_string(t.level) + ": " + what);
   };
   need(maze.level == t.level && maze.theme == t.theme, "header does not match the level");
-  need(std::abs(maze.min_x() - t.x_min) <= maze.cell && std::abs(maze.max_x() - t.x_max) <= maze.cell &&
-           std::abs(maze.min_z() - t.z_min) <= maze.cell && std::abs(maze.max_z() - t.z_max) <= maze.cell,
-       "the grid does not fill the map rectangle");
+  need(std::abs(maze.min_x() - t.maze_x_min()) <= maze.cell && std::abs(maze.max_x() - t.maze_x_max()) <= maze.cell &&
+           std::abs(maze.min_z() - t.maze_z_min()) <= maze.cell && std::abs(maze.max_z() - t.maze_z_max()) <= maze.cell,
+       "the grid does not fill the maze rectangle");
   need(static_cast<int>(maze.gems.size()) == t.ordinary_gems(), "wrong number of gems");
   need(maze.blue_gems.size() >= 2 && maze.blue_gems.size() <= 4, "2 to 4 blue gems wanted");
   need(maze.diamonds.size() >= 1 && maze.diamonds.size() <= 3, "1 to 3 diamonds wanted");
@@ -792,8 +793,9 @@ void print_figures(const Plan& plan, const Made& made) {
 }
 
 // Tries layouts and seeds for a level and prints the ones that fit, best first.
-void search(int level, int seeds, int step) {
-  const LevelTargets& t = level_targets(level);
+void search(int level, int seeds, int step, int only_lane, float margin) {
+  LevelTargets t = level_targets(level);
+  if (margin >= 0) t.maze_margin = margin;
   struct Hit {
     Plan plan;
     Figures f;
@@ -801,6 +803,7 @@ void search(int level, int seeds, int step) {
   std::vector<Hit> hits;
   Hit longest{};
   for (int lane : {2, 3, 4}) {
+    if (only_lane != 0 && lane != only_lane) continue;
     for (int c1000 = (2500 + lane - 1) / lane; c1000 * lane <= 4000; c1000 += step) {
       const float cell = static_cast<float>(c1000) / 1000.0f;
       if (!fit_grid(t, lane, cell)) continue;
@@ -818,13 +821,13 @@ void search(int level, int seeds, int step) {
                 hits.size(), static_cast<double>(longest.f.timed_share), longest.plan.lane,
                 static_cast<double>(longest.plan.cell), longest.plan.band);
   }
-  std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
-    // Prefer whole mazes over bands, then wide bands, then the centre of the window.
-    const int ba = a.plan.band == 0 ? 100 : a.plan.band, bb = b.plan.band == 0 ? 100 : b.plan.band;
-    if (ba != bb) return ba > bb;
-    return miss(a.f) < miss(b.f);
-  });
-  for (std::size_t k = 0; k < hits.size() && k < 25; ++k) {
+  // Well inside the window first, then whole mazes before bands and wide bands before narrow.
+  const auto rank = [](const Hit& h) {
+    const int band = h.plan.band == 0 ? 100 : h.plan.band;
+    return std::make_tuple(miss(h.f) > 0.06f, -band, miss(h.f));
+  };
+  std::sort(hits.begin(), hits.end(), [&](const Hit& a, const Hit& b) { return rank(a) < rank(b); });
+  for (std::size_t k = 0; k < hits.size() && k < 12; ++k) {
     const auto& h = hits[k];
     std::printf("{%d, %llu, %d, %.3ff, %d, %d, %.1ff}  full %.3f timed %.3f dead ends %d finish %d\n", level,
                 static_cast<unsigned long long>(h.plan.seed), h.plan.lane, static_cast<double>(h.plan.cell), h.plan.band,
@@ -842,7 +845,8 @@ std::string read_file(const std::filesystem::path& p) {
 
 int main(int argc, char** argv) {
   std::optional<std::filesystem::path> out, check;
-  int only = 0, search_level = 0, seeds = 10, step = 10;
+  int only = 0, search_level = 0, seeds = 10, step = 10, lane = 0;
+  float margin = -1;
   bool report = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
@@ -855,13 +859,15 @@ int main(int argc, char** argv) {
     else if (a == "--level") only = std::atoi(value().c_str());
     else if (a == "--search") search_level = std::atoi(value().c_str());
     else if (a == "--seeds") seeds = std::atoi(value().c_str());
+    else if (a == "--lane") lane = std::atoi(value().c_str());
+    else if (a == "--margin") margin = static_cast<float>(std::atof(value().c_str()));
     else if (a == "--step") step = std::atoi(value().c_str());
     else if (a == "--report") report = true;
     else die("unknown argument '" + std::string(a) + "' (see the top of tools/maze_gen.cpp)");
   }
   if (search_level != 0) {
     if (search_level < 1 || search_level > 8) die("--search takes a level index from 1 to 8");
-    search(search_level, seeds, step);
+    search(search_level, seeds, step, lane, margin);
     return 0;
   }
   if (!out && !check && !report) die("say --out DIR, --check DIR or --report");

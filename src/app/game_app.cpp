@@ -6,7 +6,9 @@
 #include "automation/help_path_bot.hpp"
 #include "automation/run_summary.hpp"
 #include "automation/state_dump.hpp"
+#include "content/procedural/assets.hpp"
 #include "content/scenes.hpp"
+#include "flow/control_choice.hpp"
 #include "platform/core/log.hpp"
 #include "platform/headless/headless_frontend.hpp"
 #include "platform/headless/input_script.hpp"
@@ -77,8 +79,11 @@ std::optional<Automation> make_automation(const AppOptions& options, const hm::W
 int run_game(const AppOptions& options) {
   hm::Preferences prefs(hm::open_store(options.store));
   hm::World world(prefs);
-  const bool automated = options.bot || options.script;
-  content::register_scenes(world.scenes(), {.demo_runner = !automated});
+  content::register_scenes(world.scenes());
+  content::register_procedural_assets(world);
+  // The control choice panel comes with the scene flow; until then starting a level chooses
+  // the joystick, exactly as the player's choice would.
+  if (!game::control_mode_chosen(prefs)) game::choose_joystick_controls(prefs);
   auto front = make_frontend(options);
   const bool headless = dynamic_cast<hm::HeadlessFrontEnd*>(front.get()) != nullptr;
   if (!world.load_scene_now(options.level)) return 2;

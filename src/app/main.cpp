@@ -22,6 +22,21 @@ std::string parse_window_size(const std::string& text, app::AppOptions& options)
   return {};
 }
 
+// A positive number, with the offending text named when it is not one.
+CLI::Validator positive(const char* what) {
+  return CLI::Validator(
+      [what](std::string& text) -> std::string {
+        try {
+          std::size_t used = 0;
+          const double value = std::stod(text, &used);
+          if (used == text.size() && value > 0) return {};
+        } catch (const std::exception&) {
+        }
+        return std::string("expected ") + what + ", not \"" + text + "\"";
+      },
+      "POSITIVE");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,7 +47,7 @@ int main(int argc, char** argv) {
   std::string window_size;
   cli.add_option("--store", options.store, "The preference store file")->capture_default_str();
   cli.add_flag("--headless", options.headless, "Run without a window or audio device");
-  cli.add_option("--frames", options.frames, "Quit after N frames")->check(CLI::PositiveNumber);
+  cli.add_option("--frames", options.frames, "Quit after N frames")->check(positive("a positive number of frames"));
   cli.add_option("--windowed", window_size, "Window size, WIDTHxHEIGHT");
   cli.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen");
   cli.add_flag("!--no-vsync", options.vsync, "Draw as fast as possible");
@@ -42,7 +57,7 @@ int main(int argc, char** argv) {
   cli.add_option("--script", options.script, "Feed input from a JSON-lines file, one line per frame")
       ->check(CLI::ExistingFile);
   cli.add_option("--max-seconds", options.max_seconds, "End the run after S seconds of game time")
-      ->check(CLI::PositiveNumber);
+      ->check(positive("a positive number of seconds"));
   cli.add_flag("--dump-state", options.dump_state, "Print the store and the label texts at the end");
 
   auto* prefs = cli.add_subcommand("prefs", "List, read and change the preference store");

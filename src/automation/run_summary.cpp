@@ -1,5 +1,7 @@
 #include "automation/run_summary.hpp"
 
+#include <charconv>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "platform/prefs/preferences.hpp"
@@ -7,6 +9,14 @@
 #include "progress/score_counter.hpp"
 
 namespace automation {
+namespace {
+// The float as its shortest decimal form, so 95.25 prints as 95.25 and 4.45 as 4.45.
+double shortest(float value) {
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return ec == std::errc() ? std::strtod(std::string(buffer, end).c_str(), nullptr) : value;
+}
+}  // namespace
 
 std::string run_summary(hm::World& world) {
   nlohmann::ordered_json line;
@@ -16,7 +26,7 @@ std::string run_summary(hm::World& world) {
     if ((exit = object->get<game::EndTimer2>())) break;
   }
   line["finished"] = exit && exit->EndOfLevel;
-  line["time"] = exit ? exit->score : 0.0f;
+  line["time"] = shortest(exit ? exit->score : 0.0f);
   line["clock"] = exit ? exit->scoreHMS : "";
   line["points"] = game::scoreCounter::score.get();
   line["hedra"] = world.prefs().get_int("SaveTotalScore");

@@ -96,7 +96,7 @@ void add_minimal_level_visuals(hm::World& world) {
   if (!hm::meshes(world).has(asset::kBox)) register_procedural_assets(world);
 
   auto& settings = hm::render_settings(world);
-  settings.ambient = {0.50f, 0.54f, 0.62f, 1};
+  settings.ambient = {0.56f, 0.60f, 0.68f, 1};
   settings.fog.enabled = true;
   settings.fog.color = kSky;
   settings.fog.start = 25;

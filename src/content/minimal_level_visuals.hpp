@@ -13,6 +13,6 @@ void add_minimal_level_visuals(hm::World& world);
 // Base colours of the level's surfaces (before light and texture), for tests that look at a
 // picture of it.
 inline constexpr hm::Color kPathColor{0.93f, 0.80f, 0.56f, 1};
-inline constexpr hm::Color kHedgeColor{0.55f, 0.95f, 0.55f, 1};
+inline constexpr hm::Color kHedgeColor{0.7f, 1.0f, 0.7f, 1};
 
 }  // namespace content

@@ -2,19 +2,16 @@
 
 #include <string>
 
-#include "content/minimal_level.hpp"
-#include "content/minimal_level_visuals.hpp"
+#include "content/level/level_scene.hpp"
 
 namespace content {
 
-void register_scenes(hm::SceneRegistry& scenes, const SceneOptions& options) {
+void register_scenes(hm::SceneRegistry& scenes) {
+  // The menu is still to come: an empty scene stands in for it.
   scenes.add(kMenuIndex, "menu", [](hm::World&) {});
-  // Until the mazes exist every level is the minimal lane.
   for (int index = kFirstLevelIndex; index <= kLastLevelIndex; ++index) {
-    scenes.add(index, "level" + std::to_string(index - 1), [options](hm::World& world) {
-      build_minimal_level(world, {.auto_run = options.demo_runner});
-      add_minimal_level_visuals(world);
-    });
+    scenes.add(index, "level" + std::to_string(index - 1),
+               [index](hm::World& world) { build_level_from_file(world, index); });
   }
 }
 

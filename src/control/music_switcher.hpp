@@ -20,13 +20,7 @@ public:
   void ShieldSound() { PlayEffect(shieldsound); }
   void SpeedSound() { PlayEffect(speedsound); }
 
-  void on_create() override {
-    Instance = hm::Ref<musicSwitcher>(this);
-    // The sound subsystem is made on first use. Making it here, before any trigger can ask for
-    // a sound, keeps that first use out of the physics step: the World walks its subsystems
-    // there and a subsystem made during the walk would invalidate it.
-    hm::audio(world());
-  }
+  void on_create() override { Instance = hm::Ref<musicSwitcher>(this); }
 
 private:
   // A missing clip or source plays nothing.

@@ -67,6 +67,28 @@ INSTANTIATE_TEST_SUITE_P(Table, JumpAnimation,
                                            JumpCase{"from_standing", false, "idle"}),
                          [](const auto& test_case) { return std::string(test_case.param.name); });
 
+// The stop has sent its one "Move_Stop" and "run" is still fading out when the jump comes: the
+// character must land standing, since no further stop message will come to correct it.
+TEST_F(CharacterAnimation, AJumpRightAfterStoppingLandsStanding) {
+  build();
+  settle();
+  stick({0, 1});
+  h.step(15);
+  stick({0, 0});
+  h.step(2);
+  ASSERT_EQ(journal->count("Move_Stop"), 1);
+  ASSERT_GT(animator->weight("run"), 0.0f);
+  controller->MoveJump();
+  int steps = 0;
+  do {
+    h.step();
+    ASSERT_LT(++steps, 300);
+  } while (!mover->is_grounded());
+  h.step(15);
+  EXPECT_EQ(animator->running(), std::vector<std::string>{"idle"});
+  EXPECT_EQ(journal->count("Move_Stop"), 1);
+}
+
 struct NoLiftCase {
   const char* name;
   hm::Vec2 stick;

@@ -187,3 +187,23 @@ TEST(Lifecycle, UnknownSceneIsRefusedWithALogLine) {
 }
 
 }  // namespace
+
+namespace {
+
+struct LateSystem : hm::Subsystem {
+  int frames = 0;
+  void after_frame(hm::World&) override { ++frames; }
+};
+struct FirstSystem : hm::Subsystem {
+  void after_frame(hm::World& world) override { world.system<LateSystem>(); }
+};
+
+TEST(Lifecycle, ASubsystemFirstUsedFromAnotherSubsystemsCallbackJoinsSafely) {
+  hm::Harness h;
+  h.load(1, "level0", [](hm::World&) {});
+  h.world().system<FirstSystem>();
+  h.step(3);
+  EXPECT_GE(h.world().system<LateSystem>().frames, 2);
+}
+
+}  // namespace

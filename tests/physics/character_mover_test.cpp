@@ -278,6 +278,21 @@ TEST_F(MoverTest, PassesTriggersAndItsOwnObjectsColliders) {
   EXPECT_THAT(take(), IsEmpty());
 }
 
+TEST_F(MoverTest, AWallTurnedIntoATriggerStopsBlockingAtOnce) {
+  auto& door = box("Door", {0, 0, 1.5f}, {4, 3, 0.2f});
+  log_on(door.object());
+  auto& r = runner({0, 0, 0});
+  world.settle();
+  r.move({0, 0, 1});
+  ASSERT_NEAR(position_of(r).z, 1.4f - kRest, 1e-3f);
+
+  door.is_trigger = true;  // the door opens
+  r.move({0, 0, 0.5f});
+  EXPECT_NEAR(position_of(r).z, 1.4f - kRest + 0.5f, 1e-3f);
+  world.step_frame(0.02f);
+  EXPECT_THAT(take(), ElementsAre("Door enter Runner/"));
+}
+
 TEST_F(MoverTest, MoveOfAMoverThatIsNotLiveDoesNothing) {
   auto& r = runner({0, 0, 0});
   world.settle();

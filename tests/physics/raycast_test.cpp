@@ -177,7 +177,8 @@ TEST_F(Raycast, GridRaycastAgreesWithTestingEveryCollider) {
   int hits = 0;
   for (int r = 0; r < 500; ++r) {
     const hm::Vec3 origin{random(-35, 35), random(-0.2f, 4), random(-35, 35)};
-    const hm::Vec3 dir = glm::normalize(hm::Vec3{random(-1, 1), random(-0.3f, 0.1f), random(-1, 1)});
+    const hm::Vec3 dir =
+        glm::normalize(hm::Vec3{random(-1, 1), random(-0.3f, 0.1f), random(-1, 1)});
     const float reach = random(5, 60);
 
     float best = reach;

@@ -197,7 +197,7 @@ TEST_F(TriggerEvents, SceneChangeFromACallbackDropsTheRemainingEvents) {
 
 // Overlap is decided on the real shapes: each case below has overlapping bounding boxes, so a
 // box-only test would report every one of them.
-struct ShapeSpec {
+struct ShapeDef {
   hm::ShapeKind kind;
   hm::Vec3 dims;  // box: size; sphere: radius in x; capsule: radius in x, height in y
   hm::Vec3 euler{0, 0, 0};
@@ -205,31 +205,31 @@ struct ShapeSpec {
 
 struct OverlapCase {
   const char* name;
-  ShapeSpec trigger;  // at the origin
-  ShapeSpec body;
+  ShapeDef trigger;  // at the origin
+  ShapeDef body;
   hm::Vec3 body_position;
   bool overlap;
 };
 
 class TriggerShapes : public test::PhysicsTest, public ::testing::WithParamInterface<OverlapCase> {
 protected:
-  hm::Collider& make(const std::string& name, const ShapeSpec& spec, const hm::Vec3& position) {
-    hm::Object& o = place(name, position, spec.euler);
-    switch (spec.kind) {
+  hm::Collider& make(const std::string& name, const ShapeDef& def, const hm::Vec3& position) {
+    hm::Object& o = place(name, position, def.euler);
+    switch (def.kind) {
       case hm::ShapeKind::Box: {
         auto& b = o.add<hm::BoxCollider>();
-        b.size = spec.dims;
+        b.size = def.dims;
         return b;
       }
       case hm::ShapeKind::Sphere: {
         auto& s = o.add<hm::SphereCollider>();
-        s.radius = spec.dims.x;
+        s.radius = def.dims.x;
         return s;
       }
       case hm::ShapeKind::Capsule: {
         auto& c = o.add<hm::CapsuleCollider>();
-        c.radius = spec.dims.x;
-        c.height = spec.dims.y;
+        c.radius = def.dims.x;
+        c.height = def.dims.y;
         return c;
       }
     }

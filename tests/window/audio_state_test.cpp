@@ -130,8 +130,9 @@ TEST_F(AudioState, PlayOnAwakeStartsWhenTheSourceComesAlive) {
 }
 
 TEST_F(AudioState, TheDeviceHearsEveryChangeWithMasterVolumeApplied) {
-  RecordingDevice device;
-  state().set_device(&device);
+  auto recording = std::make_shared<RecordingDevice>();
+  RecordingDevice& device = *recording;
+  state().set_device(recording);
   auto& s = source("Music", clip("tune", 5), true);
   world.settle();
   state().set_master_volume(0.5f);
@@ -154,7 +155,23 @@ TEST_F(AudioState, TheDeviceHearsEveryChangeWithMasterVolumeApplied) {
                               "volume 1 " + std::to_string(0.4f),
                               "stop 1",
                           }));
-  state().set_device(nullptr);
+}
+
+TEST_F(AudioState, ADeviceArrivingLateStartsWhatAlreadyPlaysAndAGoneDeviceLeavesSilence) {
+  auto& music = source("Music", clip("tune", 5), true);
+  auto& sfx = source("Sfx", clip("hum", 5));
+  world.settle();
+  music.play();
+  sfx.play();
+  sfx.pause();
+  auto device = std::make_shared<RecordingDevice>();
+  state().set_device(device);
+  EXPECT_EQ(device->calls, (std::vector<std::string>{"start 1 tune loop " + std::to_string(1.0f),
+                                                     "start 2 hum once " + std::to_string(1.0f), "pause 2"}));
+  device.reset();
+  EXPECT_EQ(state().device(), nullptr);
+  music.stop();  // no device to tell; the state still follows
+  EXPECT_FALSE(music.is_playing());
 }
 
 TEST(ClipLibrary, GeneratorsRunOnceOnFirstUseAndUnknownNamesAreNull) {

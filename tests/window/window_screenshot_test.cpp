@@ -1,34 +1,112 @@
-// The real window: the game binary renders the minimal level under a display (Xvfb in CI) and
-// the screenshot must show what a player sees: the path, a hedge wall and the clock.
+// The real window: the game binary renders its first level under a display (Xvfb in CI) and the
+// screenshot must show what a player sees there: the floor, the walls and the clock.
+//
+// What to look for is taken from the same scene built here, headless: the colours of its floor
+// and wall materials (times their textures) and where its layout puts the clock label. So the
+// test follows the level's theme instead of hard-coding one.
 #include <gtest/gtest.h>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
 #include <cstdlib>
-#include <functional>
+#include <map>
 #include <string>
 
-#include "content/minimal_level.hpp"
-#include "content/minimal_level_visuals.hpp"
+#include "content/procedural/assets.hpp"
+#include "content/scenes.hpp"
+#include "platform/render/mesh_renderer.hpp"
+#include "platform/render/texture.hpp"
+#include "platform/render/visibility.hpp"
 #include "platform/ui/ui_tree.hpp"
+#include "platform/ui/widgets.hpp"
 #include "prefs/temp_dir.hpp"
 #include "window/world_fixture.hpp"
 
 namespace hm {
 namespace {
 
+// Colour without brightness: light and shade change the second, not the first.
+Vec3 chroma(Vec3 rgb) {
+  const float sum = rgb.r + rgb.g + rgb.b;
+  return sum > 0.0f ? rgb / sum : Vec3{1.0f / 3, 1.0f / 3, 1.0f / 3};
+}
+
+// The colour a material shows before light: its colour times the average of its texture.
+Vec3 surface_colour(World& world, const Material& m) {
+  const Color c = m.final_color();
+  Vec3 rgb{c.r, c.g, c.b};
+  if (!m.main_texture.empty()) {
+    if (TextureHandle t = textures(world).get(m.main_texture)) {
+      Vec3 sum{0, 0, 0};
+      for (int y = 0; y < t->height; ++y) {
+        for (int x = 0; x < t->width; ++x) {
+          const Color p = t->pixel(x, y);
+          sum += Vec3{p.r, p.g, p.b};
+        }
+      }
+      rgb *= sum / static_cast<float>(std::max(1, t->width * t->height));
+    }
+  }
+  return rgb;
+}
+
+struct Expected {
+  std::vector<Vec3> floors;  // chroma of every large flat surface
+  Vec3 wall{0, 0, 0};        // chroma of the material most tall pieces share
+  Rect clock;                // pixels, origin bottom left
+  Color clock_colour;
+};
+
+Expected expected_of_first_level(World& world) {
+  content::register_procedural_assets(world);
+  content::register_scenes(world.scenes());
+  EXPECT_TRUE(world.load_scene_now(content::kFirstLevelIndex));
+  world.settle();
+  Expected e;
+  std::map<std::size_t, int> wall_votes;
+  std::vector<Material> wall_materials;
+  for (MeshRenderer* r : world.system<Visibility>().renderers()) {
+    if (!r->live() || !r->mesh) continue;
+    const Bounds b = r->world_bounds();
+    const Vec3 size = b.size();
+    if (size.y < 0.3f && size.x * size.z > 4) e.floors.push_back(chroma(surface_colour(world, r->material_for_submesh(0))));
+    if (size.y > 1.5f) {
+      const Material& m = r->material_for_submesh(0);
+      auto it = std::find(wall_materials.begin(), wall_materials.end(), m);
+      if (it == wall_materials.end()) it = wall_materials.insert(wall_materials.end(), m);
+      ++wall_votes[static_cast<std::size_t>(it - wall_materials.begin())];
+    }
+  }
+  if (!wall_votes.empty()) {
+    const auto most = std::max_element(wall_votes.begin(), wall_votes.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    e.wall = chroma(surface_colour(world, wall_materials[most->first]));
+  }
+  for (const UiItem& item : collect_ui(world, {1280, 720})) {
+    if (item.object->name == "TimerText" && item.text) {
+      e.clock = item.pixels;
+      e.clock_colour = item.text->color;
+    }
+  }
+  return e;
+}
+
 struct Picture {
   int width = 0, height = 0;
   std::vector<unsigned char> rgb;
 
-  // Share of the pixels in the box (fractions of the picture, y down from the top) that pass.
-  float share(float x0, float y0, float x1, float y1, const std::function<bool(int, int, int)>& test) const {
+  Vec3 at(int x, int y_from_bottom) const {
+    const unsigned char* p = &rgb[static_cast<std::size_t>(((height - 1 - y_from_bottom) * width + x) * 3)];
+    return Vec3{p[0], p[1], p[2]} / 255.0f;
+  }
+  // Share of the pixels in `r` (pixels, origin bottom left) that pass.
+  template <class Test>
+  float share(const Rect& r, Test&& test) const {
     int hits = 0, all = 0;
-    for (int y = static_cast<int>(y0 * static_cast<float>(height)); y < static_cast<int>(y1 * static_cast<float>(height)); ++y) {
-      for (int x = static_cast<int>(x0 * static_cast<float>(width)); x < static_cast<int>(x1 * static_cast<float>(width)); ++x) {
-        const unsigned char* p = &rgb[static_cast<std::size_t>((y * width + x) * 3)];
-        hits += test(p[0], p[1], p[2]) ? 1 : 0;
+    for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(height, static_cast<int>(r.y + r.height)); ++y) {
+      for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(width, static_cast<int>(r.x + r.width)); ++x) {
+        hits += test(at(x, y)) ? 1 : 0;
         ++all;
       }
     }
@@ -36,21 +114,23 @@ struct Picture {
   }
 };
 
-// Sand-coloured gravel: warm, red over green over blue.
-bool path_colour(int r, int g, int b) { return r > 120 && r >= g && g > b && r - b > 50; }
-// Hedge leaves: green well above red and blue.
-bool hedge_colour(int r, int g, int b) { return g > 40 && g * 10 > r * 14 && g * 10 > b * 14; }
-bool near_white(int r, int g, int b) { return r > 215 && g > 215 && b > 215; }
+constexpr float kChromaTolerance = 0.05f;
 
 class WindowScreenshot : public testing::WorldTest {};
 
-TEST_F(WindowScreenshot, TheMinimalLevelShowsItsPathWallsAndClock) {
+TEST_F(WindowScreenshot, TheFirstLevelShowsItsFloorWallsAndClock) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window test runs under Xvfb";
+  const Expected expected = expected_of_first_level(world);
+  ASSERT_FALSE(expected.floors.empty()) << "the first level has no floor";
+  ASSERT_NE(expected.wall, (Vec3{0, 0, 0})) << "the first level has no walls";
+  ASSERT_GT(expected.clock.width, 0) << "the first level has no TimerText label";
+
   testing::TempDir dir;
   const auto shot = dir / "shot.png";
-  const std::string command = std::string("timeout 120 '") + HM_BINARY + "' --windowed 1280x720 --frames 90 --screenshot '" +
-                              shot.string() + "' --store '" + (dir / "store.sqlite").string() + "' > '" +
-                              (dir / "out.txt").string() + "' 2>&1";
+  // The graphics driver keeps a few allocations to the end; under the sanitizers that is not ours.
+  const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 timeout 120 '") + HM_BINARY +
+                              "' --windowed 1280x720 --frames 90 --screenshot '" + shot.string() + "' --store '" +
+                              (dir / "store.sqlite").string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << testing::read_file(dir / "out.txt");
 
   Picture pic;
@@ -62,26 +142,29 @@ TEST_F(WindowScreenshot, TheMinimalLevelShowsItsPathWallsAndClock) {
   ASSERT_EQ(pic.width, 1280);
   ASSERT_EQ(pic.height, 720);
 
-  // The camera runs behind the player down the lane: the path fills the bottom middle and the
-  // hedges the lower left and right edges.
-  EXPECT_GT(pic.share(0.4f, 0.88f, 0.6f, 1.0f, path_colour), 0.6f) << "no path below the camera";
-  EXPECT_GT(pic.share(0.0f, 0.6f, 0.08f, 0.95f, hedge_colour), 0.6f) << "no hedge on the left";
-  EXPECT_GT(pic.share(0.92f, 0.6f, 1.0f, 0.95f, hedge_colour), 0.6f) << "no hedge on the right";
+  // Each pixel goes to the nearest expected surface colour, if it is near any; floors and walls
+  // must each own a fair part of the picture.
+  const Rect whole{0, 0, 1280, 720};
+  auto nearest_is = [&](bool want_wall) {
+    return [&, want_wall](Vec3 p) {
+      if (p.r + p.g + p.b < 0.06f) return false;  // too dark to tell
+      const Vec3 c = chroma(p);
+      float best_floor = 1e9f;
+      for (const Vec3& f : expected.floors) best_floor = std::min(best_floor, glm::length(c - f));
+      const float wall = glm::length(c - expected.wall);
+      return want_wall ? (wall < kChromaTolerance && wall < best_floor) : (best_floor < kChromaTolerance && best_floor <= wall);
+    };
+  };
+  EXPECT_GT(pic.share(whole, nearest_is(false)), 0.1f) << "the floor is not in the picture";
+  EXPECT_GT(pic.share(whole, nearest_is(true)), 0.1f) << "no wall in the picture";
 
-  // The clock label, where the level's layout puts it at this size, has light digits on it.
-  content::build_minimal_level(world);
-  content::add_minimal_level_visuals(world);
-  world.settle();
-  const auto items = collect_ui(world, {1280, 720});
-  auto clock = std::find_if(items.begin(), items.end(), [](const UiItem& i) { return i.object->name == "TimerText"; });
-  ASSERT_NE(clock, items.end());
-  const Rect r = clock->pixels;
-  const float x0 = r.x / 1280, x1 = (r.x + r.width) / 1280;
-  const float y0 = 1 - (r.y + r.height) / 720, y1 = 1 - r.y / 720;
-  const float digits = pic.share(x0, y0, x1, y1, near_white);
-  EXPECT_GT(digits, 0.03f) << "the clock region shows no text";
-  // Directly below it is sky, with no such light pixels: the text is what made the difference.
-  EXPECT_LT(pic.share(x0, y1, x1, y1 + (y1 - y0), near_white), digits / 4);
+  // The clock label has text of its colour on it; the same area just below has far less.
+  const Vec3 ink{expected.clock_colour.r, expected.clock_colour.g, expected.clock_colour.b};
+  auto inked = [&](Vec3 p) { return glm::length(p - ink) < 0.15f; };
+  const Rect& clock = expected.clock;
+  const float on_label = pic.share(clock, inked);
+  EXPECT_GT(on_label, 0.03f) << "the clock region shows no text";
+  EXPECT_LT(pic.share({clock.x, clock.y - clock.height, clock.width, clock.height}, inked), on_label / 4);
 }
 
 }  // namespace

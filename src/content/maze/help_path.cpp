@@ -2,6 +2,10 @@
 
 #include <array>
 #include <deque>
+#include <functional>
+#include <limits>
+#include <queue>
+#include <utility>
 
 namespace content::maze {
 
@@ -13,6 +17,44 @@ constexpr std::array<Cell, 4> kSteps{{{0, 1}, {1, 0}, {-1, 0}, {0, -1}}};
 Cell step(Cell c, Cell d) { return {c.col + d.col, c.row + d.row}; }
 
 bool is_start_line(const Maze& maze, Cell c) { return maze.tile(c) == Tile::StartLine; }
+
+// Cost of stepping into a cell, in half steps: 2 in the clear, 3 beside a wall.
+int entry_cost(const Maze& maze, Cell c) {
+  for (int dr = -1; dr <= 1; ++dr)
+    for (int dc = -1; dc <= 1; ++dc)
+      if (!maze.walkable({c.col + dc, c.row + dr})) return 3;
+  return 2;
+}
+
+// Cheapest cost from each cell to the nearest of `targets`, walking; -1 where none is reachable.
+std::vector<int> costs_to(const Maze& maze, const std::vector<Cell>& targets) {
+  std::vector<int> cost(maze.tiles.size(), -1);
+  using Item = std::pair<int, std::size_t>;
+  std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+  for (const Cell t : targets) {
+    if (!maze.walkable(t)) continue;
+    cost[maze.index(t)] = 0;
+    open.push({0, maze.index(t)});
+  }
+  const auto cols = static_cast<std::size_t>(maze.columns);
+  while (!open.empty()) {
+    const auto [d, i] = open.top();
+    open.pop();
+    if (d != cost[i]) continue;
+    const Cell u{static_cast<int>(i % cols), static_cast<int>(i / cols)};
+    const int w = entry_cost(maze, u);  // stepping from a neighbour into u
+    for (const Cell s : kSteps) {
+      const Cell v = step(u, s);
+      if (!maze.walkable(v)) continue;
+      const std::size_t vi = maze.index(v);
+      if (cost[vi] == -1 || d + w < cost[vi]) {
+        cost[vi] = d + w;
+        open.push({d + w, vi});
+      }
+    }
+  }
+  return cost;
+}
 
 // Breadth-first steps from every cell of `sources`; `passable` decides which cells may be entered.
 template <class Passable>
@@ -48,8 +90,8 @@ Result<HelpPath> find_help_path(const Maze& maze) {
   for (const auto& p : maze.exit.cells) exits.push_back(p.cell);
   const Cell spawn = maze.spawn.cell;
 
-  // Steps to the nearest exit cell from everywhere; the route then walks downhill from the spawn.
-  const std::vector<int> to_exit = steps_from(maze, exits, [](Cell) { return true; });
+  // Cost to the nearest exit cell from everywhere; the route then walks downhill from the spawn.
+  const std::vector<int> to_exit = costs_to(maze, exits);
   if (to_exit[maze.index(spawn)] < 0)
     return maze.error_at(exits.front(), "the exit cannot be reached from the spawn");
 
@@ -63,12 +105,12 @@ Result<HelpPath> find_help_path(const Maze& maze) {
   Cell heading = kSteps[0];
   path.cells.push_back(here);
   while (to_exit[maze.index(here)] > 0) {
-    const int next_steps = to_exit[maze.index(here)] - 1;
-    // Straight on if that is as short, else the first side step in kSteps order that is.
-    std::array<Cell, 5> order{heading, kSteps[0], kSteps[1], kSteps[2], kSteps[3]};
+    // Straight on if that is as good, else the first side step in kSteps order that is.
+    const std::array<Cell, 5> order{heading, kSteps[0], kSteps[1], kSteps[2], kSteps[3]};
     for (const Cell d : order) {
       const Cell n = step(here, d);
-      if (maze.walkable(n) && to_exit[maze.index(n)] == next_steps) {
+      if (maze.walkable(n) && to_exit[maze.index(n)] >= 0 &&
+          to_exit[maze.index(n)] + entry_cost(maze, n) == to_exit[maze.index(here)]) {
         if (path.cells.size() > 1 && !(d == heading)) path.corners.push_back(maze.centre(here));
         heading = d;
         here = n;

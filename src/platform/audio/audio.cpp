@@ -76,9 +76,20 @@ void AudioSource::on_destroy() { audio(world()).release(*this); }
 
 void Audio::set_master_volume(float volume) {
   master_volume_ = std::clamp(volume, 0.0f, 1.0f);
-  if (!device_) return;
+  AudioDevice* device = this->device();
+  if (!device) return;
   for (const Voice& v : voices_) {
-    if (v.state != VoiceState::Stopped) device_->set_volume(v.id, v.volume * master_volume_);
+    if (v.state != VoiceState::Stopped) device->set_volume(v.id, v.volume * master_volume_);
+  }
+}
+
+void Audio::set_device(const std::shared_ptr<AudioDevice>& device) {
+  device_ = device;
+  if (!device) return;
+  for (const Voice& v : voices_) {
+    if (v.state == VoiceState::Stopped || !v.clip) continue;
+    device->start(v.id, v.clip, v.loop, v.volume * master_volume_);
+    if (v.state == VoiceState::Paused) device->set_paused(v.id, true);
   }
 }
 
@@ -125,7 +136,7 @@ void Audio::log(AudioEvent::Kind kind, const Voice& voice, float volume) {
 
 void Audio::play(AudioSource& source) {
   Voice& v = voice_for(source);
-  if (v.state != VoiceState::Stopped && device_) device_->stop(v.id);
+  if (AudioDevice* d = device(); d && v.state != VoiceState::Stopped) d->stop(v.id);
   v.clip = source.clip;
   v.loop = source.loop;
   v.volume = std::clamp(source.volume, 0.0f, 1.0f);
@@ -136,7 +147,7 @@ void Audio::play(AudioSource& source) {
   }
   v.state = VoiceState::Playing;
   log(AudioEvent::Kind::Play, v, v.volume);
-  if (device_) device_->start(v.id, v.clip, v.loop, v.volume * master_volume_);
+  if (AudioDevice* d = device(); d) d->start(v.id, v.clip, v.loop, v.volume * master_volume_);
 }
 
 void Audio::pause(AudioSource& source, bool paused) {
@@ -146,7 +157,7 @@ void Audio::pause(AudioSource& source, bool paused) {
   if (v->state == next) return;
   v->state = next;
   log(paused ? AudioEvent::Kind::Pause : AudioEvent::Kind::Unpause, *v, v->volume);
-  if (device_) device_->set_paused(v->id, paused);
+  if (AudioDevice* d = device(); d) d->set_paused(v->id, paused);
 }
 
 void Audio::stop(AudioSource& source) {
@@ -155,14 +166,14 @@ void Audio::stop(AudioSource& source) {
   v->state = VoiceState::Stopped;
   v->position = 0;
   log(AudioEvent::Kind::Stop, *v, v->volume);
-  if (device_) device_->stop(v->id);
+  if (AudioDevice* d = device(); d) d->stop(v->id);
 }
 
 void Audio::one_shot(AudioSource& source, const ClipHandle& clip, float volume_scale) {
   if (!clip) return;
   const float volume = std::clamp(source.volume * volume_scale, 0.0f, 1.0f);
   events_.push_back({AudioEvent::Kind::OneShot, clip->name, source.object().name, volume, false, frame_});
-  if (device_) device_->play_one_shot(clip, volume * master_volume_);
+  if (AudioDevice* d = device(); d) d->play_one_shot(clip, volume * master_volume_);
 }
 
 void Audio::update_volume(AudioSource& source) {
@@ -171,13 +182,13 @@ void Audio::update_volume(AudioSource& source) {
   const float volume = std::clamp(source.volume, 0.0f, 1.0f);
   if (volume == v->volume) return;
   v->volume = volume;
-  if (device_ && v->state != VoiceState::Stopped) device_->set_volume(v->id, volume * master_volume_);
+  if (AudioDevice* d = device(); d && v->state != VoiceState::Stopped) d->set_volume(v->id, volume * master_volume_);
 }
 
 void Audio::release(AudioSource& source) {
   Voice* v = find(source.voice_);
   if (!v) return;
-  if (v->state != VoiceState::Stopped && device_) device_->stop(v->id);
+  if (AudioDevice* d = device(); d && v->state != VoiceState::Stopped) d->stop(v->id);
   const VoiceId id = v->id;
   std::erase_if(voices_, [&](const Voice& voice) { return voice.id == id; });
   source.voice_ = 0;

@@ -121,9 +121,10 @@ public:
   void set_master_volume(float volume);
 
   // The real device, or nullptr for silence. The window backend sets it; the Audio state works
-  // the same either way.
-  void set_device(AudioDevice* device) { device_ = device; }
-  AudioDevice* device() const { return device_; }
+  // the same either way. Only a weak hold is kept: a device that goes away leaves silence. What
+  // already plays is started on a new device at once (music begun while a scene was built).
+  void set_device(const std::shared_ptr<AudioDevice>& device);
+  AudioDevice* device() const { return device_.lock().get(); }
 
   // Voices currently playing (not paused), and the log of everything asked for.
   std::vector<const Voice*> playing() const;
@@ -150,7 +151,7 @@ private:
   void log(AudioEvent::Kind kind, const Voice& voice, float volume);
 
   float master_volume_ = 1.0f;
-  AudioDevice* device_ = nullptr;
+  std::weak_ptr<AudioDevice> device_;
   std::vector<Voice> voices_;
   std::vector<AudioEvent> events_;
   VoiceId next_id_ = 1;

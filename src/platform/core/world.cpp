@@ -119,7 +119,7 @@ void World::step_frame(float unscaled_dt) {
   frame_step();
   resume_sequences();
   advance_scene_load();
-  for (auto& s : systems_) s->after_frame(*this);
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->after_frame(*this);  // by index: a callback may add a subsystem
   process_destroys(false);
   ++time_.frame_count;
   stepping_ = false;
@@ -157,7 +157,7 @@ void World::physics_step() {
     for (Component* c : live_components()) {
       if (c->live()) c->on_physics_step();
     }
-    for (auto& s : systems_) s->after_physics_step(*this);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->after_physics_step(*this);  // by index: a callback may add a subsystem
     time_.in_physics_step = false;
   }
   time_.delta = frame_delta;
@@ -299,7 +299,7 @@ void World::finish_load(LoadState& state) {
 }
 
 void World::unload_scene() {
-  for (auto& s : systems_) s->before_scene_unload(*this);
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->before_scene_unload(*this);  // by index: a callback may add a subsystem
   // Flush what is already due, then everything that does not survive.
   process_destroys(true);
   for (Object* root : roots()) {

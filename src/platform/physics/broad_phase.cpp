@@ -87,7 +87,8 @@ void StaticGrid::build(std::vector<Item> items) {
     if (r[0] < 0) continue;
     for (int z = r[2]; z <= r[5]; ++z)
       for (int y = r[1]; y <= r[4]; ++y)
-        for (int x = r[0]; x <= r[3]; ++x) cell_items_[cursor[cell_index(x, y, z)]++] = static_cast<int>(n);
+        for (int x = r[0]; x <= r[3]; ++x)
+          cell_items_[cursor[cell_index(x, y, z)]++] = static_cast<int>(n);
   }
 }
 

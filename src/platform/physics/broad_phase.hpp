@@ -91,7 +91,8 @@ void StaticGrid::walk_ray(const Vec3& origin, const Vec3& direction, float max_d
     cell[i] = cell_coord(start[i], i);
     if (direction[i] > 0) {
       step[i] = 1;
-      t_next[i] = t_enter + (origin_[i] + static_cast<float>(cell[i] + 1) * cell_ - start[i]) * inv[i];
+      t_next[i] =
+          t_enter + (origin_[i] + static_cast<float>(cell[i] + 1) * cell_ - start[i]) * inv[i];
       t_delta[i] = cell_ * inv[i];
     } else if (direction[i] < 0) {
       step[i] = -1;

@@ -26,6 +26,7 @@ class CharacterMover : public CapsuleCollider {
 public:
   float skin_width = 0.02f;
   float slope_limit_degrees = 45.0f;
+  // Not used yet: the mover climbs only ledges that its round base rides over.
   float step_offset = 0.3f;
 
   bool is_body() const override { return true; }

@@ -28,6 +28,8 @@ enum class ShapeKind { Box, Sphere, Capsule };
 class Collider : public Component {
 public:
   bool is_trigger = false;
+  // A static solid collider (not a trigger, not moving) is kept where it was when it became
+  // live: one that is moved must be disabled and enabled again, or have `moving` set.
   bool moving = false;
   Vec3 center{0, 0, 0};
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <numeric>
 #include <tuple>
 
@@ -20,8 +19,12 @@
 // Static solid colliders (neither a trigger nor a body) live in a uniform grid. Their shape and
 // bounds are taken when they join the static set and kept from then on: a static collider that
 // is moved must be disabled and enabled again, or have `moving` set so that it counts as a body.
-// A change of `moving` or `is_trigger` on a registered collider is noticed at the next physics
-// step. The grid is rebuilt lazily, on the first query after the static set changed.
+// The grid is rebuilt lazily, on the first query after the static set changed.
+//
+// A change of `moving` or `is_trigger` on a registered collider is picked up by itself: bodies
+// and triggers are re-checked every physics step, static colliders when a mover or a ray meets
+// them and otherwise a few hundred per step in turn (so all of a 3,000-wall maze within a dozen
+// steps). Walking every wall every step would cost more than the rest of the step.
 //
 // Bodies and triggers are re-read from their transforms whenever they are needed.
 
@@ -35,9 +38,11 @@ constexpr int kMaxSubSteps = 256;
 // exactly at skin distance from reporting the surface on every move.
 constexpr float kContactSlop = 1e-4f;
 // Walkable contacts are resolved straight up, so a runner standing on a ramp does not creep
-// down it; contacts flatter than this (a very steep slope limit) push along their normal.
+// down it. A walkable normal this close to horizontal (only with a slope limit near 90°) would
+// need a huge vertical push, so it pushes along the normal instead.
 constexpr float kMinVerticalResolve = 0.3f;
 constexpr std::size_t kCompactMinHoles = 32;
+constexpr std::size_t kStaticChecksPerStep = 256;
 
 bool is_static_solid(const Collider& c) { return !c.is_trigger && !c.is_body(); }
 
@@ -51,9 +56,6 @@ struct Pair {
   bool operator<(const Pair& o) const {
     return std::tie(first_serial, second_serial) < std::tie(o.first_serial, o.second_serial);
   }
-  bool same(const Pair& o) const {
-    return first_serial == o.first_serial && second_serial == o.second_serial;
-  }
 };
 
 struct Candidate {
@@ -66,7 +68,7 @@ struct Candidate {
 }  // namespace
 
 struct PhysicsWorld::Impl {
-  // Kept small: every physics step walks all entries to notice changes of category.
+  // Kept small: the per-step re-check of categories walks through these.
   struct Entry {
     Collider* collider = nullptr;  // null once removed, until the list is compacted
     std::uint64_t serial = 0;
@@ -98,6 +100,7 @@ struct PhysicsWorld::Impl {
   bool statics_dirty = false;
   bool dynamics_dirty = false;
   bool dispatching = false;
+  std::size_t static_cursor = 0;  // next static collider to re-check
   StaticGrid grid;
   std::vector<int> dynamic;  // entry indices of bodies and triggers, in registration order
   std::vector<Pair> pairs;   // overlaps at the end of the last physics step, sorted
@@ -111,7 +114,8 @@ struct PhysicsWorld::Impl {
   std::vector<WorldShape> moving_shapes;
 
   bool registered(const Collider* c, std::uint64_t serial) const {
-    return c && c->physics_slot >= 0 && static_cast<std::size_t>(c->physics_slot) < entries.size() &&
+    return c && c->physics_slot >= 0 &&
+           static_cast<std::size_t>(c->physics_slot) < entries.size() &&
            entries[c->physics_slot].collider == c && entries[c->physics_slot].serial == serial;
   }
 
@@ -144,15 +148,30 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // Moves the entry to the other set if its flags changed; true if it did.
+  bool reclassify(std::size_t index) {
+    Entry& e = entries[index];
+    if (!e.collider) return false;
+    const bool now_static = is_static_solid(*e.collider);
+    if (now_static == e.is_static) return false;
+    e.is_static = now_static;
+    if (now_static) cache_static(index);
+    statics_dirty = dynamics_dirty = true;
+    return true;
+  }
+
+  bool reclassify(const Collider& c) {
+    return c.physics_slot >= 0 && reclassify(static_cast<std::size_t>(c.physics_slot));
+  }
+
   void check_categories() {
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      Entry& e = entries[i];
-      if (!e.collider) continue;
-      const bool now_static = is_static_solid(*e.collider);
-      if (now_static == e.is_static) continue;
-      e.is_static = now_static;
-      if (now_static) cache_static(i);
-      statics_dirty = dynamics_dirty = true;
+    for (std::size_t k = 0; k < dynamic.size(); ++k)
+      reclassify(static_cast<std::size_t>(dynamic[k]));
+    const std::size_t count = std::min(kStaticChecksPerStep, entries.size());
+    for (std::size_t k = 0; k < count; ++k) {
+      if (static_cursor >= entries.size()) static_cursor = 0;
+      const std::size_t index = static_cursor++;
+      if (entries[index].is_static) reclassify(index);
     }
   }
 
@@ -283,6 +302,7 @@ void PhysicsWorld::after_physics_step(World& /*world*/) {
   Impl& m = *impl_;
   if (m.dispatching) return;
   m.compact();
+  m.refresh();
   m.check_categories();
   m.refresh();
   m.find_pairs();
@@ -357,9 +377,9 @@ MoveResult PhysicsWorld::move_capsule(CharacterMover& mover, const Vec3& displac
 
   // Everything the capsule could touch anywhere along the move.
   const Aabb start_box = shape_bounds(capsule);
-  const Aabb sweep = expanded(merged(start_box, {start_box.min + displacement,
-                                                 start_box.max + displacement}),
-                              skin + capsule.radius + kContactSlop);
+  const Aabb sweep =
+      expanded(merged(start_box, {start_box.min + displacement, start_box.max + displacement}),
+               skin + capsule.radius + kContactSlop);
   m.candidates.clear();
   m.moving_shapes.clear();
   m.moving_shapes.reserve(m.dynamic.size());
@@ -378,6 +398,13 @@ MoveResult PhysicsWorld::move_capsule(CharacterMover& mover, const Vec3& displac
   }
   m.found.clear();
   m.grid.query(sweep, m.found);
+  bool changed = false;
+  for (int index : m.found) changed |= m.reclassify(*m.grid.items()[index].collider);
+  if (changed) {
+    // A wall that became a trigger or a body no longer blocks as a wall: start over with the
+    // sets brought up to date.
+    return move_capsule(mover, displacement, contacts);
+  }
   for (int index : m.found) {
     const StaticGrid::Item& item = m.grid.items()[index];
     if (&item.collider->object() == self) continue;
@@ -390,7 +417,8 @@ MoveResult PhysicsWorld::move_capsule(CharacterMover& mover, const Vec3& displac
     for (const MoverContact& existing : contacts) {
       if (existing.collider == c.collider) return;
     }
-    contacts.push_back({c.collider, &c.collider->object(), hit.point, hit.normal, direction, length});
+    contacts.push_back(
+        {c.collider, &c.collider->object(), hit.point, hit.normal, direction, length});
   };
 
   Vec3 pos = start;
@@ -460,7 +488,12 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float max_
   }
   m.grid.walk_ray(origin, dir, max_distance, [&](int index) {
     const StaticGrid::Item& item = m.grid.items()[index];
-    consider(item.collider, item.serial, item.shape);
+    if (!m.reclassify(*item.collider)) {
+      consider(item.collider, item.serial, item.shape);
+    } else if (!item.collider->is_trigger || include_triggers) {
+      // No longer static (the grid is rebuilt on the next query): test it where it is now.
+      consider(item.collider, item.serial, world_shape(*item.collider));
+    }
     return best;
   });
   if (!best_collider) return false;

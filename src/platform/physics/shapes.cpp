@@ -37,9 +37,9 @@ Vec3 direction_to_world(const WorldShape& box, const Vec3& local) {
 }
 
 struct SegmentBox {
-  float t = 0;          // on the segment
-  Vec3 box_point{0};    // closest point of the box, local
-  Vec3 seg_point{0};    // closest point of the segment, local
+  float t = 0;        // on the segment
+  Vec3 box_point{0};  // closest point of the box, local
+  Vec3 seg_point{0};  // closest point of the segment, local
   float distance2 = 0;
 };
 
@@ -59,7 +59,13 @@ SegmentBox closest_segment_box(const Vec3& p0, const Vec3& p1, const Vec3& h) {
     }
   }
   breaks[count++] = 1.0f;
-  std::sort(breaks, breaks + count);
+  // At most eight entries: insertion sort.
+  for (int i = 1; i < count; ++i) {
+    const float v = breaks[i];
+    int j = i;
+    for (; j > 0 && breaks[j - 1] > v; --j) breaks[j] = breaks[j - 1];
+    breaks[j] = v;
+  }
 
   SegmentBox best;
   best.distance2 = std::numeric_limits<float>::max();
@@ -94,8 +100,8 @@ SegmentBox closest_segment_box(const Vec3& p0, const Vec3& p1, const Vec3& h) {
   return best;
 }
 
-bool segment_box_contact(const Vec3& a, const Vec3& b, const WorldShape& box,
-                         float max_separation, SegmentContact& out) {
+bool segment_box_contact(const Vec3& a, const Vec3& b, const WorldShape& box, float max_separation,
+                         SegmentContact& out) {
   const Vec3 la = to_local(box, a);
   const Vec3 lb = to_local(box, b);
   const SegmentBox c = closest_segment_box(la, lb, box.half);

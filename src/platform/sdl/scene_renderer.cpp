@@ -24,7 +24,10 @@ out vec2 v_uv;
 void main() {
   vec4 world = a_model * vec4(a_position, 1.0);
   v_world = world.xyz;
-  v_normal = transpose(inverse(mat3(a_model))) * a_normal;
+  // The inverse transpose of a rotation-and-scale matrix is its columns divided by their
+  // squared lengths: exact for every object transform without shear, and cheap.
+  mat3 m = mat3(a_model);
+  v_normal = m * (a_normal / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])));
   v_uv = a_uv;
   gl_Position = u_view_projection * world;
 }

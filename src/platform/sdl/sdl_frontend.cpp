@@ -98,7 +98,7 @@ private:
   SDL_GLContext context_ = nullptr;
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<UiRenderer> ui_;
-  std::unique_ptr<MixerDevice> mixer_;
+  std::shared_ptr<MixerDevice> mixer_;
   Target target_;
   World* audio_world_ = nullptr;
   TouchSynthesizer touches_;
@@ -123,7 +123,7 @@ SdlFrontEnd::~SdlFrontEnd() {
                   seconds > 0 ? static_cast<double>(frames_) / seconds : 0.0);
     log::info(line);
   }
-  if (audio_world_) audio(*audio_world_).set_device(nullptr);
+  // The World may already be gone: it holds the device weakly and goes silent by itself.
   mixer_.reset();
   for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
   if (context_) {
@@ -301,9 +301,8 @@ void SdlFrontEnd::drive_joysticks(World& world, Input& in, const std::vector<UiI
 
 bool SdlFrontEnd::begin_frame(World& world) {
   if (audio_world_ != &world) {
-    if (audio_world_) audio(*audio_world_).set_device(nullptr);
     audio_world_ = &world;
-    audio(world).set_device(mixer_.get());
+    audio(world).set_device(mixer_);
   }
   const Uint64 now = SDL_GetPerformanceCounter();
   delta_ = std::clamp(static_cast<float>(static_cast<double>(now - last_counter_) / static_cast<double>(SDL_GetPerformanceFrequency())),

@@ -1,0 +1,90 @@
+#include "content/level/level_gui.hpp"
+
+#include "content/procedural/assets.hpp"
+#include "platform/input/joystick.hpp"
+
+namespace content {
+namespace {
+
+struct Place {
+  hm::Vec2 anchor;
+  hm::Vec2 offset;
+  hm::Vec2 size;
+};
+
+hm::Object& widget(hm::World& world, hm::Object& parent, const char* name, const Place& place) {
+  hm::Object& o = world.create(name, &parent);
+  auto& layout = o.add<hm::RectLayout>();
+  layout.anchor_min = layout.anchor_max = layout.pivot = place.anchor;
+  layout.offset = place.offset;
+  layout.size = place.size;
+  return o;
+}
+
+hm::Text& label(hm::World& world, hm::Object& parent, const char* name, const Place& place, float font_size,
+                const char* text = "") {
+  auto& t = widget(world, parent, name, place).add<hm::Text>();
+  t.text = text;
+  t.font_size = font_size;
+  t.bold = true;
+  return t;
+}
+
+hm::Object& round_button(hm::World& world, hm::Object& parent, const char* name, const Place& place,
+                         const char* caption) {
+  hm::Object& o = widget(world, parent, name, place);
+  auto& image = o.add<hm::Image>();
+  image.sprite = asset::kUiDisc;
+  image.color = {1, 1, 1, 0.55f};
+  o.add<hm::Button>();
+  label(world, o, "Caption", {{0.5f, 0.5f}, {0, 0}, place.size}, 30, caption);
+  return o;
+}
+
+void build_end_panel(hm::World& world, hm::Object& canvas, LevelGui& gui) {
+  hm::Object& panel = widget(world, canvas, "EndLevelPanel", {{0.5f, 0.5f}, {0, 0}, {620, 440}});
+  auto& backdrop = panel.add<hm::Image>();
+  backdrop.sprite = asset::kUiPanel;
+  backdrop.color = {0.1f, 0.12f, 0.2f, 0.85f};
+  label(world, panel, "EndTitle", {{0.5f, 1.0f}, {0, -20}, {560, 60}}, 46, "<COLOR=YELLOW>Level complete!</COLOR>");
+  hm::Object& stars = widget(world, panel, "Stars", {{0.5f, 1.0f}, {0, -100}, {300, 90}});
+  gui.stars = &stars.add<hm::Image>();
+  gui.stars->sprite = "stars_0";
+  for (int i = 0; i < 3; ++i) {
+    static const char* names[] = {"StarEffect1", "StarEffect2", "StarEffect3"};
+    hm::Object& effect = widget(world, stars, names[i], {{0.17f + 0.33f * static_cast<float>(i), 0.5f}, {0, 0}, {110, 110}});
+    auto& glow = effect.add<hm::Image>();
+    glow.sprite = asset::kUiDisc;
+    glow.color = {1, 0.85f, 0.2f, 0.35f};
+    effect.set_active(false);
+    gui.star_effects[i] = &effect;
+  }
+  label(world, panel, "YourTimeCaption", {{0.3f, 0.5f}, {0, 0}, {260, 44}}, 30, "Your time");
+  gui.your_time = &label(world, panel, "YourTimeText", {{0.7f, 0.5f}, {0, 0}, {260, 44}}, 34);
+  label(world, panel, "BestTimeCaption", {{0.3f, 0.5f}, {0, -56}, {260, 44}}, 30, "Best time");
+  gui.best_time = &label(world, panel, "BestTimeText", {{0.7f, 0.5f}, {0, -56}, {260, 44}}, 34);
+  label(world, panel, "GemsCaption", {{0.3f, 0.5f}, {0, -112}, {260, 44}}, 30, "Points");
+  gui.gems = &label(world, panel, "GemsText", {{0.7f, 0.5f}, {0, -112}, {260, 44}}, 34);
+  panel.set_active(false);
+  gui.end_panel = &panel;
+}
+
+}  // namespace
+
+LevelGui build_level_gui(hm::World& world) {
+  LevelGui gui;
+  hm::Object& canvas = world.create("Canvas");
+  canvas.add<hm::Canvas>();
+  gui.clock = &label(world, canvas, "TimerText", {{0.5f, 1.0f}, {0, -20}, {320, 64}}, 52);
+  gui.points = &label(world, canvas, "PointsText", {{1.0f, 1.0f}, {-30, -20}, {220, 64}}, 52, "0");
+  gui.points->align = hm::TextAlign::Right;
+
+  gui.joystick = &widget(world, canvas, "Joystick_Obj", {{0, 0}, {60, 60}, {260, 260}});
+  gui.joystick->add<hm::Joystick>().joystick_name = "Movement";
+  gui.jump_button = &round_button(world, canvas, "Jump_Joy", {{1, 0}, {-60, 60}, {170, 170}}, "JUMP");
+  gui.turn_button = &round_button(world, canvas, "Joystick_180button", {{1, 0}, {-250, 60}, {120, 120}}, "180");
+  build_end_panel(world, canvas, gui);
+  return gui;
+}
+
+}  // namespace content

@@ -1,0 +1,24 @@
+#pragma once
+// The pickups of a maze: ordinary gems, blue gems (shield), diamonds (speed), each a spinning
+// trigger with a burst effect as its first child, and the hidden ghosts with their release
+// triggers. Ghost behaviour comes with the ghost encounters; here they only stand hidden.
+#include "content/level/player_rig.hpp"
+#include "content/maze/maze_file.hpp"
+#include "platform/core/world.hpp"
+
+namespace game {
+class musicSwitcher;
+class instCharacter;
+}  // namespace game
+
+namespace content {
+
+struct PickupLinks {
+  const PlayerRig* rig = nullptr;
+  game::musicSwitcher* sound = nullptr;
+  game::instCharacter* character = nullptr;
+};
+
+void build_pickups(hm::World& world, const maze::Maze& maze, const PickupLinks& links);
+
+}  // namespace content

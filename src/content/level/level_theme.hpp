@@ -1,0 +1,23 @@
+#pragma once
+// The look and sound of a maze theme: surfaces, sky, light, fog and the music it plays.
+#include "content/maze/maze_file.hpp"
+#include "platform/core/math.hpp"
+#include "platform/render/material.hpp"
+
+namespace content {
+
+struct LevelTheme {
+  hm::Material wall;
+  hm::Material grass;
+  hm::Material sidewalk;
+  hm::Material ground;  // under everything, beyond the walls
+  hm::Color sky;
+  hm::Color ambient;
+  hm::Color sun;
+  float fog_end = 0;  // distance at which fog hides everything; 0: no fog
+  const char* music = nullptr;
+};
+
+const LevelTheme& level_theme(maze::Theme theme);
+
+}  // namespace content

@@ -1,0 +1,111 @@
+#include "content/level/player_rig.hpp"
+
+#include "content/character/character_model.hpp"
+#include "content/procedural/assets.hpp"
+#include "control/animations_maze.hpp"
+#include "control/camera_relative_control.hpp"
+#include "control/move_maze_joy_cam.hpp"
+#include "control/smooth_follow_m3.hpp"
+#include "control/smooth_follow_with_camera_bumper.hpp"
+#include "control/ultimate_controller.hpp"
+#include "platform/audio/audio.hpp"
+#include "platform/physics/character_mover.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/mesh_renderer.hpp"
+
+namespace content {
+namespace {
+
+constexpr float kPlayerHeight = 1.8f;
+
+hm::Object& glow_ball(hm::World& world, hm::Object& parent, const char* name, hm::Color color, float size) {
+  hm::Object& o = world.create(name, &parent);
+  o.transform.local_position = {0, kPlayerHeight / 2, 0};
+  o.transform.local_scale = {size, size * 1.1f, size};
+  auto& renderer = o.add<hm::MeshRenderer>();
+  renderer.mesh = hm::meshes(world).get(asset::kSphere);
+  renderer.material().color = color;
+  renderer.material().emission = 0.6f;
+  o.set_active(false);
+  return o;
+}
+
+hm::Object& build_player(hm::World& world, const maze::Maze& maze, PlayerRig& rig) {
+  hm::Object& player = world.create("Player");
+  player.tag = "Player";
+  // The mover's capsule is centred on the object: stand it on the floor of the spawn cell.
+  player.transform.local_position = maze.spawn.position + hm::Vec3{0, kPlayerHeight / 2 + 0.05f, 0};
+  auto& mover = player.add<hm::CharacterMover>();
+  mover.radius = 0.4f;
+  mover.height = kPlayerHeight;
+  player.add<hm::AudioSource>();
+  rig.shield = &glow_ball(world, player, "Shield", {0.3f, 0.6f, 1.0f, 0.35f}, 1.6f);
+  rig.flame = &glow_ball(world, player, "Flame", {1.0f, 0.55f, 0.1f, 0.4f}, 1.2f);
+  return player;
+}
+
+hm::Object& build_player_camera(hm::World& world) {
+  hm::Object& camera = world.create("PlayerCamera");
+  camera.tag = "MainCamera";
+  camera.add<hm::Camera>().field_of_view = 60;
+  return camera;
+}
+
+hm::Object& build_map_rig(hm::World& world, const maze::Maze& maze) {
+  hm::Object& rig = world.create("MapRig");
+  rig.transform.local_position = {(maze.min_x() + maze.max_x()) / 2, 0, (maze.min_z() + maze.max_z()) / 2};
+  hm::Object& camera = world.create("MapCamera", &rig);
+  camera.transform.local_position = {0, 60, 0};
+  camera.transform.set_local_euler_angles({90, 0, 0});
+  auto& view = camera.add<hm::Camera>();
+  view.set_orthographic(true);
+  view.orthographic_size = 0.5f * std::max(maze.max_z() - maze.min_z(), maze.max_x() - maze.min_x());
+  rig.set_active(false);
+  return rig;
+}
+
+}  // namespace
+
+PlayerRig build_player_rig(hm::World& world, const maze::Maze& maze, game::EndTimer2& exit) {
+  PlayerRig rig;
+  hm::Object& player = build_player(world, maze, rig);
+  hm::Object& turn = world.create("PlayerTurn", &player);
+  turn.transform.local_position = {0, -kPlayerHeight / 2, 0};
+  hm::Object& model = build_character_model(world, turn);
+  hm::Object& dummy = world.create("CameraDummy", &turn);
+  dummy.transform.local_position = {0, 3.2f, -5.0f};
+  hm::Object& camera = build_player_camera(world);
+  camera.transform.local_position = player.transform.local_position + hm::Vec3{0, 3.2f, -5.0f};
+  camera.transform.set_local_euler_angles({18, 0, 0});
+
+  auto& joystick = player.add<game::UltimateController>();
+  joystick.playerObject = &turn;
+  joystick.mazeCharObject = &model;
+  joystick.cameraDummyObj = &dummy;
+  joystick._audiosourceJoy = player.get<hm::AudioSource>();
+  joystick.jump_joy = hm::clips(world).get(asset::kSfxJump);
+  joystick.footsteps_joy = hm::clips(world).get(asset::kSfxStepGrass);
+  auto& swipe = player.add<game::CameraRelativeControl>();
+  swipe.EndTimer2Script = &exit;
+
+  auto& animation = model.add<game::animationsMaze>();
+  animation.anim2 = model.get<hm::Animator>();
+  animation.CRC = &joystick;
+
+  auto& glide = camera.add<game::SmoothFollowM3>();
+  glide.target = &dummy;
+  auto& bumper = camera.add<game::SmoothFollowWithCameraBumper>();
+  bumper.target = &player;
+  bumper.set_enabled(false);
+
+  player.add<game::moveMaze_joyCam>().playerObj = &player;
+
+  rig.player = &player;
+  rig.camera = &camera;
+  rig.map_rig = &build_map_rig(world, maze);
+  rig.joystick_control = &joystick;
+  rig.swipe_control = &swipe;
+  return rig;
+}
+
+}  // namespace content

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "automation/help_path_bot.hpp"
+#include "content/level/level_scene.hpp"
+#include "content/procedural/assets.hpp"
+#include "control/smooth_follow_m3.hpp"
+#include "control/ultimate_controller.hpp"
+#include "flow/control_choice.hpp"
+#include "platform/core/process_state.hpp"
+#include "platform/headless/harness.hpp"
+#include "platform/physics/colliders.hpp"
+#include "progress/end_timer2.hpp"
+#include "progress/timer.hpp"
+
+namespace {
+
+// Two routes from the start line to the exit, one gem on the left, a diamond on the right.
+constexpr const char* kSmallMaze =
+    "level 2\n"
+    "cell 3\n"
+    "origin 0 0\n"
+    "theme desert\n"
+    "grid\n"
+    "#######\n"
+    "#..E..#\n"
+    "#.###.#\n"
+    "#.o.D.#\n"
+    "###S###\n"
+    "#.P.B.#\n"
+    "#######\n";
+
+class LevelScene : public ::testing::Test {
+protected:
+  hm::Harness h;
+
+  void open(bool joystick = true) {
+    hm::reset_process_state();
+    if (joystick) game::choose_joystick_controls(h.prefs());
+    auto maze = content::maze::parse_maze(kSmallMaze, "small.txt");
+    ASSERT_TRUE(maze.ok()) << maze.error().to_string();
+    content::register_procedural_assets(h.world());
+    h.load(2, "level1", [m = *maze](hm::World& w) { content::build_level(w, m); });
+  }
+
+  int count(const char* name) {
+    int n = 0;
+    for (const auto& o : h.world().objects()) n += o->name == name;
+    return n;
+  }
+};
+
+TEST_F(LevelScene, HoldsEverythingALevelRunNeeds) {
+  open();
+  hm::Object* player = h.object("Player");
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->tag, "Player");
+  EXPECT_NE(player->get<hm::CharacterMover>(), nullptr);
+  EXPECT_NE(h.object("StartLine")->get<game::timer>(), nullptr);
+  EXPECT_NE(h.object("Exit")->get<game::EndTimer2>(), nullptr);
+  EXPECT_EQ(count("Gem"), 1);
+  EXPECT_EQ(count("BlueGem"), 1);
+  EXPECT_EQ(count("Diamond"), 1);
+  EXPECT_NE(h.world().find_with_tag("MainCamera"), nullptr);
+  EXPECT_EQ(h.text_of("TimerText"), "");
+  h.step(2);  // the label shows the text of the frame before
+  EXPECT_EQ(h.text_of("TimerText"), "0:00:00");
+  EXPECT_FALSE(h.object("EndLevelPanel")->active_self());
+  EXPECT_FALSE(h.object("HelpPath")->active_self()) << "the help path stays hidden until asked for";
+  for (const auto& o : h.world().objects()) {
+    if (o->name == "Wall") EXPECT_EQ(o->tag, "StopMovement");
+  }
+}
+
+TEST_F(LevelScene, JoystickModeSwitchesOnTheJoystickControls) {
+  open(true);
+  EXPECT_TRUE(h.object("Joystick_Obj")->active_self());
+  EXPECT_TRUE(h.object("Jump_Joy")->active_self());
+  EXPECT_TRUE(h.object("Player")->get<game::UltimateController>()->enabled());
+  EXPECT_TRUE(h.object("PlayerCamera")->get<game::SmoothFollowM3>()->enabled());
+}
+
+TEST_F(LevelScene, SwipeModeLeavesTheJoystickControlsOff) {
+  h.prefs().set_string("Controls_Swipe", "cosw");
+  open(false);
+  EXPECT_FALSE(h.object("Joystick_Obj")->active_self());
+  EXPECT_FALSE(h.object("Player")->get<game::UltimateController>()->enabled());
+}
+
+TEST_F(LevelScene, TheBotWalksTheHelpPathThroughTheJoystickToTheExit) {
+  open();
+  automation::HelpPathBot bot(automation::HelpPathBot::markers_of(h.world()));
+  auto* exit = h.object("Exit")->get<game::EndTimer2>();
+  bool finished = false;
+  for (int frame = 0; frame < 60 * 60 && !finished; ++frame) {
+    bot.drive(h.world());
+    h.step();
+    finished = exit->EndOfLevel;
+  }
+  ASSERT_TRUE(finished);
+  // The clock runs from the edge of the start line to the edge of the exit: about five cells
+  // of 3 units at 4.5 units a second, plus the corners.
+  EXPECT_GT(exit->score, 15.0f / 4.5f * 0.8f);
+  EXPECT_LT(exit->score, 15.0f / 4.5f * 1.6f);
+  EXPECT_TRUE(h.prefs().has_key("0HScoreLevel1"));
+  h.step();
+  EXPECT_TRUE(h.object("EndLevelPanel")->active_self());
+}
+
+TEST_F(LevelScene, PressingJumpByKeyboardGoesThroughTheJumpButton) {
+  open();
+  h.step(30);  // land first
+  auto* controller = h.object("Player")->get<game::UltimateController>();
+  h.press("jump");
+  h.step();
+  EXPECT_GT(controller->velocity.y, 0.0f);
+}
+
+}  // namespace
