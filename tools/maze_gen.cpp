@@ -793,7 +793,7 @@ void print_figures(const Plan& plan, const Made& made) {
 }
 
 // Tries layouts and seeds for a level and prints the ones that fit, best first.
-void search(int level, int seeds, int step, int only_lane, float margin) {
+void search(int level, int seeds, int step, int only_lane, float margin, float only_cell) {
   LevelTargets t = level_targets(level);
   if (margin >= 0) t.maze_margin = margin;
   struct Hit {
@@ -806,9 +806,10 @@ void search(int level, int seeds, int step, int only_lane, float margin) {
     if (only_lane != 0 && lane != only_lane) continue;
     for (int c1000 = (2500 + lane - 1) / lane; c1000 * lane <= 4000; c1000 += step) {
       const float cell = static_cast<float>(c1000) / 1000.0f;
+      if (only_cell > 0 && std::abs(cell - only_cell) > 0.0005f) continue;
       if (!fit_grid(t, lane, cell)) continue;
       for (int band : {0, 6, 5, 4, 3, 2})
-        for (int loops : {2, 4, 8})
+        for (int loops : {4, 6, 8})
           for (float straight : {0.3f, 0.6f})
             for (int s = 1; s <= seeds; ++s) {
               const Plan plan{level, static_cast<std::uint64_t>(s), lane, cell, band, loops, straight};
@@ -846,7 +847,7 @@ std::string read_file(const std::filesystem::path& p) {
 int main(int argc, char** argv) {
   std::optional<std::filesystem::path> out, check;
   int only = 0, search_level = 0, seeds = 10, step = 10, lane = 0;
-  float margin = -1;
+  float margin = -1, only_cell = 0;
   bool report = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
@@ -861,13 +862,14 @@ int main(int argc, char** argv) {
     else if (a == "--seeds") seeds = std::atoi(value().c_str());
     else if (a == "--lane") lane = std::atoi(value().c_str());
     else if (a == "--margin") margin = static_cast<float>(std::atof(value().c_str()));
+    else if (a == "--cell") only_cell = static_cast<float>(std::atof(value().c_str()));
     else if (a == "--step") step = std::atoi(value().c_str());
     else if (a == "--report") report = true;
     else die("unknown argument '" + std::string(a) + "' (see the top of tools/maze_gen.cpp)");
   }
   if (search_level != 0) {
     if (search_level < 1 || search_level > 8) die("--search takes a level index from 1 to 8");
-    search(search_level, seeds, step, lane, margin);
+    search(search_level, seeds, step, lane, margin, only_cell);
     return 0;
   }
   if (!out && !check && !report) die("say --out DIR, --check DIR or --report");

@@ -207,3 +207,22 @@ TEST(Lifecycle, ASubsystemFirstUsedFromAnotherSubsystemsCallbackJoinsSafely) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Lifecycle, AComponentDestroyedWithItsObjectGetsOneDestroyCall) {
+  test::Journal journal;
+  hm::Harness h;
+  test::Recorder* r = nullptr;
+  hm::Object* o = nullptr;
+  h.load(1, "level0", [&](hm::World& w) {
+    o = &w.create("o");
+    r = &o->add<test::Recorder>(journal, "r");
+  });
+  o->destroy();
+  r->destroy();
+  h.step();
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "r:destroy"), 1);
+}
+
+}  // namespace

@@ -86,6 +86,8 @@ void World::create_components(Object& object) {
 void World::notify_live_change(Component& c, bool was_live) {
   const bool now = c.live();
   if (now && !was_live) {
+    live_cache_dirty_ = true;
+    if (!c.first_frame_done_) first_frames_pending_ = true;
     c.live_notified_ = true;
     c.on_enable();
   } else if (!now && was_live) {
@@ -94,16 +96,18 @@ void World::notify_live_change(Component& c, bool was_live) {
   }
 }
 
-std::vector<Component*> World::live_components() const {
-  std::vector<Component*> result;
-  result.reserve(objects_.size() * 2);
-  for (const auto& o : objects_) {
-    if (o->freed_ || !o->active_in_hierarchy()) continue;
-    for (const auto& c : o->components_) {
-      if (c->live()) result.push_back(c.get());
+std::vector<Component*> World::live_components() {
+  if (live_cache_dirty_) {
+    live_cache_dirty_ = false;
+    live_cache_.clear();
+    for (const auto& o : objects_) {
+      if (o->freed_ || !o->active_in_hierarchy()) continue;
+      for (const auto& c : o->components_) {
+        if (c->live()) live_cache_.push_back(c.get());
+      }
     }
   }
-  return result;
+  return live_cache_;
 }
 
 // ---------------------------------------------------------------- frame loop
@@ -138,6 +142,8 @@ void World::advance_time(float unscaled_dt) {
 }
 
 void World::run_first_frames() {
+  if (!first_frames_pending_) return;
+  first_frames_pending_ = false;
   for (Component* c : live_components()) {
     if (c->first_frame_done_ || !c->live()) continue;
     c->first_frame_done_ = true;
@@ -336,7 +342,8 @@ void World::process_destroys(bool everything_due) {
   std::vector<PendingDestroy> now(std::make_move_iterator(due), std::make_move_iterator(destroys_.end()));
   destroys_.erase(due, destroys_.end());
   for (auto& d : now) {
-    if (Component* c = d.component.get()) destroy_now(*c);
+    // A component whose object went first was destroyed with it.
+    if (Component* c = d.component.get(); c && !c->object().freed_) destroy_now(*c);
     if (Object* o = d.object.get(); o && !o->freed_) destroy_now(*o);
   }
   std::erase_if(objects_, [](const auto& o) { return o->freed_; });
@@ -351,6 +358,7 @@ void World::destroy_now(Component& c) {
   if (c.created_) c.on_destroy();
   Object& owner = c.object();
   std::erase_if(owner.components_, [&](const auto& owned) { return owned.get() == &c; });
+  live_cache_dirty_ = true;
 }
 
 void World::destroy_now(Object& object) {
@@ -368,6 +376,7 @@ void World::destroy_now(Object& object) {
 }
 
 void World::free_object(Object& object) {
+  live_cache_dirty_ = true;
   if (object.parent_) std::erase(object.parent_->children_, &object);
   object.parent_ = nullptr;
   object.children_.clear();

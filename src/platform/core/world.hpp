@@ -135,7 +135,7 @@ private:
   void destroy_now(Component& component);
   void free_object(Object& object);
   void kill(Running& running);
-  std::vector<Component*> live_components() const;
+  std::vector<Component*> live_components();
 
   Preferences& prefs_;
   Time time_;
@@ -154,6 +154,11 @@ private:
   std::string scene_name_;
   int scene_index_ = -1;
   int building_ = 0;
+  // Live components in object order, rebuilt only when a component may have become live or
+  // been freed; callers still check live() since a cached one may have stopped being live.
+  std::vector<Component*> live_cache_;
+  bool live_cache_dirty_ = true;
+  bool first_frames_pending_ = false;
   bool stepping_ = false;
   std::vector<std::unique_ptr<Subsystem>> systems_;
   std::unordered_map<std::type_index, Subsystem*> systems_by_type_;

@@ -48,33 +48,63 @@ std::optional<Direction> direction_of_pad(Uint8 button) {
   }
 }
 
-// Frame buffer we draw into: it keeps the last frame after the swap, for screenshots.
+// Frame buffers we draw into: the picture (multisampled when asked) and, with multisampling,
+// a plain copy it resolves to. The plain one keeps the last frame after the swap, for
+// screenshots.
 struct Target {
-  GLuint fbo = 0, color = 0, depth = 0;
-  int width = 0, height = 0;
+  GLuint draw_fbo = 0, draw_color = 0, depth = 0;
+  GLuint resolved_fbo = 0, resolved_color = 0;
+  int width = 0, height = 0, samples = 0;
 
-  void resize(int w, int h) {
-    if (w == width && h == height && fbo) return;
+  // The frame buffer that holds the finished picture.
+  GLuint picture() const { return samples > 0 ? resolved_fbo : draw_fbo; }
+
+  static GLuint color_buffer(int samples, int w, int h) {
+    GLuint id = 0;
+    glGenRenderbuffers(1, &id);
+    glBindRenderbuffer(GL_RENDERBUFFER, id);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    return id;
+  }
+
+  void resize(int w, int h, int wanted_samples) {
+    if (w == width && h == height && draw_fbo) return;
     release();
     width = w;
     height = h;
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    samples = wanted_samples;
+    glGenFramebuffers(1, &draw_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, draw_fbo);
+    draw_color = color_buffer(samples, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, draw_color);
     glGenRenderbuffers(1, &depth);
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) log::error("window: frame buffer incomplete");
+    if (samples > 0) {
+      glGenFramebuffers(1, &resolved_fbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, resolved_fbo);
+      resolved_color = color_buffer(0, w, h);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolved_color);
+    }
+  }
+  // Multisampled pixels → plain ones.
+  void resolve() const {
+    if (samples == 0) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, draw_fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_fbo);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   void release() {
-    if (fbo) glDeleteFramebuffers(1, &fbo);
-    if (color) glDeleteRenderbuffers(1, &color);
-    if (depth) glDeleteRenderbuffers(1, &depth);
-    fbo = color = depth = 0;
+    for (GLuint* f : {&draw_fbo, &resolved_fbo}) {
+      if (*f) glDeleteFramebuffers(1, f);
+      *f = 0;
+    }
+    for (GLuint* r : {&draw_color, &depth, &resolved_color}) {
+      if (*r) glDeleteRenderbuffers(1, r);
+      *r = 0;
+    }
   }
 };
 
@@ -100,6 +130,7 @@ private:
   std::unique_ptr<UiRenderer> ui_;
   std::shared_ptr<MixerDevice> mixer_;
   Target target_;
+  int samples_ = 0;
   World* audio_world_ = nullptr;
   TouchSynthesizer touches_;
   ButtonRouter buttons_;
@@ -144,6 +175,15 @@ bool SdlFrontEnd::open(const WindowOptions& options) {
     log::error(std::string("window: no display (") + SDL_GetError() + "); use --headless to run without one");
     return false;
   }
+  // Without a display SDL falls back to drawing off screen, which no player would see: that only
+  // when asked for by name (SDL_VIDEODRIVER=offscreen, for pictures without a display).
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    log::error("window: no display; use --headless to run without one");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) log::info(std::string("window: no gamepads (") + SDL_GetError() + ")");
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -168,8 +208,14 @@ bool SdlFrontEnd::open(const WindowOptions& options) {
   scene_ = std::make_unique<SceneRenderer>();
   ui_ = std::make_unique<UiRenderer>();
   if (!scene_->init() || !ui_->init()) return false;
-  log::info(std::string("window: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  // Smooth edges on a graphics card; a software renderer would pay several times the frame.
+  const bool software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
+  GLint max_samples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
+  samples_ = std::clamp(options.multisample >= 0 ? options.multisample : (software ? 0 : 4), 0, static_cast<int>(max_samples));
+  log::info(std::string("window: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " + renderer +
+            " (" + driver + (samples_ ? ", " + std::to_string(samples_) + "x multisampling" : std::string()) + ")");
   mixer_ = MixerDevice::open();
   SDL_GameControllerEventState(SDL_ENABLE);
   last_counter_ = first_counter_ = SDL_GetPerformanceCounter();
@@ -339,11 +385,12 @@ bool SdlFrontEnd::begin_frame(World& world) {
 
 void SdlFrontEnd::end_frame(World& world) {
   const int w = static_cast<int>(drawable_.x), h = static_cast<int>(drawable_.y);
-  target_.resize(w, h);
-  glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+  target_.resize(w, h, samples_);
+  glBindFramebuffer(GL_FRAMEBUFFER, target_.draw_fbo);
   scene_->draw(world, drawable_);
   ui_->draw(world, collect_ui(world, drawable_), drawable_, *scene_);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
+  target_.resolve();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.picture());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -358,7 +405,7 @@ bool SdlFrontEnd::save_screenshot(const std::filesystem::path& file) {
     return false;
   }
   std::vector<unsigned char> pixels(static_cast<std::size_t>(target_.width * target_.height * 4));
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.picture());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, target_.width, target_.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

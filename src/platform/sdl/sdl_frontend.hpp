@@ -12,6 +12,7 @@ struct WindowOptions {
   int width = 1280, height = 720;
   bool fullscreen = false;
   bool vsync = true;
+  int multisample = -1;  // samples per pixel for smooth edges; -1: 4 on a graphics card, none in software
 };
 
 // The window, or nullptr (with a log line saying why) when there is no display.
