@@ -75,14 +75,14 @@ struct Plan {
 };
 
 constexpr std::array<Plan, 8> kPlans{{
-    {1, 1, 2, 1.25f, 0, 4, 0.5f},
-    {2, 1, 2, 1.25f, 0, 4, 0.5f},
-    {3, 1, 2, 1.25f, 0, 4, 0.5f},
-    {4, 1, 2, 1.25f, 0, 4, 0.5f},
-    {5, 1, 2, 1.25f, 0, 4, 0.5f},
-    {6, 1, 2, 1.25f, 0, 4, 0.5f},
-    {7, 1, 2, 1.25f, 0, 4, 0.5f},
-    {8, 1, 2, 1.25f, 0, 4, 0.5f},
+    {1, 2, 3, 0.844f, 0, 4, 0.3f},
+    {2, 27, 3, 0.844f, 0, 4, 0.3f},
+    {3, 13, 3, 0.844f, 0, 4, 0.6f},
+    {4, 2, 3, 0.864f, 0, 4, 0.3f},
+    {5, 5, 3, 0.844f, 3, 4, 0.3f},
+    {6, 28, 3, 0.834f, 0, 4, 0.6f},
+    {7, 18, 3, 0.864f, 2, 6, 0.3f},
+    {8, 5, 3, 0.864f, 0, 8, 0.6f},
 }};
 
 constexpr int kYardWidth = 3;   // rooms across the start and finish yards
@@ -392,10 +392,13 @@ private:
   bool plain_off_path(Cell c) const { return plain(c) && !path_cell_[gi(c)]; }
   bool usable_room(Room r) const { return region(r) >= 0 && !on_path_[ri(r)] && !used_[ri(r)]; }
 
+  // The cells of a room, its middle one first.
   std::vector<Cell> room_cells(Room r) const {
-    std::vector<Cell> out;
+    const int mid = (plan_.lane - 1) / 2;
+    std::vector<Cell> out{{x0(r.i) + mid, z0(r.j) + mid}};
     for (int dz = 0; dz < plan_.lane; ++dz)
-      for (int dx = 0; dx < plan_.lane; ++dx) out.push_back({x0(r.i) + dx, z0(r.j) + dz});
+      for (int dx = 0; dx < plan_.lane; ++dx)
+        if (dx != mid || dz != mid) out.push_back({x0(r.i) + dx, z0(r.j) + dz});
     return out;
   }
 
@@ -596,8 +599,7 @@ private:
     int placed = 0;
     for (const Room r : ends) {
       if (placed == count) break;
-      std::vector<Cell> cells = room_cells(r);
-      const Cell c = cells[static_cast<std::size_t>(rng_.below(static_cast<int>(cells.size())))];
+      const Cell c = room_cells(r).front();
       if (!plain_off_path(c)) continue;
       at(c.col, c.row) = 'o';
       used_[ri(r)] = true;
@@ -645,7 +647,6 @@ private:
   }
 
   [[noreturn]] void fail(const std::string& why) const {
-    if (std::getenv("HM_MAZE_DEBUG")) std::cerr << text();
     std::cerr << "hm_maze_gen: level " << t_.level << ": " << why << "\n";
     std::exit(1);
   }

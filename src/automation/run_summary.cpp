@@ -7,6 +7,7 @@
 #include "platform/prefs/preferences.hpp"
 #include "progress/end_timer2.hpp"
 #include "progress/score_counter.hpp"
+#include "progress/star_rating.hpp"
 
 namespace automation {
 namespace {
@@ -25,10 +26,12 @@ std::string run_summary(hm::World& world) {
   for (const auto& object : world.objects()) {
     if ((exit = object->get<game::EndTimer2>())) break;
   }
-  line["finished"] = exit && exit->EndOfLevel;
-  line["time"] = shortest(exit ? exit->score : 0.0f);
+  const float seconds = exit ? exit->score : 0.0f;
+  line["time"] = shortest(seconds);
   line["clock"] = exit ? exit->scoreHMS : "";
   line["points"] = game::scoreCounter::score.get();
+  const bool finished = exit && exit->EndOfLevel;
+  line["stars"] = finished ? game::stars_for_time(world.active_scene_index(), seconds, game::StarView::EndPanel).value_or(0) : 0;
   line["hedra"] = world.prefs().get_int("SaveTotalScore");
   return line.dump();
 }
