@@ -67,7 +67,9 @@ TEST_F(LevelScene, HoldsEverythingALevelRunNeeds) {
   EXPECT_FALSE(h.object("EndLevelPanel")->active_self());
   EXPECT_FALSE(h.object("HelpPath")->active_self()) << "the help path stays hidden until asked for";
   for (const auto& o : h.world().objects()) {
-    if (o->name == "Wall") EXPECT_EQ(o->tag, "StopMovement");
+    if (o->name == "Wall") {
+      EXPECT_EQ(o->tag, "StopMovement");
+    }
   }
 }
 

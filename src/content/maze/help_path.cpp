@@ -18,12 +18,12 @@ Cell step(Cell c, Cell d) { return {c.col + d.col, c.row + d.row}; }
 
 bool is_start_line(const Maze& maze, Cell c) { return maze.tile(c) == Tile::StartLine; }
 
-// Cost of stepping into a cell, in half steps: 2 in the clear, 3 beside a wall.
+// Cost of stepping into a cell: 1 in the clear, 2 beside a wall.
 int entry_cost(const Maze& maze, Cell c) {
   for (int dr = -1; dr <= 1; ++dr)
     for (int dc = -1; dc <= 1; ++dc)
-      if (!maze.walkable({c.col + dc, c.row + dr})) return 3;
-  return 2;
+      if (!maze.walkable({c.col + dc, c.row + dr})) return 2;
+  return 1;
 }
 
 // Cheapest cost from each cell to the nearest of `targets`, walking; -1 where none is reachable.

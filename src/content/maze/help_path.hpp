@@ -2,10 +2,10 @@
 // The help path: the shortest walkable route from the spawn to the exit, over the open cells of
 // a maze, moving between side neighbours (no diagonal steps). The runner is a capsule, not a
 // point, so the route keeps off the walls where a corridor is wide enough: a step into a cell
-// that touches a wall (diagonals included) counts one and a half steps in the search. In a
-// corridor three cells wide the route therefore runs down the middle, and it cuts round a wall
-// end only where that saves more than it hugs. Among equally good routes it keeps going
-// straight where it can, so it turns only where the maze makes it.
+// that touches a wall (diagonals included) counts as two steps in the search. In a corridor
+// three cells wide the route therefore runs down the middle, round corners and wall ends too,
+// and only a corridor too narrow for a middle brings it beside a wall. Among equally good
+// routes it keeps going straight where it can, so it turns only where the maze makes it.
 #include <cstddef>
 #include <vector>
 

@@ -42,7 +42,7 @@ inline constexpr float kStartLineMargin = 2.0f;
 
 inline constexpr std::array<LevelTargets, 8> kLevelTargets{{
     {1, -13.21f, 21.7f, -36.4f, 68.83f, 100, 150, 19, Theme::Hedge},
-    {2, -17.0f, 23.1f, -28.9f, 36.9f, 150, 210, 0, Theme::Desert, 6},
+    {2, -17.0f, 23.1f, -28.9f, 36.9f, 150, 210, 0, Theme::Desert, 5},
     {3, -21.62f, 30.57f, -39.18f, 39.02f, 200, 210, 5, Theme::Rainy},
     {4, -26.2f, 33.6f, -43.82f, 43.4f, 250, 240, 0, Theme::Circle},
     {5, -27.39f, 41.77f, -48.12f, 47.49f, 300, 360, 0, Theme::Volcano},
