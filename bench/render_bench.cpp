@@ -5,9 +5,11 @@
 
 #include <functional>
 
+#include "content/level/level_scene.hpp"
 #include "content/minimal_level.hpp"
 #include "content/minimal_level_visuals.hpp"
 #include "content/procedural/assets.hpp"
+#include "flow/control_choice.hpp"
 #include "platform/core/object.hpp"
 #include "platform/prefs/memory_store.hpp"
 #include "platform/render/camera.hpp"
@@ -78,6 +80,11 @@ void frames(benchmark::State& state, const std::function<void(hm::World&)>& buil
 }  // namespace
 
 BENCHMARK_CAPTURE(frames, Window_MinimalLevel, minimal_level)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK_CAPTURE(frames, Window_LargestMaze, [](hm::World& w) {
+  content::register_procedural_assets(w);
+  game::choose_joystick_controls(w.prefs());
+  content::build_level_from_file(w, 8);
+})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK_CAPTURE(frames, Window_3000StaticBoxes, [](hm::World& w) { boxes(w, true); })
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK_CAPTURE(frames, Window_3000MovableBoxes, [](hm::World& w) { boxes(w, false); })

@@ -26,7 +26,6 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <numeric>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -67,8 +66,8 @@ private:
 struct Plan {
   int level = 0;
   std::uint64_t seed = 0;
-  int lane = 2;          // corridor width in cells
-  float cell = 1.25f;    // cell size, world units (written with three decimals)
+  int lane = 3;          // corridor width in cells
+  float cell = 0.844f;   // cell size, world units (written with three decimals)
   int band = 0;          // room rows per band; 0 carves the whole level as one maze
   int loops = 4;         // walls knocked through after carving
   float straight = 0.5f; // chance the carver keeps its direction when it can
@@ -247,7 +246,6 @@ public:
     decorations();
   }
 
-  int finish_col() const { return fx_; }
   int dead_ends() const {
     int count = 0;
     for (int j = 0; j < m_; ++j)
@@ -456,20 +454,12 @@ private:
     }
     for (const Cell trigger : triggers_) {
       // The ghost waits in a side passage a few rooms from its trigger.
-      const Room from = room_of(trigger);
-      std::vector<int> dist(region_.size(), -1);
-      std::vector<Room> queue{from};
-      dist[ri(from)] = 0;
-      for (std::size_t q = 0; q < queue.size(); ++q)
-        for (const Room n : neighbours(queue[q]))
-          if (dist[ri(n)] < 0 && open(queue[q], n) && region(n) >= 0) {
-            dist[ri(n)] = dist[ri(queue[q])] + 1;
-            queue.push_back(n);
-          }
+      const std::vector<int> dist = depths(room_of(trigger));
       // Side rooms first; failing those, a room a little way along the route, where the ghost
       // appears ahead of the runner.
       std::vector<Room> side, along;
-      for (const Room r : queue) {
+      for (int k = 0; k < n_ * m_; ++k) {
+        const Room r{k % n_, k / n_};
         const int d = dist[ri(r)];
         if (region(r) < 0 || used_[ri(r)] || d < 2 || d > 8) continue;
         if (!on_path_[ri(r)]) side.push_back(r);

@@ -17,11 +17,11 @@ struct LevelTargets {
   float three_star_seconds = 0;
   float joystick_start_z = 0;  // joystick mode starts the player this far along +z
   Theme theme = Theme::Hedge;
-  // How far the maze reaches beyond the map rectangle on every side. Zero fills the rectangle
-  // exactly. Level 2's rectangle is too small for a maze whose best route takes 0.6 of its
-  // three-star time (a real maze there runs out after about 0.45), so its maze is larger; the
-  // map camera still shows all of it, since even fully zoomed in its view reaches more than
-  // that margin past the point it is panned to.
+  // How far the maze reaches beyond the map rectangle on every side; zero fills the rectangle.
+  // Level 2's rectangle is too small for a maze whose best route takes 0.6 of its three-star
+  // time (in it the longest route through a real maze takes under half), so its maze is larger.
+  // The map camera still shows all of it: even fully zoomed in, its view reaches further than
+  // the margin past the point it is panned to.
   float maze_margin = 0;
 
   int ordinary_gems() const { return level_points / 5; }

@@ -10,17 +10,16 @@ Object::Object(World& world, std::string object_name) : name(std::move(object_na
 
 Object::~Object() = default;
 
-bool Object::active_in_hierarchy() const {
-  for (const Object* o = this; o; o = o->parent_) {
-    if (!o->active_) return false;
-  }
-  return true;
+void Object::refresh_active_in_hierarchy() {
+  active_in_hierarchy_ = active_ && (!parent_ || parent_->active_in_hierarchy_);
+  for (Object* child : children_) child->refresh_active_in_hierarchy();
 }
 
 void Object::set_active(bool active) {
   if (active_ == active) return;
   const bool was = active_in_hierarchy();
   active_ = active;
+  refresh_active_in_hierarchy();
   on_hierarchy_active_changed(was);
 }
 
@@ -50,6 +49,7 @@ void Object::set_parent(Object* new_parent, bool keep_world) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = new_parent;
   if (parent_) parent_->children_.push_back(this);
+  refresh_active_in_hierarchy();
   if (keep_world) {
     transform.set_position(position);
     transform.set_rotation(rotation);

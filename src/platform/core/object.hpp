@@ -28,7 +28,7 @@ public:
 
   // Active flags: an object takes part in the frame only while it and every parent are active.
   bool active_self() const { return active_; }
-  bool active_in_hierarchy() const;
+  bool active_in_hierarchy() const { return active_in_hierarchy_; }
   void set_active(bool active);
 
   Object* parent() const { return parent_; }
@@ -63,9 +63,12 @@ private:
   friend class World;
   Component& attach(std::unique_ptr<Component> component);
   void on_hierarchy_active_changed(bool was_active);
+  // Recomputes the cached hierarchy flag of this object and everything below it.
+  void refresh_active_in_hierarchy();
 
   World& world_;
   bool active_ = true;
+  bool active_in_hierarchy_ = true;  // active_ of this object and every parent, kept up to date
   bool keep_across_scenes_ = false;
   bool destroy_requested_ = false;
   bool freed_ = false;  // callbacks done; memory goes at the end of the frame

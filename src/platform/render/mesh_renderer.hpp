@@ -3,6 +3,7 @@
 // serves any further submeshes). A renderer marked `is_static` promises that, while live, its
 // object neither moves nor changes materials, so the renderer can keep it in a prepared batch;
 // switching it on and off is fine.
+#include <optional>
 #include <vector>
 
 #include "platform/core/component.hpp"
@@ -32,7 +33,9 @@ public:
 
 private:
   friend class Visibility;
+  Bounds compute_world_bounds() const;
   bool visible_ = false;
+  mutable std::optional<Bounds> static_bounds_;
 };
 
 }  // namespace hm
