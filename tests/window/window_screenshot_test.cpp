@@ -1,5 +1,6 @@
 // The real window: the game binary renders its first level under a display (Xvfb in CI) and the
-// screenshot must show what a player sees there: the floor, the walls and the clock.
+// screenshot must show what a player sees there: the floor, the walls, the runner, the clock
+// and the jump button.
 //
 // What to look for is taken from the same scene built here, headless: the colours of its floor
 // and wall materials (times their textures) and where its layout puts the clock label. So the
@@ -15,6 +16,7 @@
 
 #include "content/procedural/assets.hpp"
 #include "content/scenes.hpp"
+#include "flow/control_choice.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/texture.hpp"
 #include "platform/render/visibility.hpp"
@@ -56,11 +58,14 @@ struct Expected {
   Vec3 wall{0, 0, 0};        // chroma of the material most tall pieces share
   Rect clock;                // pixels, origin bottom left
   Color clock_colour;
+  Vec3 shirt{0, 0, 0};       // chroma of the runner's torso
+  Rect jump_button;          // pixels, origin bottom left
 };
 
 Expected expected_of_first_level(World& world) {
   content::register_procedural_assets(world);
   content::register_scenes(world.scenes());
+  game::choose_joystick_controls(world.prefs());  // what the game does on a first level start
   EXPECT_TRUE(world.load_scene_now(content::kFirstLevelIndex));
   world.settle();
   Expected e;
@@ -83,11 +88,15 @@ Expected expected_of_first_level(World& world) {
                                        [](const auto& a, const auto& b) { return a.second < b.second; });
     e.wall = chroma(surface_colour(world, wall_materials[most->first]));
   }
+  if (const Object* torso = world.find("maze_tulow")) {
+    e.shirt = chroma(surface_colour(world, torso->get<MeshRenderer>()->material_for_submesh(0)));
+  }
   for (const UiItem& item : collect_ui(world, {1280, 720})) {
     if (item.object->name == "TimerText" && item.text) {
       e.clock = item.pixels;
       e.clock_colour = item.text->color;
     }
+    if (item.object->name == "Jump_Joy") e.jump_button = item.pixels;
   }
   return e;
 }
@@ -118,7 +127,7 @@ constexpr float kChromaTolerance = 0.05f;
 
 class WindowScreenshot : public testing::WorldTest {};
 
-TEST_F(WindowScreenshot, TheFirstLevelShowsItsFloorWallsAndClock) {
+TEST_F(WindowScreenshot, TheFirstLevelShowsItsFloorWallsRunnerAndInterface) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window test runs under Xvfb";
   const Expected expected = expected_of_first_level(world);
   ASSERT_FALSE(expected.floors.empty()) << "the first level has no floor";
@@ -165,6 +174,16 @@ TEST_F(WindowScreenshot, TheFirstLevelShowsItsFloorWallsAndClock) {
   const float on_label = pic.share(clock, inked);
   EXPECT_GT(on_label, 0.03f) << "the clock region shows no text";
   EXPECT_LT(pic.share({clock.x, clock.y - clock.height, clock.width, clock.height}, inked), on_label / 4);
+
+  // The runner stands in front of the camera in its shirt colour.
+  ASSERT_NE(expected.shirt, (Vec3{0, 0, 0})) << "the first level has no runner";
+  auto shirt = [&](Vec3 p) { return p.r + p.g + p.b > 0.15f && glm::length(chroma(p) - expected.shirt) < kChromaTolerance; };
+  EXPECT_GT(pic.share(whole, shirt), 0.005f) << "the runner is not in the picture";
+
+  // The jump button is a light disc over the scene.
+  ASSERT_GT(expected.jump_button.width, 0) << "the first level has no jump button";
+  auto light = [](Vec3 p) { return (p.r + p.g + p.b) / 3 > 0.6f; };
+  EXPECT_GT(pic.share(expected.jump_button, light), 0.4f) << "the jump button is not drawn";
 }
 
 }  // namespace
