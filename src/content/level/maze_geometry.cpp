@@ -1,5 +1,6 @@
 #include "content/level/maze_geometry.hpp"
 
+#include <algorithm>
 #include <functional>
 
 #include "content/procedural/assets.hpp"
@@ -95,7 +96,10 @@ DecorationLook look_of(maze::Tile kind) {
 
 void build_decorations(hm::World& world, hm::Object& root, const maze::Maze& maze) {
   for (const maze::Decoration& d : maze.decorations) {
-    const DecorationLook look = look_of(d.kind);
+    DecorationLook look = look_of(d.kind);
+    // Never wider than its cell, so it stays inside what the route finding counts as blocked.
+    look.size.x = std::min(look.size.x, maze.cell * 0.95f);
+    look.size.z = std::min(look.size.z, maze.cell * 0.95f);
     hm::Object& o = world.create("Decoration", &root);
     o.transform.local_position = d.spot.position + hm::Vec3{0, look.size.y / 2, 0};
     o.transform.local_scale = look.size;
