@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/procedural/assets.hpp"
+#include "content/procedural/materials.hpp"
 #include "platform/core/object.hpp"
 #include "platform/physics/colliders.hpp"
 #include "platform/render/camera.hpp"
@@ -74,15 +75,6 @@ void dress_box(hm::World& world, hm::Object& o, const hm::Material& material) {
   visual(world, o, asset::kBox, center, size, material, true);
 }
 
-hm::Material textured(Color color, const char* texture, float per_unit) {
-  hm::Material m;
-  m.color = color;
-  m.main_texture = texture;
-  m.world_uv = true;
-  m.texture_scale = {per_unit, per_unit};
-  return m;
-}
-
 void panel_behind(hm::Object* label) {
   if (!label) return;
   auto& panel = label->add<hm::Image>();
@@ -106,15 +98,15 @@ void add_minimal_level_visuals(hm::World& world) {
   sun.transform.set_local_euler_angles({50, -35, 0});
   sun.add<hm::DirectionalLight>().intensity = 0.85f;
 
-  if (hm::Object* floor = world.find_any("Floor")) dress_box(world, *floor, textured(kPathColor, asset::kSand, 0.5f));
+  if (hm::Object* floor = world.find_any("Floor")) dress_box(world, *floor, tiled_surface(asset::kSand, kPathColor, 0.5f));
   for (const char* name : {"WallLeft", "WallRight"}) {
-    if (hm::Object* wall = world.find_any(name)) dress_box(world, *wall, textured(kHedgeColor, asset::kHedge, 0.5f));
+    if (hm::Object* wall = world.find_any(name)) dress_box(world, *wall, tiled_surface(asset::kHedge, kHedgeColor, 0.5f));
   }
 
   // A meadow beyond the hedges, a little below the path.
   hm::Object& meadow = world.create("Meadow");
   meadow.transform.local_position = {0, -0.25f, 20};
-  visual(world, meadow, asset::kPlane, {0, 0, 0}, {200, 1, 200}, textured({0.55f, 0.85f, 0.45f, 1}, asset::kGrass, 0.25f), true);
+  visual(world, meadow, asset::kPlane, {0, 0, 0}, {200, 1, 200}, tiled_surface(asset::kGrass, {0.55f, 0.85f, 0.45f, 1}, 0.25f), true);
 
   if (hm::Object* start = world.find_any("StartLine")) {
     const auto* box = start->get<hm::BoxCollider>();

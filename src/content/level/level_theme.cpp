@@ -1,41 +1,33 @@
 #include "content/level/level_theme.hpp"
 
 #include "content/procedural/assets.hpp"
+#include "content/procedural/materials.hpp"
 
 namespace content {
 namespace {
-
-hm::Material surface(const char* texture, hm::Color color, float repeat) {
-  hm::Material m;
-  m.main_texture = texture;
-  m.color = color;
-  m.world_uv = true;
-  m.texture_scale = {repeat, repeat};
-  return m;
-}
 
 LevelTheme make(maze::Theme theme) {
   using namespace asset;
   switch (theme) {
     case maze::Theme::Hedge:
-      return {surface(kHedge, {0.55f, 0.85f, 0.5f, 1}, 0.5f), surface(kGrass, {0.75f, 0.95f, 0.6f, 1}, 0.25f),
-              surface(kPaving, {0.9f, 0.88f, 0.82f, 1}, 0.5f), surface(kGrass, {0.5f, 0.7f, 0.4f, 1}, 0.1f),
+      return {tiled_surface(kHedge, {0.55f, 0.85f, 0.5f, 1}, 0.5f), tiled_surface(kGrass, {0.75f, 0.95f, 0.6f, 1}, 0.25f),
+              tiled_surface(kPaving, {0.9f, 0.88f, 0.82f, 1}, 0.5f), tiled_surface(kGrass, {0.5f, 0.7f, 0.4f, 1}, 0.1f),
               {0.55f, 0.78f, 0.95f, 1}, {0.45f, 0.5f, 0.55f, 1}, {1.0f, 0.96f, 0.88f, 1}, 0.0f, kMusicHedge};
     case maze::Theme::Desert:
-      return {surface(kSandstone, {1.0f, 0.9f, 0.75f, 1}, 0.5f), surface(kSand, {1.0f, 0.92f, 0.75f, 1}, 0.25f),
-              surface(kPaving, {0.95f, 0.85f, 0.7f, 1}, 0.5f), surface(kSand, {0.9f, 0.8f, 0.6f, 1}, 0.1f),
+      return {tiled_surface(kSandstone, {1.0f, 0.9f, 0.75f, 1}, 0.5f), tiled_surface(kSand, {1.0f, 0.92f, 0.75f, 1}, 0.25f),
+              tiled_surface(kPaving, {0.95f, 0.85f, 0.7f, 1}, 0.5f), tiled_surface(kSand, {0.9f, 0.8f, 0.6f, 1}, 0.1f),
               {0.95f, 0.85f, 0.65f, 1}, {0.55f, 0.5f, 0.45f, 1}, {1.0f, 0.92f, 0.78f, 1}, 120.0f, kMusicDesert};
     case maze::Theme::Rainy:
-      return {surface(kWetStone, {0.7f, 0.75f, 0.85f, 1}, 0.5f), surface(kGrass, {0.5f, 0.7f, 0.55f, 1}, 0.25f),
-              surface(kWetStone, {0.6f, 0.65f, 0.7f, 1}, 0.5f), surface(kGrass, {0.35f, 0.5f, 0.4f, 1}, 0.1f),
+      return {tiled_surface(kWetStone, {0.7f, 0.75f, 0.85f, 1}, 0.5f), tiled_surface(kGrass, {0.5f, 0.7f, 0.55f, 1}, 0.25f),
+              tiled_surface(kWetStone, {0.6f, 0.65f, 0.7f, 1}, 0.5f), tiled_surface(kGrass, {0.35f, 0.5f, 0.4f, 1}, 0.1f),
               {0.5f, 0.55f, 0.62f, 1}, {0.4f, 0.42f, 0.48f, 1}, {0.75f, 0.8f, 0.9f, 1}, 60.0f, kMusicRainy};
     case maze::Theme::Circle:
-      return {surface(kStoneBricks, {0.85f, 0.8f, 0.95f, 1}, 0.5f), surface(kGrass, {0.7f, 0.9f, 0.65f, 1}, 0.25f),
-              surface(kPaving, {0.85f, 0.85f, 0.9f, 1}, 0.5f), surface(kGrass, {0.45f, 0.6f, 0.4f, 1}, 0.1f),
+      return {tiled_surface(kStoneBricks, {0.85f, 0.8f, 0.95f, 1}, 0.5f), tiled_surface(kGrass, {0.7f, 0.9f, 0.65f, 1}, 0.25f),
+              tiled_surface(kPaving, {0.85f, 0.85f, 0.9f, 1}, 0.5f), tiled_surface(kGrass, {0.45f, 0.6f, 0.4f, 1}, 0.1f),
               {0.7f, 0.65f, 0.9f, 1}, {0.5f, 0.45f, 0.55f, 1}, {1.0f, 0.95f, 1.0f, 1}, 150.0f, kMusicCircle};
     case maze::Theme::Volcano:
-      return {surface(kRock, {0.55f, 0.45f, 0.42f, 1}, 0.5f), surface(kRock, {0.45f, 0.4f, 0.38f, 1}, 0.25f),
-              surface(kPaving, {0.6f, 0.5f, 0.45f, 1}, 0.5f), surface(kLava, {1.0f, 0.6f, 0.3f, 1}, 0.1f),
+      return {tiled_surface(kRock, {0.55f, 0.45f, 0.42f, 1}, 0.5f), tiled_surface(kRock, {0.45f, 0.4f, 0.38f, 1}, 0.25f),
+              tiled_surface(kPaving, {0.6f, 0.5f, 0.45f, 1}, 0.5f), tiled_surface(kLava, {1.0f, 0.6f, 0.3f, 1}, 0.1f),
               {0.35f, 0.18f, 0.15f, 1}, {0.45f, 0.3f, 0.28f, 1}, {1.0f, 0.75f, 0.55f, 1}, 90.0f, kMusicVolcano};
   }
   return make(maze::Theme::Hedge);
