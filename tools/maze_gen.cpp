@@ -75,7 +75,7 @@ struct Plan {
 
 constexpr std::array<Plan, 8> kPlans{{
     {1, 2, 3, 0.844f, 0, 4, 0.3f},
-    {2, 8, 3, 0.894f, 6, 4, 0.6f},
+    {2, 6, 4, 0.625f, 3, 4, 0.3f},
     {3, 13, 3, 0.844f, 0, 4, 0.6f},
     {4, 2, 3, 0.864f, 0, 4, 0.3f},
     {5, 5, 3, 0.844f, 3, 4, 0.3f},
@@ -87,6 +87,9 @@ constexpr std::array<Plan, 8> kPlans{{
 constexpr int kYardWidth = 3;   // rooms across the start and finish yards
 constexpr int kFinishRows = 2;  // room rows of the finish yard
 constexpr float kSpawnClearance = 0.6f;  // from the spawn's centre to the wall behind it
+// From the runner's joystick start to the wall behind it: room for the follow camera, which
+// starts five units behind the runner and would otherwise stand inside the yard's back wall.
+constexpr float kCameraClearance = 6.5f;
 
 struct Fit {
   int cols = 0, rows = 0;  // cells
@@ -142,7 +145,8 @@ public:
     m_ = fit.m;
     yx_ = (n_ - kYardWidth) / 2;
     spawn_row_ = 1;
-    while ((static_cast<float>(spawn_row_) - 0.5f) * plan.cell < kSpawnClearance) ++spawn_row_;
+    const float clearance = std::max(kSpawnClearance, kCameraClearance - t_.joystick_start_z);
+    while ((static_cast<float>(spawn_row_) - 0.5f) * plan.cell < clearance) ++spawn_row_;
     // The start line must lie beyond the joystick start plus a margin.
     yard_rows_ = 2;
     while ((static_cast<float>(pitch_ * yard_rows_ - spawn_row_) - 0.5f) * plan.cell < t_.joystick_start_z + kStartLineMargin)

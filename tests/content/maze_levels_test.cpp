@@ -103,6 +103,14 @@ TEST_P(JoystickStartLevel, LiesOnOpenFloorBeforeTheStartLine) {
 INSTANTIATE_TEST_SUITE_P(Levels, JoystickStartLevel, ::testing::Values(1, 3),
                          [](const auto& level_info) { return "Level" + std::to_string(level_info.param); });
 
+// The joystick camera starts five units behind the runner (the camera dummy); it must stand in
+// the open start yard, not inside its back wall, or the first thing a player sees is a wall.
+TEST_P(CommittedMaze, LeavesRoomForTheCameraBehindTheJoystickStart) {
+  const hm::Vec3 start = maze.spawn.position + hm::Vec3(0, 0, t().joystick_start_z);
+  for (float back = 0; back <= 6.0f; back += maze.cell / 4)
+    EXPECT_TRUE(maze.walkable(maze.cell_at(start - hm::Vec3(0, 0, back)))) << back << " units behind the start";
+}
+
 // The route is run by a capsule of radius 0.4 (and by the bot): it must keep clear of walls.
 TEST_P(CommittedMaze, HelpPathKeepsClearOfWalls) {
   const float radius = 0.4f;

@@ -17,6 +17,7 @@
 #include "platform/audio/audio.hpp"
 #include "platform/core/log.hpp"
 #include "platform/physics/colliders.hpp"
+#include "platform/render/camera.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/ui/button_shortcut.hpp"
@@ -148,6 +149,7 @@ void build_level(hm::World& world, const maze::Maze& maze) {
   exit.script2 = &clock;
 
   const PlayerRig rig = build_player_rig(world, maze, exit);
+  rig.camera->get<hm::Camera>()->background = theme.sky;
   game::musicSwitcher& sound = build_sound(world, theme);
   auto& character = world.create("InstCharacter").add<game::instCharacter>();
   build_pickups(world, maze, {&rig, &sound, &character});

@@ -36,7 +36,7 @@ public:
   void register_joystick(std::string_view name);
   bool has_joystick(std::string_view name) const;
 
-  // Buttons pressed this frame by keyboard or gamepad shortcuts ("jump", "pause"), cleared when
+  // Buttons pressed this frame by keyboard or gamepad shortcuts ("jump", "turn", "pause"), cleared when
   // the next frame's input is written.
   std::vector<std::string> pressed;
   bool was_pressed(std::string_view button) const;

@@ -252,6 +252,7 @@ void SdlFrontEnd::handle(const SDL_Event& e, Input& in) {
       const SDL_Keycode key = e.key.keysym.sym;
       if (auto d = direction_of(key)) touches_.swipe(*d);
       if (key == SDLK_SPACE) in.pressed.emplace_back("jump");
+      if (key == SDLK_t || key == SDLK_q) in.pressed.emplace_back("turn");
       if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) in.pressed.emplace_back("pause");
       if (key == SDLK_F11) {
         const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -304,6 +305,7 @@ void SdlFrontEnd::handle(const SDL_Event& e, Input& in) {
       break;
     case SDL_CONTROLLERBUTTONDOWN:
       if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) in.pressed.emplace_back("jump");
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_Y) in.pressed.emplace_back("turn");
       if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) {
         in.pressed.emplace_back("pause");
       }
