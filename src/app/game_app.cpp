@@ -35,7 +35,7 @@ std::unique_ptr<hm::FrontEnd> make_frontend(const AppOptions& options) {
     hm::log::warning("no window could be opened; running headless");
   }
 #endif
-  return std::make_unique<hm::HeadlessFrontEnd>(options.frames > 0 ? options.frames : kHeadlessFrameLimit);
+  return std::make_unique<hm::HeadlessFrontEnd>(0);
 }
 
 bool level_finished(const hm::World& world) {
@@ -90,15 +90,14 @@ int run_game(const AppOptions& options) {
   auto automation = make_automation(options, world);
   if (!automation) return 2;
 
-  long window_frames = 0;
-  while (front->begin_frame(world)) {
+  // --frames ends any run; a headless run without it ends with the level (or the limit).
+  const long frame_limit = options.frames > 0 ? options.frames : headless ? kHeadlessFrameLimit : 0;
+  for (long frame = 0; (frame_limit == 0 || frame < frame_limit) && front->begin_frame(world); ++frame) {
     automation->drive(world);
     world.step_frame(front->frame_delta());
     front->end_frame(world);
     if (options.max_seconds > 0 && world.precise_time() >= options.max_seconds) break;
     if (headless && options.frames == 0 && level_finished(world)) break;
-    // The window has no frame budget of its own: --frames ends it here.
-    if (!headless && options.frames > 0 && ++window_frames >= options.frames) break;
   }
   if (options.screenshot && !front->save_screenshot(*options.screenshot)) return 1;
   std::cout << automation::run_summary(world) << std::endl;

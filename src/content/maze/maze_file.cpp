@@ -37,8 +37,8 @@ constexpr std::array<std::pair<Theme, std::string_view>, 5> kThemes{{
 
 std::optional<Tile> tile_of(char ch) {
   if (ch >= '1' && ch <= '9') return Tile::Hint;
-  for (const auto& spec : kLegend)
-    if (spec.ch == ch) return spec.tile;
+  for (const auto& entry : kLegend)
+    if (entry.ch == ch) return entry.tile;
   return std::nullopt;
 }
 
@@ -423,8 +423,8 @@ std::string_view theme_name(Theme theme) {
 
 char tile_char(Tile tile) {
   if (tile == Tile::Hint) return '1';
-  for (const auto& spec : kLegend)
-    if (spec.tile == tile) return spec.ch;
+  for (const auto& entry : kLegend)
+    if (entry.tile == tile) return entry.ch;
   return '#';
 }
 
