@@ -49,7 +49,7 @@ void build_end_panel(hm::World& world, hm::Object& canvas, LevelGui& gui) {
   label(world, panel, "EndTitle", {{0.5f, 1.0f}, {0, -20}, {560, 60}}, 46, "<COLOR=YELLOW>Level complete!</COLOR>");
   hm::Object& stars = widget(world, panel, "Stars", {{0.5f, 1.0f}, {0, -100}, {300, 90}});
   gui.stars = &stars.add<hm::Image>();
-  gui.stars->sprite = "stars_0";
+  gui.stars->sprite = asset::kStars[0];
   for (int i = 0; i < 3; ++i) {
     static const char* names[] = {"StarEffect1", "StarEffect2", "StarEffect3"};
     hm::Object& effect = widget(world, stars, names[i], {{0.17f + 0.33f * static_cast<float>(i), 0.5f}, {0, 0}, {110, 110}});

@@ -23,7 +23,4 @@ struct LevelGui {
 
 LevelGui build_level_gui(hm::World& world);
 
-// Names of the star images the end panel shows for one, two and three stars.
-inline constexpr const char* kStarSprites[3] = {"stars_1", "stars_2", "stars_3"};
-
 }  // namespace content

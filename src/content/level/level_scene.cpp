@@ -100,9 +100,9 @@ void build_end_level(hm::World& world, const LevelGui& gui, game::EndTimer2& exi
   end.BestTimeTextUI = gui.best_time;
   end.GemsTextUI = gui.gems;
   end.starsImg = gui.stars;
-  end.star1Goldsprite = kStarSprites[0];
-  end.star2Goldsprite = kStarSprites[1];
-  end.star3Goldsprite = kStarSprites[2];
+  end.star1Goldsprite = asset::kStars[1];
+  end.star2Goldsprite = asset::kStars[2];
+  end.star3Goldsprite = asset::kStars[3];
   end.starParticle1 = gui.star_effects[0];
   end.starParticle2 = gui.star_effects[1];
   end.starParticle3 = gui.star_effects[2];

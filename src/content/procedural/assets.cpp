@@ -54,6 +54,9 @@ void register_textures(hm::TextureLibrary& lib) {
 
   lib.add_generator(asset::kUiDisc, [] { return p::disc(128); });
   lib.add_generator(asset::kUiPanel, [] { return p::rounded_panel(256, 64, 16); });
+  for (int earned = 0; earned <= 3; ++earned) {
+    lib.add_generator(asset::kStars[earned], [earned] { return p::star_rating(earned); });
+  }
 }
 
 void register_clips(hm::ClipLibrary& lib) {

@@ -41,6 +41,8 @@ inline constexpr const char* kShirtStar = "shirt_star";
 // Interface
 inline constexpr const char* kUiDisc = "ui_disc";
 inline constexpr const char* kUiPanel = "ui_panel";
+// Star ratings: three stars with 0, 1, 2 or 3 of them gold.
+inline constexpr const char* kStars[4] = {"stars_0", "stars_1", "stars_2", "stars_3"};
 // Music
 inline constexpr const char* kMusicMenu = "music_menu";
 inline constexpr const char* kMusicHedge = "music_hedge";
