@@ -59,12 +59,12 @@ void build_end_panel(hm::World& world, hm::Object& canvas, LevelGui& gui) {
     effect.set_active(false);
     gui.star_effects[i] = &effect;
   }
-  label(world, panel, "YourTimeCaption", {{0.3f, 0.5f}, {0, 0}, {260, 44}}, 30, "Your time");
-  gui.your_time = &label(world, panel, "YourTimeText", {{0.7f, 0.5f}, {0, 0}, {260, 44}}, 34);
-  label(world, panel, "BestTimeCaption", {{0.3f, 0.5f}, {0, -56}, {260, 44}}, 30, "Best time");
-  gui.best_time = &label(world, panel, "BestTimeText", {{0.7f, 0.5f}, {0, -56}, {260, 44}}, 34);
-  label(world, panel, "GemsCaption", {{0.3f, 0.5f}, {0, -112}, {260, 44}}, 30, "Points");
-  gui.gems = &label(world, panel, "GemsText", {{0.7f, 0.5f}, {0, -112}, {260, 44}}, 34);
+  label(world, panel, "YourTimeCaption", {{0.27f, 0.5f}, {0, 0}, {240, 44}}, 30, "Your time");
+  gui.your_time = &label(world, panel, "YourTimeText", {{0.73f, 0.5f}, {0, 0}, {240, 44}}, 34);
+  label(world, panel, "BestTimeCaption", {{0.27f, 0.5f}, {0, -56}, {240, 44}}, 30, "Best time");
+  gui.best_time = &label(world, panel, "BestTimeText", {{0.73f, 0.5f}, {0, -56}, {240, 44}}, 34);
+  label(world, panel, "GemsCaption", {{0.27f, 0.5f}, {0, -112}, {240, 44}}, 30, "Points");
+  gui.gems = &label(world, panel, "GemsText", {{0.73f, 0.5f}, {0, -112}, {240, 44}}, 34);
   panel.set_active(false);
   gui.end_panel = &panel;
 }
