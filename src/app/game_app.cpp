@@ -15,9 +15,8 @@
 #include "platform/prefs/sqlite_store.hpp"
 #include "progress/end_timer2.hpp"
 
-#if defined(HM_HAS_WINDOW) && __has_include("platform/sdl/sdl_frontend.hpp")
+#ifdef HM_HAS_WINDOW
 #include "platform/sdl/sdl_frontend.hpp"
-#define HM_WINDOW_READY 1
 #endif
 
 namespace app {
@@ -28,21 +27,14 @@ namespace {
 constexpr long kHeadlessFrameLimit = 60L * 60 * 10;
 
 std::unique_ptr<hm::FrontEnd> make_frontend(const AppOptions& options) {
-#ifdef HM_WINDOW_READY
+#ifdef HM_HAS_WINDOW
   if (!options.headless) {
     hm::WindowOptions window{options.width, options.height, options.fullscreen, options.vsync};
     if (auto front = hm::open_window(window)) return front;
     hm::log::warning("no window could be opened; running headless");
   }
 #endif
-  return std::make_unique<hm::HeadlessFrontEnd>(0);
-}
-
-bool level_finished(const hm::World& world) {
-  for (const auto& object : world.objects()) {
-    if (const auto* exit = object->get<game::EndTimer2>(); exit && exit->EndOfLevel) return true;
-  }
-  return false;
+  return std::make_unique<hm::HeadlessFrontEnd>();
 }
 
 // Where a run's input comes from besides the devices: a script, the bot, or neither.
@@ -89,6 +81,9 @@ int run_game(const AppOptions& options) {
   if (!world.load_scene_now(options.level)) return 2;
   auto automation = make_automation(options, world);
   if (!automation) return 2;
+  // Looked up once: the level does not change during a run until the scene flow exists.
+  const hm::Ref<const game::EndTimer2> exit(automation::find_exit(world));
+  auto level_finished = [&] { return exit && exit->EndOfLevel; };
 
   // --frames ends any run; a headless run without it ends with the level (or the limit).
   const long frame_limit = options.frames > 0 ? options.frames : headless ? kHeadlessFrameLimit : 0;
@@ -97,7 +92,7 @@ int run_game(const AppOptions& options) {
     world.step_frame(front->frame_delta());
     front->end_frame(world);
     if (options.max_seconds > 0 && world.precise_time() >= options.max_seconds) break;
-    if (headless && options.frames == 0 && level_finished(world)) break;
+    if (headless && options.frames == 0 && level_finished()) break;
   }
   if (options.screenshot && !front->save_screenshot(*options.screenshot)) return 1;
   std::cout << automation::run_summary(world) << std::endl;

@@ -19,13 +19,17 @@ double shortest(float value) {
 }
 }  // namespace
 
+const game::EndTimer2* find_exit(const hm::World& world) {
+  for (const auto& object : world.objects()) {
+    if (const auto* exit = object->get<game::EndTimer2>()) return exit;
+  }
+  return nullptr;
+}
+
 std::string run_summary(hm::World& world) {
   nlohmann::ordered_json line;
   line["level"] = world.active_scene_index();
-  const game::EndTimer2* exit = nullptr;
-  for (const auto& object : world.objects()) {
-    if ((exit = object->get<game::EndTimer2>())) break;
-  }
+  const game::EndTimer2* exit = find_exit(world);
   const float seconds = exit ? exit->score : 0.0f;
   line["time"] = shortest(seconds);
   line["clock"] = exit ? exit->scoreHMS : "";

@@ -6,7 +6,14 @@
 
 #include "platform/core/world.hpp"
 
+namespace game {
+class EndTimer2;
+}
+
 namespace automation {
+
+// The exit of the current scene, or nullptr when it has none.
+const game::EndTimer2* find_exit(const hm::World& world);
 
 std::string run_summary(hm::World& world);
 

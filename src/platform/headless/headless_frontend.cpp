@@ -6,7 +6,6 @@
 namespace hm {
 
 bool HeadlessFrontEnd::begin_frame(World& world) {
-  if (max_frames_ > 0 && frames_ >= max_frames_) return false;
   input(world).begin_frame();
   return true;
 }
