@@ -2,6 +2,7 @@
 
 #include "content/lane_runner.hpp"
 #include "content/score_pad.hpp"
+#include "content/ui_pieces.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/ui/widgets.hpp"
 #include "progress/end_timer2.hpp"
@@ -19,18 +20,6 @@ hm::Object& box(hm::World& world, const char* name, hm::Vec3 position, hm::Vec3 
   return o;
 }
 
-hm::Text& label(hm::World& world, hm::Object& canvas, const char* name, hm::Vec2 anchor, hm::Vec2 offset) {
-  hm::Object& o = world.create(name, &canvas);
-  auto& layout = o.add<hm::RectLayout>();
-  layout.anchor_min = layout.anchor_max = layout.pivot = anchor;
-  layout.offset = offset;
-  layout.size = {320, 64};
-  auto& text = o.add<hm::Text>();
-  text.font_size = 48;
-  text.bold = true;
-  return text;
-}
-
 }  // namespace
 
 void build_minimal_level(hm::World& world, const MinimalLevelOptions& options) {
@@ -42,8 +31,8 @@ void build_minimal_level(hm::World& world, const MinimalLevelOptions& options) {
 
   hm::Object& canvas = world.create("Canvas");
   canvas.add<hm::Canvas>();
-  hm::Text& clock_label = label(world, canvas, "TimerText", {0.5f, 1.0f}, {0, -24});
-  hm::Text& points_label = label(world, canvas, "PointsText", {1.0f, 1.0f}, {-32, -24});
+  hm::Text& clock_label = label(world, canvas, "TimerText", {{0.5f, 1.0f}, {0, -24}, {320, 64}}, 48);
+  hm::Text& points_label = label(world, canvas, "PointsText", {{1.0f, 1.0f}, {-32, -24}, {320, 64}}, 48);
   points_label.text = "0";
 
   hm::Object& start_line = box(world, "StartLine", {0, 1, lane.start_line_z}, {lane.lane_half_width * 2, 2, 0.5f}, true);
