@@ -5,6 +5,7 @@
 #include "control/camera_relative_control.hpp"
 #include "platform/core/process_state.hpp"
 #include "platform/headless/harness.hpp"
+#include "support/solid_box.hpp"
 #include "platform/physics/physics_world.hpp"
 
 namespace {
@@ -25,12 +26,8 @@ protected:
     if (joystick_mode) h.prefs().set_string("Controls_Joystick", "cojo");
     h.frame_delta = 0.02f;
     h.load(2, "level1", [&](hm::World& w) {
-      floor = &w.create("Floor");
-      floor->transform.local_position = {0, -0.5f, 0};
-      floor->add<hm::BoxCollider>().size = {100, 1, 100};
-      wall = &w.create("Wall");
-      wall->transform.local_position = {3, 2, 0};
-      wall->add<hm::BoxCollider>().size = {1, 4, 10};
+      floor = &test::solid_box(w, "Floor", {0, -0.5f, 0}, {100, 1, 100});
+      wall = &test::solid_box(w, "Wall", {3, 2, 0}, {1, 4, 10});
       if (with_spawn) {
         spawn = &w.create("PlayerSpawn");
         spawn->transform.local_position = {-2, 1, 7};

@@ -8,6 +8,7 @@
 #include "control/smooth_follow_with_camera_bumper.hpp"
 #include "platform/core/process_state.hpp"
 #include "platform/headless/harness.hpp"
+#include "support/solid_box.hpp"
 #include "platform/physics/physics_world.hpp"
 
 namespace {
@@ -27,14 +28,8 @@ protected:
     hm::reset_process_state();
     h.frame_delta = 0.02f;
     h.load(2, "level1", [&](hm::World& w) {
-      hm::Object& floor = w.create("Floor");
-      floor.transform.local_position = {0, -0.5f, 0};
-      floor.add<hm::BoxCollider>().size = {100, 1, 100};
-      if (wall_behind) {
-        hm::Object& wall = w.create("Wall");
-        wall.transform.local_position = {0, 2, -*wall_behind - 0.5f};
-        wall.add<hm::BoxCollider>().size = {10, 4, 1};
-      }
+      test::solid_box(w, "Floor", {0, -0.5f, 0}, {100, 1, 100});
+      if (wall_behind) test::solid_box(w, "Wall", {0, 2, -*wall_behind - 0.5f}, {10, 4, 1});
       hm::Object& p = w.create("Player");
       p.transform.local_position = {0, 1, 0};
       auto& mover = p.add<hm::CharacterMover>();

@@ -26,6 +26,7 @@
 #include "platform/core/log.hpp"
 #include "platform/core/process_state.hpp"
 #include "platform/headless/harness.hpp"
+#include "support/solid_box.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/render/camera.hpp"
 
@@ -81,9 +82,7 @@ protected:
     h.frame_delta = kDt;
     hm::log::clear();
     h.load(2, "level1", [&](hm::World& w) {
-      hm::Object& floor = w.create("Floor");
-      floor.transform.local_position = {0, -0.5f, 0};
-      floor.add<hm::BoxCollider>().size = {200, 1, 200};
+      test::solid_box(w, "Floor", {0, -0.5f, 0}, {200, 1, 200});
 
       hm::Object& p = w.create("Player");
       p.tag = "Player";
