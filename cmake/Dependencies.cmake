@@ -11,6 +11,8 @@ if(HM_BUILD_WINDOW)
   pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
   add_library(epoxy::epoxy ALIAS PkgConfig::EPOXY)
   find_path(STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb REQUIRED)
+  # Only to keep ALSA's own error lines quiet while SDL looks for a sound card.
+  find_package(ALSA REQUIRED)
 endif()
 if(HM_BUILD_TESTS)
   find_package(GTest REQUIRED)

@@ -20,7 +20,12 @@ struct AppOptions {
   std::optional<std::filesystem::path> script;  // JSON-lines input, one line per frame
   double max_seconds = 0;  // end after this much game time (0: no limit)
   bool dump_state = false;  // print the store and the label texts at the end
+  std::optional<std::filesystem::path> data;  // --data DIR: the game data folder to read
 };
+
+// A headless run given neither --frames nor --max-seconds ends with the level, or after this
+// many frames (ten minutes of game time at the fixed 60 frames a second).
+inline constexpr long kHeadlessFrameLimit = 60L * 60 * 10;
 
 // Runs the game; returns the process exit code.
 int run_game(const AppOptions& options);

@@ -1,40 +1,66 @@
 // hedra-maze: the game, its automation flags and the preference tool for players and support.
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <functional>
 #include <iostream>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "app/app_options.hpp"
+#include "app/option_values.hpp"
 #include "app/prefs_command.hpp"
 #include "platform/prefs/sqlite_store.hpp"
 #include "platform/prefs/store_location.hpp"
 
 namespace {
 
-// "1280x720" → width and height; anything else is refused with the flag's value named.
-std::string parse_window_size(const std::string& text, app::AppOptions& options) {
-  static const std::regex pattern(R"((\d{2,5})x(\d{2,5}))");
-  std::smatch match;
-  if (!std::regex_match(text, match, pattern)) return "--windowed wants WIDTHxHEIGHT, like 1280x720, not \"" + text + "\"";
-  options.width = std::stoi(match[1]);
-  options.height = std::stoi(match[2]);
-  return {};
+// An option whose value is read by one of the readers in option_values.hpp: a reader's
+// complaint comes out as "--frames: expected a whole number, got "1.5"".
+CLI::Option* value_option(CLI::App& cli, const std::string& name, const char* type_name, const std::string& help,
+                          std::function<std::string(const std::string&)> read) {
+  auto* option = cli.add_option_function<std::string>(
+      name,
+      [name, read = std::move(read)](const std::string& text) {
+        if (std::string error = read(text); !error.empty()) throw CLI::ValidationError(name, error);
+      },
+      help);
+  option->type_name(type_name);
+  return option;
 }
 
-// A positive number, with the offending text named when it is not one.
-CLI::Validator positive(const char* what) {
-  return CLI::Validator(
-      [what](std::string& text) -> std::string {
-        try {
-          std::size_t used = 0;
-          const double value = std::stod(text, &used);
-          if (used == text.size() && value > 0) return {};
-        } catch (const std::exception&) {
-        }
-        return std::string("expected ") + what + ", not \"" + text + "\"";
-      },
-      "POSITIVE");
+// The text after "LABEL: " in one of the parser's own messages.
+std::string after_colon(const std::string& message) {
+  const auto colon = message.find(": ");
+  return colon == std::string::npos ? message : message.substr(colon + 2);
+}
+
+// The parser's own complaints, in the words of the rest of the game's messages.
+std::string describe(const CLI::ParseError& e) {
+  const std::string message = e.what();
+  if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
+    // "The following arguments were not expected: LAST … FIRST"
+    std::vector<std::string> words;
+    const std::string rest = after_colon(message);
+    for (std::size_t start = 0; start <= rest.size();) {
+      const std::size_t space = std::min(rest.find(' ', start), rest.size());
+      if (space > start) words.insert(words.begin(), rest.substr(start, space - start));
+      start = space + 1;
+    }
+    std::string out;
+    for (const std::string& word : words) {
+      out += std::string(out.empty() ? "" : "; ") + (word.rfind('-', 0) == 0 ? "unknown option \"" : "unexpected argument \"") +
+             word + "\"";
+    }
+    return out.empty() ? message : out;
+  }
+  // "--frames: 1 required TEXT missing": the value is missing.
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr && message.rfind("--", 0) == 0 &&
+      message.find(" required ") != std::string::npos) {
+    return message.substr(0, message.find(':')) + ": expected a value after it";
+  }
+  return message;
 }
 
 }  // namespace
@@ -42,23 +68,63 @@ CLI::Validator positive(const char* what) {
 int main(int argc, char** argv) {
   CLI::App cli{"Hedra Maze: run the maze, collect gems, beat the clock."};
   cli.set_version_flag("--version", std::string("hedra-maze ") + HM_VERSION);
+  cli.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app::AppOptions options;
   options.store = hm::default_store_path();
-  std::string window_size;
-  cli.add_option("--store", options.store, "The preference store file")->capture_default_str();
-  cli.add_flag("--headless", options.headless, "Run without a window or audio device");
-  cli.add_option("--frames", options.frames, "Quit after N frames")->check(positive("a positive number of frames"));
-  cli.add_option("--windowed", window_size, "Window size, WIDTHxHEIGHT");
+  bool no_vsync = false;
+  auto path_into = [](const char* what, std::filesystem::path& into) {
+    return [what, &into](const std::string& text) { return app::read_path(text, what, into); };
+  };
+  auto optional_path_into = [](const char* what, std::optional<std::filesystem::path>& into) {
+    return [what, &into](const std::string& text) {
+      std::filesystem::path path;
+      std::string error = app::read_path(text, what, path);
+      if (error.empty()) into = path;
+      return error;
+    };
+  };
+  value_option(cli, "--store", "PATH", "The preference store file", path_into("a file path", options.store))
+      ->default_str(options.store.string());
+  value_option(cli, "--data", "DIR",
+               "The game data folder (default: $HEDRA_MAZE_DATA, else data/ beside the program, else "
+               "../share/hedra-maze beside it, else the install prefix's share/hedra-maze)",
+               optional_path_into("a folder", options.data));
+  cli.add_flag("--headless", options.headless,
+               "Run without a window or audio device. Without --frames or --max-seconds a headless run "
+               "ends when the level is finished, or after " + std::to_string(app::kHeadlessFrameLimit) +
+                   " frames (10 minutes of game time)");
+  value_option(cli, "--frames", "N", "Quit after N frames", [&](const std::string& text) {
+    return app::read_whole_number(text, 1, INT_MAX, options.frames);
+  });
+  value_option(cli, "--windowed", "WxH", "Window size, WIDTHxHEIGHT", [&](const std::string& text) {
+    return app::read_window_size(text, options.width, options.height);
+  });
   cli.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen");
-  cli.add_flag("!--no-vsync", options.vsync, "Draw as fast as possible");
-  cli.add_option("--screenshot", options.screenshot, "Write the last frame as PNG");
-  cli.add_option("--level", options.level, "Start level N (1-8) directly")->check(CLI::Range(1, 8));
+  cli.add_flag("--no-vsync", no_vsync, "Draw as fast as possible");
+  value_option(cli, "--screenshot", "FILE", "Write the last frame as PNG", optional_path_into("a file path", options.screenshot));
+  value_option(cli, "--level", "N", "Start level N (1-8) directly", [&](const std::string& text) {
+    long level = 0;
+    std::string error = app::read_whole_number(text, 1, 8, level);
+    if (error.empty()) options.level = static_cast<int>(level);
+    return error;
+  });
   cli.add_flag("--bot", options.bot, "A bot plays the level along its help path");
-  cli.add_option("--script", options.script, "Feed input from a JSON-lines file, one line per frame")
-      ->check(CLI::ExistingFile);
-  cli.add_option("--max-seconds", options.max_seconds, "End the run after S seconds of game time")
-      ->check(positive("a positive number of seconds"));
-  cli.add_flag("--dump-state", options.dump_state, "Print the store and the label texts at the end");
+  value_option(cli, "--script", "FILE", "Feed input from a JSON-lines file, one line per frame", [&](const std::string& text) {
+    std::filesystem::path file;
+    if (std::string error = app::read_path(text, "a file", file); !error.empty()) return error;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+      return std::string("expected a file, got \"") + text + "\" (" +
+             (std::filesystem::exists(file, ec) ? "not a file" : "no such file") + ")";
+    }
+    options.script = file;
+    return std::string();
+  });
+  value_option(cli, "--max-seconds", "S", "End the run after S seconds of game time", [&](const std::string& text) {
+    return app::read_seconds(text, options.max_seconds);
+  });
+  cli.add_flag("--dump-state", options.dump_state,
+               "Print the store and the label texts, by path below the scene (Canvas/TimerText), at the end");
 
   auto* prefs = cli.add_subcommand("prefs", "List, read and change the preference store");
   prefs->allow_extras();
@@ -67,15 +133,11 @@ int main(int argc, char** argv) {
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int code = cli.exit(e);
-    return code == 0 ? 0 : 2;
+    if (e.get_exit_code() == 0) return cli.exit(e);  // --help, --version
+    std::cerr << "hedra-maze: " << describe(e) << "\n";
+    return 2;
   }
-  if (!window_size.empty()) {
-    if (auto error = parse_window_size(window_size, options); !error.empty()) {
-      std::cerr << "hedra-maze: " << error << "\n";
-      return 2;
-    }
-  }
+  options.vsync = !no_vsync;
   if (prefs->parsed()) {
     hm::Preferences store(hm::open_store(options.store));
     return hm::run_prefs_command(prefs->remaining(), store, std::cout, std::cerr);

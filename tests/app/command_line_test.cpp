@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -55,30 +56,68 @@ protected:
 };
 
 struct BadArguments {
+  const char* name;
   const char* arguments;
-  const char* message;
+  const char* message;  // the whole complaint, option and value named
 };
+
+void PrintTo(const BadArguments& bad, std::ostream* out) { *out << bad.arguments; }
 
 class CommandLineErrors : public CommandLine, public ::testing::WithParamInterface<BadArguments> {};
 
-TEST_P(CommandLineErrors, ExitTwoWithAMessageNamingTheValue) {
-  const auto [arguments, message] = GetParam();
-  const Outcome r = run(store + " " + arguments);
+TEST_P(CommandLineErrors, ExitTwoWithAMessageNamingTheOptionAndValueAndWriteNothing) {
+  const Outcome r = run(store + " --headless " + GetParam().arguments);
   EXPECT_EQ(r.exit_code, 2) << r.out;
-  EXPECT_NE(r.out.find(message), std::string::npos) << r.out;
+  EXPECT_EQ(r.out, std::string("hedra-maze: ") + GetParam().message + "\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "prefs.sqlite")) << "a refused run opens no store";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CommandLineErrors,
-                         ::testing::Values(BadArguments{"--frames x", "\"x\""}, BadArguments{"--windowed 12x", "12x"},
-                                           BadArguments{"--level 9", "9"}, BadArguments{"--max-seconds -3", "-3"},
-                                           BadArguments{"--bogus", "--bogus"},
-                                           BadArguments{"prefs set K int 12x", "12x"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineErrors,
+    ::testing::Values(
+        BadArguments{"frames_not_a_number", "--frames x", "--frames: expected a whole number, got \"x\""},
+        BadArguments{"frames_fraction", "--frames 1.5", "--frames: expected a whole number, got \"1.5\""},
+        BadArguments{"frames_exponent", "--frames 1e2", "--frames: expected a whole number, got \"1e2\""},
+        BadArguments{"frames_zero", "--frames 0", "--frames: expected a whole number from 1 to 2147483647, got \"0\""},
+        BadArguments{"frames_beyond_any_integer", "--frames 99999999999999999999",
+                     "--frames: expected a whole number from 1 to 2147483647, got \"99999999999999999999\""},
+        BadArguments{"frames_without_value", "--frames", "--frames: expected a value after it"},
+        BadArguments{"windowed_half", "--windowed 12x", "--windowed: expected WIDTHxHEIGHT, like 1280x720, got \"12x\""},
+        BadArguments{"windowed_zero", "--windowed 0x0",
+                     "--windowed: expected a width and a height from 64 to 16384, like 1280x720, got \"0x0\""},
+        BadArguments{"windowed_zeros", "--windowed 00x00",
+                     "--windowed: expected a width and a height from 64 to 16384, like 1280x720, got \"00x00\""},
+        BadArguments{"level_out_of_range", "--level 9", "--level: expected a whole number from 1 to 8, got \"9\""},
+        BadArguments{"level_hex", "--level 0x2", "--level: expected a whole number, got \"0x2\""},
+        BadArguments{"max_seconds_negative", "--max-seconds -3", "--max-seconds: expected a positive number of seconds, got \"-3\""},
+        BadArguments{"max_seconds_overflow", "--max-seconds 1e400",
+                     "--max-seconds: expected a positive number of seconds, got \"1e400\""},
+        BadArguments{"max_seconds_infinite", "--max-seconds inf", "--max-seconds: expected a positive number of seconds, got \"inf\""},
+        BadArguments{"store_empty", "--store ''", "--store: expected a file path, got \"\""},
+        BadArguments{"script_missing", "--script /no/such/script.jsonl",
+                     "--script: expected a file, got \"/no/such/script.jsonl\" (no such file)"},
+        BadArguments{"data_missing", "--data /no/such/folder", "--data: no game data in \"/no/such/folder\" (no such folder)"},
+        BadArguments{"unknown_option", "--bogus", "unknown option \"--bogus\""},
+        BadArguments{"stray_argument", "--level 1 7", "unexpected argument \"7\""}),
+    [](const ::testing::TestParamInfo<BadArguments>& p) { return std::string(p.param.name); });
+
+TEST_F(CommandLine, APrefsValueThatIsNoNumberIsNamed) {
+  const Outcome r = run(store + " prefs set K int 12x");
+  EXPECT_EQ(r.exit_code, 2) << r.out;
+  EXPECT_NE(r.out.find("12x"), std::string::npos) << r.out;
+}
 
 TEST_F(CommandLine, VersionAndHelp) {
   EXPECT_EQ(run("--version").out.rfind("hedra-maze ", 0), 0u);
   const Outcome help = run("--help");
   EXPECT_EQ(help.exit_code, 0);
-  EXPECT_NE(help.out.find("--store"), std::string::npos);
+  for (const char* option : {"--store", "--data", "--headless", "--frames", "--windowed", "--fullscreen", "--no-vsync",
+                             "--screenshot", "--level", "--bot", "--script", "--max-seconds", "--dump-state"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option << " missing from:\n" << help.out;
+  }
+  EXPECT_EQ(help.out.find('{'), std::string::npos) << "no parser notation such as {false}:\n" << help.out;
+  EXPECT_NE(help.out.find("ends when the level is finished, or after 36000 frames"), std::string::npos)
+      << "--help says how long a headless run lasts:\n" << help.out;
 }
 
 TEST_F(CommandLine, PrefsToolRoundTripsNegativeNumbersAndFloats) {
@@ -112,14 +151,161 @@ TEST_F(CommandLine, TheBotPrintsTheRunAndTheStoreAgrees) {
   EXPECT_EQ(dump["prefs"]["SaveTotalScore"], summary["hedra"]);
   EXPECT_EQ(dump["prefs"]["0HScoreStringLevel0"], summary["clock"]);
   EXPECT_EQ(dump["prefs"]["Controls_Joystick"], "cojo") << "a first level start chooses the joystick";
-  EXPECT_EQ(dump["labels"]["TimerText"], summary["clock"]);
+  EXPECT_EQ(dump["labels"]["Canvas/TimerText"], summary["clock"]);
+  // Labels go by their path, so the two button captions are both there.
+  EXPECT_EQ(dump["labels"]["Canvas/Jump_Joy/Caption"], "JUMP");
+  EXPECT_EQ(dump["labels"]["Canvas/Joystick_180button/Caption"], "180");
 }
 
-TEST_F(CommandLine, AMalformedScriptLineIsNamedAndNothingRuns) {
-  std::ofstream(dir / "input.jsonl") << "{\"joystick\": [0, 1]}\n{\"joystick\": [0, 1}\n";
+struct BadScript {
+  const char* name;
+  const char* second_line;
+  const char* message;
+};
+
+void PrintTo(const BadScript& bad, std::ostream* out) { *out << bad.second_line; }
+
+class BadScripts : public CommandLine, public ::testing::WithParamInterface<BadScript> {};
+
+// The whole script is read before the store is touched: a fault on any line leaves it as it was
+// (a first level start would otherwise have chosen the joystick controls already).
+TEST_P(BadScripts, AreNamedByFileAndLineAndWriteNothing) {
+  std::ofstream(dir / "input.jsonl") << "{\"joystick\": [0, 1]}\n" << GetParam().second_line << "\n";
   const Outcome r = run(store + " --headless --level 1 --script " + (dir / "input.jsonl").string());
-  EXPECT_EQ(r.exit_code, 2);
-  EXPECT_NE(r.out.find("input.jsonl:2:"), std::string::npos) << r.out;
+  EXPECT_EQ(r.exit_code, 2) << r.out;
+  EXPECT_NE(r.out.find("input.jsonl:2: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(GetParam().message), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("{\"level\""), std::string::npos) << "nothing ran:\n" << r.out;
+  EXPECT_EQ(run(store + " prefs list").out, "") << "the store is as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadScripts,
+                         ::testing::Values(BadScript{"malformed_json", "{\"joystick\": [0, 1}", "not valid JSON"},
+                                           BadScript{"number_beyond_double", "{\"joystick\": [1e400, 0]}", "out of range"},
+                                           BadScript{"touch_id_beyond_int", "{\"touches\": [{\"id\": 1e10, \"phase\": \"began\"}]}",
+                                                     "touch \"id\" must be a whole number from 0 to 2147483647, got 10000000000.0"},
+                                           BadScript{"repeat_beyond_int", "{\"repeat\": 4294967297}",
+                                                     "\"repeat\" must be a whole number from 1 to 2147483647, got 4294967297"}),
+                         [](const ::testing::TestParamInfo<BadScript>& p) { return std::string(p.param.name); });
+
+TEST_F(CommandLine, WithoutADisplayAWindowRunSaysSoAndPlaysNothing) {
+  const Outcome r = run(store + " --level 1 --frames 30", "ASAN_OPTIONS=detect_leaks=0 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
+  EXPECT_NE(r.exit_code, 0) << r.out;
+  EXPECT_NE(r.out.find("no display"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("--headless"), std::string::npos) << "the message says what to do instead:\n" << r.out;
+  EXPECT_EQ(r.out.find("{\"level\""), std::string::npos) << "no headless run instead:\n" << r.out;
+  EXPECT_EQ(run(store + " prefs list").out, "");
+}
+
+TEST_F(CommandLine, ALongMaxSecondsIsHonouredWhateverItsLength) {
+  // Held forward the runner crosses the start line at once and stays in the maze, so the level
+  // clock shows how long the run went on: well past the ten minutes of a run without a length.
+  std::ofstream(dir / "forward.jsonl") << "{\"joystick\": [0, 1]}\n";
+  const Outcome r = run(store + " --headless --level 1 --max-seconds 700 --dump-state --script " + (dir / "forward.jsonl").string());
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  const std::string clock = last_json(r.out)["labels"]["Canvas/TimerText"];
+  ASSERT_EQ(clock.size(), 7u) << clock;
+  const int seconds = std::stoi(clock.substr(2, 2)) * 60 + std::stoi(clock.substr(5, 2));
+  EXPECT_GT(seconds, 690) << clock;
+  EXPECT_LE(seconds, 700) << clock;
+}
+
+// A folder with the game's data, copied from the source data, for a run to be pointed at.
+std::filesystem::path copy_of_data(const std::filesystem::path& where) {
+  std::filesystem::create_directories(where.parent_path());
+  std::filesystem::copy(HM_DATA_DIR, where, std::filesystem::copy_options::recursive);
+  return where;
+}
+
+TEST_F(CommandLine, DataFolderCanBeGivenByFlagOrEnvironment) {
+  const auto data = copy_of_data(dir / "other data");
+  std::ofstream(data / "levels" / "level1.txt", std::ios::trunc) << "not a maze\n";
+  const std::string quoted = "'" + data.string() + "'";
+  for (const auto& [how, args, env] : {std::tuple{"--data", " --data " + quoted, std::string()},
+                                       std::tuple{"HEDRA_MAZE_DATA", std::string(), "HEDRA_MAZE_DATA=" + quoted + " "}}) {
+    SCOPED_TRACE(how);
+    const Outcome fine = run(store + args + " --headless --level 1 --bot", env);
+    EXPECT_EQ(fine.exit_code, 0) << fine.out;
+    EXPECT_EQ(last_json(fine.out)["stars"], 3) << fine.out;
+    const Outcome broken = run(store + args + " --headless --level 2 --bot", env);
+    EXPECT_EQ(broken.exit_code, 1) << broken.out;
+    EXPECT_NE(broken.out.find((data / "levels" / "level1.txt").string() + ":1"), std::string::npos)
+        << "the message names the file in use and the line:\n" << broken.out;
+    EXPECT_EQ(broken.out.find("{\"level\""), std::string::npos) << "no empty scene is played:\n" << broken.out;
+  }
+  const Outcome flag_wins = run(store + " --data " + quoted + " --headless --level 1 --frames 1", "HEDRA_MAZE_DATA=/no/such/folder ");
+  EXPECT_EQ(flag_wins.exit_code, 0) << "--data is taken before the environment:\n" << flag_wins.out;
+  const Outcome bad_env = run(store + " --headless --level 1 --frames 1", "HEDRA_MAZE_DATA=/no/such/folder ");
+  EXPECT_EQ(bad_env.exit_code, 2) << bad_env.out;
+  EXPECT_NE(bad_env.out.find("HEDRA_MAZE_DATA: no game data in \"/no/such/folder\""), std::string::npos) << bad_env.out;
+}
+
+TEST_F(CommandLine, AMissingLevelFileIsNamedAndTheRunFails) {
+  const auto data = copy_of_data(dir / "data");
+  std::filesystem::remove(data / "levels" / "level2.txt");
+  const Outcome r = run(store + " --data '" + data.string() + "' --headless --level 3 --bot");
+  EXPECT_EQ(r.exit_code, 1) << r.out;
+  EXPECT_NE(r.out.find((data / "levels" / "level2.txt").string() + ": no such file"), std::string::npos) << r.out;
+  EXPECT_EQ(run(store + " prefs list").out, "") << "nothing is written for a run that cannot start";
+}
+
+// A copy of the game binary in `folder`, as an unpacked or installed copy would be.
+std::filesystem::path place_binary(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  const auto copy = folder / "hedra-maze";
+  std::filesystem::copy_file(HM_BINARY, copy);
+  return copy;
+}
+
+TEST_F(CommandLine, AProgramCopyFindsDataBesideItOrInItsShareFolder) {
+  const auto portable = place_binary(dir / "portable");
+  copy_of_data(dir / "portable" / "data");
+  const auto installed = place_binary(dir / "prefix" / "bin");
+  copy_of_data(dir / "prefix" / "share" / "hedra-maze");
+  for (const auto& binary : {portable, installed}) {
+    SCOPED_TRACE(binary.string());
+    const std::string command = "cd '" + dir.string() + "' && env -u HEDRA_MAZE_DATA '" + binary.string() + "' " + store +
+                                " --headless --level 1 --bot 2>&1";
+    Outcome r{-1, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe)) r.out += buffer;
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << r.out;
+    EXPECT_EQ(last_json(r.out)["stars"], 3) << r.out;
+  }
+}
+
+TEST_F(CommandLine, AProgramWithNoDataAnywhereSaysWhereItLooked) {
+  if (std::filesystem::exists("/usr/local/share/hedra-maze")) GTEST_SKIP() << "the game is installed on this machine";
+  const auto lonely = place_binary(dir / "lonely");
+  const std::string command = "env -u HEDRA_MAZE_DATA '" + lonely.string() + "' " + store + " --headless --level 1 2>&1";
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  const int status = pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
+  EXPECT_NE(out.find("no game data found"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"" + (dir / "lonely" / "data").string() + "\""), std::string::npos) << out;
+  EXPECT_NE(out.find("\"" + (dir / "share" / "hedra-maze").string() + "\""), std::string::npos) << out;
+  EXPECT_NE(out.find("--data DIR"), std::string::npos) << "the message says what to do:\n" << out;
+  EXPECT_FALSE(std::filesystem::exists(dir / "prefs.sqlite"));
+}
+
+// Needs a display; the machine's sound device may or may not be there. Either way ALSA's own
+// lines never reach the player, and without a device the game says so once.
+TEST_F(CommandLine, AWindowRunShowsNoAlsaChatter) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window runs under Xvfb";
+  const Outcome r = run(store + " --level 1 --frames 5", "ASAN_OPTIONS=detect_leaks=0 ");
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(r.out.find("ALSA lib"), std::string::npos) << r.out;
+  const auto silent = r.out.find("no sound device");
+  if (silent != std::string::npos) {
+    EXPECT_EQ(r.out.find("no sound device", silent + 1), std::string::npos) << "said once:\n" << r.out;
+  }
 }
 
 TEST_F(CommandLine, AScriptAndMaxSecondsGiveTheSameRunTwice) {

@@ -1,4 +1,5 @@
 #include "content/maze/maze_file.hpp"
+#include "platform/core/data_dir.hpp"
 
 #include <algorithm>
 #include <array>
@@ -459,7 +460,7 @@ Result<Maze> load_maze(const std::filesystem::path& path) {
 }
 
 std::filesystem::path level_file(int level_index) {
-  return std::filesystem::path(HM_DATA_DIR) / "levels" / ("level" + std::to_string(level_index - 1) + ".txt");
+  return hm::data_dir() / "levels" / ("level" + std::to_string(level_index - 1) + ".txt");
 }
 
 }  // namespace content::maze

@@ -197,7 +197,7 @@ Result<Maze> load_maze(const std::filesystem::path& path);
 // Reads maze text; `source` is the name used in errors.
 Result<Maze> parse_maze(std::string_view text, std::string source);
 
-// data/levels/level{index-1}.txt under the game's data folder, for level index 1..8.
+// levels/level{index-1}.txt under the game's data folder (hm::data_dir()), for level index 1..8.
 std::filesystem::path level_file(int level_index);
 inline Result<Maze> load_level(int level_index) { return load_maze(level_file(level_index)); }
 

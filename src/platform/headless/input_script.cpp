@@ -1,6 +1,11 @@
 #include "platform/headless/input_script.hpp"
 
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -25,9 +30,44 @@ std::optional<TouchPhase> phase_named(const std::string& name) {
   return std::nullopt;
 }
 
-float number(const json& value, const char* what) {
-  if (!value.is_number()) throw LineError{std::string(what) + " must be a number"};
-  return value.get<float>();
+// The value as written, for messages: `got 1e10`.
+std::string written(const json& value) {
+  std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+  if (text.size() > 40) text = text.substr(0, 37) + "...";
+  return ", got " + text;
+}
+
+// A number that fits a float: nothing outside it is ever converted.
+float number(const json& value, const std::string& what) {
+  if (!value.is_number()) throw LineError{what + " must be a number" + written(value)};
+  const double v = value.get<double>();
+  if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) {
+    throw LineError{what + " is out of range" + written(value)};
+  }
+  return static_cast<float>(v);
+}
+
+// A whole number from `min` to `max`, checked before it is converted; 3.0 counts as 3.
+int whole_number(const json& value, const std::string& what, int min, int max) {
+  const std::string expected = what + " must be a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+  if (value.is_number_unsigned()) {
+    const auto v = value.get<std::uint64_t>();
+    if (v > static_cast<std::uint64_t>(max) || (min > 0 && v < static_cast<std::uint64_t>(min))) {
+      throw LineError{expected + written(value)};
+    }
+    return static_cast<int>(v);
+  }
+  if (value.is_number_integer()) {
+    const auto v = value.get<std::int64_t>();
+    if (v < min || v > max) throw LineError{expected + written(value)};
+    return static_cast<int>(v);
+  }
+  if (value.is_number_float()) {
+    const double v = value.get<double>();
+    if (!(v >= min && v <= max) || v != std::floor(v)) throw LineError{expected + written(value)};
+    return static_cast<int>(v);
+  }
+  throw LineError{expected + written(value)};
 }
 
 std::vector<std::string> names(const json& value, const char* key) {
@@ -43,7 +83,7 @@ std::vector<std::string> names(const json& value, const char* key) {
 ScriptedTouch parse_touch(const json& t) {
   if (!t.is_object()) throw LineError{"each touch must be an object"};
   ScriptedTouch touch;
-  touch.id = t.contains("id") ? static_cast<int>(number(t["id"], "touch \"id\"")) : 0;
+  touch.id = t.contains("id") ? whole_number(t["id"], "touch \"id\"", 0, std::numeric_limits<int>::max()) : 0;
   if (!t.contains("phase") || !t["phase"].is_string()) throw LineError{"a touch needs a \"phase\""};
   auto phase = phase_named(t["phase"].get<std::string>());
   if (!phase) throw LineError{"unknown touch phase \"" + t["phase"].get<std::string>() + "\""};
@@ -68,8 +108,7 @@ ScriptFrame parse_frame(const json& line) {
     } else if (key == "buttons") {
       frame.buttons = names(value, "buttons");
     } else if (key == "repeat") {
-      if (!value.is_number_integer() || value.get<int>() < 1) throw LineError{"\"repeat\" must be a whole number of at least 1"};
-      frame.repeat = value.get<int>();
+      frame.repeat = whole_number(value, "\"repeat\"", 1, std::numeric_limits<int>::max());
     } else {
       throw LineError{"unknown key \"" + key + "\""};
     }
@@ -92,6 +131,11 @@ std::variant<std::vector<ScriptFrame>, ScriptError> parse_input_script(const std
       frames.push_back(parse_frame(json::parse(line)));
     } catch (const json::parse_error& e) {
       return ScriptError{where + "not valid JSON (" + e.what() + ")"};
+    } catch (const json::out_of_range& e) {
+      // The reader's own complaint: a number too large for any type ("1e400").
+      return ScriptError{where + "a number is out of range (" + e.what() + ")"};
+    } catch (const json::exception& e) {
+      return ScriptError{where + "not valid JSON (" + e.what() + ")"};
     } catch (const LineError& e) {
       return ScriptError{where + e.what};
     }
@@ -101,7 +145,7 @@ std::variant<std::vector<ScriptFrame>, ScriptError> parse_input_script(const std
 
 std::variant<std::vector<ScriptFrame>, ScriptError> load_input_script(const std::filesystem::path& file) {
   std::ifstream in(file);
-  if (!in) return ScriptError{file.string() + ": cannot be read"};
+  if (!in) return ScriptError{file.string() + ": cannot be read (" + std::strerror(errno) + ")"};
   std::stringstream text;
   text << in.rdbuf();
   return parse_input_script(text.str(), file.string());

@@ -10,6 +10,10 @@
 // frame, pixels from the bottom left), "press" (shortcut buttons such as "jump", "pause"),
 // "buttons" (interface buttons pressed by object name), "repeat" (the line stands for that many
 // frames; default 1). Blank lines and lines starting with '#' are skipped.
+//
+// A touch "id" is a whole number from 0 to 2147483647 and "repeat" one from 1 to 2147483647
+// (3.0 counts as 3); every other number must fit a float. Nothing out of range is converted:
+// the whole text is read and checked first, and its first fault is the error, "file:line: …".
 #include <filesystem>
 #include <optional>
 #include <string>

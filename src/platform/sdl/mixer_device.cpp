@@ -1,6 +1,9 @@
 #include "platform/sdl/mixer_device.hpp"
 
 #include <SDL.h>
+#ifdef HM_HAS_ALSA
+#include <alsa/asoundlib.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -12,9 +15,24 @@ namespace {
 
 int mixer_volume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
+#ifdef HM_HAS_ALSA
+// While SDL looks for a sound card, ALSA writes its own lines to stderr ("cannot find card '0'",
+// "Unknown PCM default"); the game says once, plainly, that it runs silent. SDL loads the same
+// libasound, so the handler set here covers its calls.
+void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
+
+struct QuietAlsa {
+  QuietAlsa() { snd_lib_error_set_handler(quiet_alsa); }
+  ~QuietAlsa() { snd_lib_error_set_handler(nullptr); }
+};
+#else
+struct QuietAlsa {};
+#endif
+
 }  // namespace
 
 std::unique_ptr<MixerDevice> MixerDevice::open() {
+  const QuietAlsa quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log::info(std::string("audio: no sound device (") + SDL_GetError() + "); the game runs silent");
     return nullptr;

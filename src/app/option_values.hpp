@@ -1,0 +1,22 @@
+#pragma once
+// Reading the values of command-line options. Each reader takes the text as typed and either
+// fills in the value or returns what was wrong, in words that end with the text itself:
+//   expected a whole number, got "1.5"
+// main() puts the option's name in front, so every message names both the option and the value.
+#include <filesystem>
+#include <string>
+
+namespace app {
+
+// A whole number written in decimal digits (with an optional sign), from `min` to `max`.
+std::string read_whole_number(const std::string& text, long min, long max, long& out);
+// A finite number of seconds above 0 (decimals and exponents allowed: "2.5", "1e3").
+std::string read_seconds(const std::string& text, double& out);
+// WIDTHxHEIGHT with each side a whole number from kMinWindowSide to kMaxWindowSide.
+inline constexpr int kMinWindowSide = 64;
+inline constexpr int kMaxWindowSide = 16384;
+std::string read_window_size(const std::string& text, int& width, int& height);
+// Any path but an empty one; `what` is "a file" or "a folder".
+std::string read_path(const std::string& text, const char* what, std::filesystem::path& out);
+
+}  // namespace app
