@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/headless/harness.hpp"
 #include "platform/headless/input_script.hpp"
 
@@ -29,16 +31,33 @@ TEST(InputScript, ReadsEveryKindOfInputAndSkipsBlankAndCommentLines) {
   EXPECT_EQ(frames[1].buttons, std::vector<std::string>{"Jump_Joy"});
 }
 
+TEST(InputScript, TakesWholeNumbersUpToTheirLimitsAndFloatsOfAnySize) {
+  const auto frames = parse_ok(
+      "{\"repeat\": 2147483647, \"touches\": [{\"id\": 2147483647, \"phase\": \"began\"}]}\n"
+      "{\"repeat\": 3.0, \"touches\": [{\"id\": 4.0, \"phase\": \"began\", \"x\": -1e38, \"y\": 3e38}]}\n"
+      "{\"joystick\": [1e-300, -0.0]}\n");
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[0].repeat, 2147483647);
+  EXPECT_EQ(frames[0].touches[0].id, 2147483647);
+  EXPECT_EQ(frames[1].repeat, 3) << "3.0 is the whole number 3";
+  EXPECT_EQ(frames[1].touches[0].id, 4);
+  EXPECT_EQ(frames[1].touches[0].position, hm::Vec2(-1e38f, 3e38f));
+  EXPECT_EQ(frames[2].joystick, hm::Vec2(0, 0));
+}
+
 struct BadLine {
+  const char* name;
   const char* text;
   const char* expected;
 };
 
+void PrintTo(const BadLine& bad, std::ostream* out) { *out << bad.text; }
+
 class InputScriptErrors : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(InputScriptErrors, NameTheFileAndLine) {
-  const auto [text, expected] = GetParam();
-  auto result = hm::parse_input_script(std::string("{\"repeat\": 2}\n") + text + "\n", "run.jsonl");
+  const auto [name, text, expected] = GetParam();
+  auto result = hm::parse_input_script(std::string("{\"repeat\": 2}\n") + text + "\n{\"repeat\": 1}\n", "run.jsonl");
   auto* error = std::get_if<hm::ScriptError>(&result);
   ASSERT_NE(error, nullptr);
   EXPECT_EQ(error->message.rfind("run.jsonl:2: ", 0), 0u) << error->message;
@@ -47,11 +66,27 @@ TEST_P(InputScriptErrors, NameTheFileAndLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InputScriptErrors,
-    ::testing::Values(BadLine{"{\"joystick\": [0, 1}", "not valid JSON"}, BadLine{"[1, 2]", "JSON object"},
-                      BadLine{"{\"joystick\": [1]}", "[x, y]"}, BadLine{"{\"joystick\": [\"a\", 1]}", "number"},
-                      BadLine{"{\"repeat\": 0}", "repeat"}, BadLine{"{\"jump\": true}", "unknown key \"jump\""},
-                      BadLine{"{\"touches\": [{\"phase\": \"wiggle\"}]}", "wiggle"},
-                      BadLine{"{\"press\": [3]}", "list of names"}));
+    ::testing::Values(
+        BadLine{"malformed_json", "{\"joystick\": [0, 1}", "not valid JSON"}, BadLine{"not_an_object", "[1, 2]", "JSON object"},
+        BadLine{"joystick_one_number", "{\"joystick\": [1]}", "[x, y]"},
+        BadLine{"joystick_text", "{\"joystick\": [\"a\", 1]}", "joystick x must be a number, got \"a\""},
+        BadLine{"repeat_zero", "{\"repeat\": 0}", "\"repeat\" must be a whole number from 1 to 2147483647, got 0"},
+        BadLine{"repeat_beyond_int", "{\"repeat\": 4294967297}", "\"repeat\" must be a whole number from 1 to 2147483647, got 4294967297"},
+        BadLine{"repeat_beyond_int64", "{\"repeat\": 18446744073709551615}", "got 18446744073709551615"},
+        BadLine{"repeat_negative", "{\"repeat\": -4294967295}", "got -4294967295"},
+        BadLine{"repeat_fraction", "{\"repeat\": 2.5}", "\"repeat\" must be a whole number from 1 to 2147483647, got 2.5"},
+        BadLine{"repeat_text", "{\"repeat\": \"2\"}", "\"repeat\" must be a whole number"},
+        BadLine{"touch_id_beyond_int", "{\"touches\": [{\"id\": 1e10, \"phase\": \"began\"}]}",
+                "touch \"id\" must be a whole number from 0 to 2147483647, got 10000000000.0"},
+        BadLine{"touch_id_negative", "{\"touches\": [{\"id\": -1, \"phase\": \"began\"}]}", "got -1"},
+        BadLine{"touch_id_fraction", "{\"touches\": [{\"id\": 1.5, \"phase\": \"began\"}]}", "got 1.5"},
+        BadLine{"number_beyond_double", "{\"joystick\": [1e400, 0]}", "a number is out of range"},
+        BadLine{"number_beyond_float", "{\"joystick\": [0, -1e39]}", "joystick y is out of range, got -1e+39"},
+        BadLine{"touch_x_beyond_float", "{\"touches\": [{\"phase\": \"began\", \"x\": 3.5e38}]}", "touch \"x\" is out of range"},
+        BadLine{"unknown_key", "{\"jump\": true}", "unknown key \"jump\""},
+        BadLine{"unknown_phase", "{\"touches\": [{\"phase\": \"wiggle\"}]}", "wiggle"},
+        BadLine{"press_number", "{\"press\": [3]}", "list of names"}),
+    [](const ::testing::TestParamInfo<BadLine>& p) { return std::string(p.param.name); });
 
 TEST(InputScript, PlaysFramesIntoTheInputModel) {
   hm::Harness h;
