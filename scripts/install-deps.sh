@@ -10,7 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
 )
 if [[ "${1:-}" == "--with-test-display" ]]; then
-  packages+=(xvfb xauth)
+  # The virtual display for the window tests; the install test checks the desktop entry.
+  packages+=(xvfb xauth desktop-file-utils)
 fi
 
 missing=()

@@ -9,7 +9,8 @@
 #   install_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
-source_dir=$(cd "$2" && pwd -P)
+source_dir=$2
+real_source_dir=$(cd "$2" && pwd -P)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/hm-install-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -30,9 +31,11 @@ if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix/share/applications/hedra-maze.desktop" || fail "the desktop entry is not valid"
 fi
 grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/hedra-maze.svg" || fail "the icon is no SVG"
-if grep -qaF "$source_dir/data" "$prefix/bin/hedra-maze"; then
-  fail "the installed binary refers to the source data at $source_dir/data"
-fi
+for dir in "$source_dir" "$real_source_dir"; do
+  if grep -qaF "$dir/data" "$prefix/bin/hedra-maze"; then
+    fail "the installed binary refers to the source data at $dir/data"
+  fi
+done
 
 # Runs the installed game from a folder of its own, with nothing pointing at any data.
 play() {
