@@ -16,6 +16,17 @@
 #include "platform/sdl/frame_target.hpp"
 #include "platform/sdl/gl_util.hpp"
 
+// The sanitizer build's leak checker: what the system's D-Bus client and OpenGL driver keep
+// for the life of the process is theirs, not a leak of the game's.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n"
+         "leak:libGLX_mesa.so\n"
+         "leak:_dri.so\n"
+         "leak:libgallium\n"
+         "leak:libLLVM\n";
+}
+
 namespace hm {
 namespace {
 
@@ -73,7 +84,9 @@ protected:
     log::set_quiet(false);
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The video system stays up for the rest of the process: shutting it down unloads the GL
+    // driver, and the leak checker could then no longer tell the driver's own allocations
+    // (suppressed below) from ours.
   }
 
   // Names in use of one kind, among the first few thousand: a fresh context has none, so
