@@ -5,7 +5,11 @@
 //   hm_maze_gen --level N ...         only level index N (1..8)
 //   hm_maze_gen --report              prints the figures of each level
 //   hm_maze_gen --search N            tries seeds and layouts for level N and prints those that
-//                                     meet its targets (for choosing the plans below)
+//                                     meet its targets (for choosing the plans below); narrowed
+//                                     by --seeds, --step, --lane, --margin and --cell
+//   hm_maze_gen --help                every option
+//
+// A bad argument exits with 2, a file that cannot be written or a stale committed file with 1.
 //
 // The grid is laid out as rooms of `lane` × `lane` cells, the maze's corridors, with one cell of
 // wall between them, so a corridor is lane × cell wide and a wall one cell thick. A recursive
@@ -16,12 +20,15 @@
 // start line across its only way out) sits at the near end, the finish yard (behind the exit
 // line) at the far end. Every file is read back through the game's own loader and held to the
 // level's targets; anything off stops the tool with a message.
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -832,58 +839,92 @@ void search(int level, int seeds, int step, int only_lane, float margin, float o
   }
 }
 
-std::string read_file(const std::filesystem::path& p) {
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> read_file(const std::filesystem::path& p) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(p, ec)) return std::nullopt;
   std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in) return std::nullopt;
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
+// Writes `text` to `file`; false, with the file and the reason on stderr, when any step fails
+// (the folder cannot be made, the file cannot be opened, the disk is full when it is closed).
+bool write_file(const std::filesystem::path& file, const std::string& text) {
+  const auto fail = [&](const std::string& why) {
+    std::cerr << "hm_maze_gen: cannot write " << file.string() << ": " << why << "\n";
+    return false;
+  };
+  std::error_code ec;
+  if (file.has_parent_path() && !std::filesystem::create_directories(file.parent_path(), ec) && ec)
+    return fail("cannot make the folder " + file.parent_path().string() + " (" + ec.message() + ")");
+  errno = 0;
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) return fail(errno ? std::strerror(errno) : "cannot open it");
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  if (out.fail()) return fail(errno ? std::strerror(errno) : "write error");
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::optional<std::filesystem::path> out, check;
+  CLI::App cli{"hm_maze_gen: makes the eight maze files of the game from one plan each."};
+  std::string out_dir, check_dir;
   int only = 0, search_level = 0, seeds = 10, step = 10, lane = 0;
   float margin = -1, only_cell = 0;
   bool report = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view a = argv[i];
-    const auto value = [&]() -> std::string {
-      if (i + 1 >= argc) die(std::string(a) + " needs a value");
-      return argv[++i];
-    };
-    if (a == "--out") out = value();
-    else if (a == "--check") check = value();
-    else if (a == "--level") only = std::atoi(value().c_str());
-    else if (a == "--search") search_level = std::atoi(value().c_str());
-    else if (a == "--seeds") seeds = std::atoi(value().c_str());
-    else if (a == "--lane") lane = std::atoi(value().c_str());
-    else if (a == "--margin") margin = static_cast<float>(std::atof(value().c_str()));
-    else if (a == "--cell") only_cell = static_cast<float>(std::atof(value().c_str()));
-    else if (a == "--step") step = std::atoi(value().c_str());
-    else if (a == "--report") report = true;
-    else die("unknown argument '" + std::string(a) + "' (see the top of tools/maze_gen.cpp)");
+  auto* out_opt = cli.add_option("--out", out_dir, "Write level0.txt ... level7.txt into DIR")->type_name("DIR");
+  auto* check_opt = cli.add_option("--check", check_dir, "Fail unless the files in DIR are exactly what the plans make")
+                        ->type_name("DIR");
+  cli.add_option("--level", only, "Only level index N")->check(CLI::Range(1, 8));
+  auto* report_opt = cli.add_flag("--report", report, "Print the figures of each level");
+  auto* search_opt = cli.add_option("--search", search_level, "Try plans for level index N and list those that fit")
+                         ->check(CLI::Range(1, 8));
+  cli.add_option("--seeds", seeds, "With --search: seeds tried per layout")->check(CLI::Range(1, 1000000));
+  cli.add_option("--step", step, "With --search: step between cell sizes, in thousandths")->check(CLI::Range(1, 1000));
+  cli.add_option("--lane", lane, "With --search: only this corridor width in cells")->check(CLI::IsMember({2, 3, 4}));
+  cli.add_option("--margin", margin, "With --search: maze margin beyond the map rectangle")->check(CLI::Range(0.0f, 100.0f));
+  cli.add_option("--cell", only_cell, "With --search: only this cell size")->check(CLI::Range(0.1f, 10.0f));
+  search_opt->excludes(out_opt)->excludes(check_opt)->excludes(report_opt);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = cli.exit(e);
+    return code == 0 ? 0 : 2;
   }
   if (search_level != 0) {
-    if (search_level < 1 || search_level > 8) die("--search takes a level index from 1 to 8");
     search(search_level, seeds, step, lane, margin, only_cell);
     return 0;
   }
-  if (!out && !check && !report) die("say --out DIR, --check DIR or --report");
-  if (only != 0 && (only < 1 || only > 8)) die("--level takes a level index from 1 to 8");
+  std::optional<std::filesystem::path> out, check;
+  if (out_opt->count() > 0) out = out_dir;
+  if (check_opt->count() > 0) check = check_dir;
+  if (!out && !check && !report) {
+    std::cerr << "hm_maze_gen: say --out DIR, --check DIR or --report\n";
+    return 2;
+  }
 
-  int stale = 0;
+  int stale = 0, unwritten = 0;
   for (const Plan& plan : kPlans) {
     if (only != 0 && plan.level != only) continue;
     const Made made = make_level(plan);
     const std::string name = "level" + std::to_string(plan.level - 1) + ".txt";
     if (report) print_figures(plan, made);
-    if (out) {
-      std::filesystem::create_directories(*out);
-      std::ofstream(*out / name, std::ios::binary) << made.text;
-    }
-    if (check && read_file(*check / name) != made.text) {
-      std::cerr << "hm_maze_gen: " << (*check / name).string() << " differs from what the generator makes\n";
-      ++stale;
+    if (out && !write_file(*out / name, made.text)) ++unwritten;
+    if (check) {
+      const auto committed = read_file(*check / name);
+      if (!committed) {
+        std::cerr << "hm_maze_gen: " << (*check / name).string() << " cannot be read\n";
+        ++stale;
+      } else if (*committed != made.text) {
+        std::cerr << "hm_maze_gen: " << (*check / name).string() << " differs from what the generator makes\n";
+        ++stale;
+      }
     }
   }
-  return stale == 0 ? 0 : 1;
+  return stale == 0 && unwritten == 0 ? 0 : 1;
 }

@@ -2,7 +2,9 @@
 
 #include "platform/core/world.hpp"
 #include "platform/prefs/preferences.hpp"
+#include "pickups/pickup_motion.hpp"
 #include "progress/best_time_keys.hpp"
+#include "progress/hedra_points.hpp"
 #include "progress/score_counter.hpp"
 
 namespace game {
@@ -15,8 +17,10 @@ void EndTimer2::UpdateHScore() {
   if (auto n = level_number_of(LevelName)) FirstScoreString = prefs().get_string(best_time_text_key(0, *n));
 }
 
-void EndTimer2::on_trigger_enter(hm::Collider& /*other*/) {
-  if (exitTaken_) return;
+void EndTimer2::on_trigger_enter(hm::Collider& other) {
+  // Only the runner finishes the level: a ghost or any other moving collider passing the exit
+  // must neither end the run nor pay out its points.
+  if (!pickup::is_player(other) || exitTaken_) return;
   exitTaken_ = true;
   if (LevelName != "menu") EndOfLevel = true;
   timer* clock = script2.get();
@@ -28,7 +32,7 @@ void EndTimer2::on_trigger_enter(hm::Collider& /*other*/) {
   }
   auto& store = prefs();
   store.set_int("TotalScore", scoreCounter::score);
-  store.set_int("SaveTotalScore", store.get_int("TotalScore") + store.get_int("SaveTotalScore"));
+  add_hedra_points(store, store.get_int("TotalScore"));
   AddScore(score, scoreHMS, scoreGP);
   CheckRatePanelRequest();
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The level exit. On its first frame it reads the level's stored best time for the end panel;
-// when a collider enters its trigger it finishes the level: stops the clock, adds the level
-// score to the hedra points, updates the best-time record and sets the rate-request flag.
+// when the player (the collider tagged "Player") enters its trigger it finishes the level: stops
+// the clock, adds the level score to the hedra points (saturating, see hedra_points.hpp),
+// updates the best-time record and sets the rate-request flag.
 //
-// The exit acts on the first entry only: a second collider reaching it (another mover, a ghost)
-// must not add the level score to the hedra points a second time.
+// Other colliders (a ghost, any other mover) are ignored, and the exit acts on the player's
+// first entry only, so the level score is never paid out twice.
 #include <cstdint>
 #include <string>
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "pickups/pickup_motion.hpp"
 #include "platform/core/time.hpp"
 #include "progress/score_counter.hpp"
 
@@ -31,7 +32,9 @@ void timer::on_frame() {
   seconds = whole % 60;
 }
 
-void timer::on_trigger_enter(hm::Collider& /*other*/) { timerStart = true; }
+void timer::on_trigger_enter(hm::Collider& other) {
+  if (pickup::is_player(other)) timerStart = true;
+}
 
 void timer::UpdateScoreTxT() {
   if (hm::Text* label = PointsTextUI.get()) label->text = std::to_string(scoreCounter::score.get());

@@ -1,6 +1,6 @@
 #pragma once
-// The level clock. It stands at zero until a collider crosses the start line (this component's
-// trigger), then counts scaled game time, so the pause panel freezes it. Each frame it shows the
+// The level clock. It stands at zero until the player (the collider tagged "Player") crosses the
+// start line (this component's trigger; ghosts and other movers do not start it), then counts scaled game time, so the pause panel freezes it. Each frame it shows the
 // clock text made in the previous frame; the exit disables it, which freezes every field.
 #include <cstdint>
 #include <string>

@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"GhostWithoutTrigger", 14, "#.....G.*.#", 14, 7, "ghost 'G' without any release trigger"},
         BrokenCase{"GhostHalfwayBetweenTriggers", 14, "#.R.G.R.*.#", 14, 5, "ghost 'G' is as near to two release triggers"},
         // The header.
-        BrokenCase{"NegativeCell", 4, "cell -1", 4, 6, "bad value '-1' for 'cell': expected a positive cell size"},
+        BrokenCase{"NegativeCell", 4, "cell -1", 4, 6, "bad value '-1' for 'cell': expected a cell size from 0.1 to 100"},
         BrokenCase{"CellNotANumber", 4, "cell big", 4, 6, "bad value 'big' for 'cell'"},
         BrokenCase{"CellWithTrailingText", 4, "cell 2m", 4, 6, "bad value '2m' for 'cell'"},
         BrokenCase{"OriginMissingZ", 5, "origin 1", 5, 9, "'origin' needs two numbers: X Z"},
@@ -221,6 +221,23 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"LevelOutOfRange", 3, "level 9", 3, 7, "bad value '9' for 'level': expected a level index from 1 to 8"},
         BrokenCase{"NegativeSeed", 7, "seed -3", 7, 6, "bad value '-3' for 'seed'"},
         BrokenCase{"ZeroWallHeight", 7, "wall_height 0", 7, 13, "bad value '0' for 'wall_height'"},
+        // Geometry outside the bounds the game can draw and collide exactly.
+        BrokenCase{"CellTooSmall", 4, "cell 0.05", 4, 6, "bad value '0.05' for 'cell': expected a cell size from 0.1 to 100"},
+        BrokenCase{"CellTooLarge", 4, "cell 100.5", 4, 6, "bad value '100.5' for 'cell'"},
+        BrokenCase{"CellNaN", 4, "cell nan", 4, 6, "bad value 'nan' for 'cell'"},
+        BrokenCase{"CellInfinite", 4, "cell inf", 4, 6, "bad value 'inf' for 'cell'"},
+        BrokenCase{"CellBeyondFloat", 4, "cell 1e39", 4, 6, "bad value '1e39' for 'cell'"},
+        BrokenCase{"OriginXTooFar", 5, "origin 10000.5 4", 5, 8,
+                   "bad value '10000.5' for 'origin': expected two numbers: X Z, each from -10000 to 10000"},
+        BrokenCase{"OriginZTooFar", 5, "origin -10 -20000", 5, 12, "bad value '-20000' for 'origin'"},
+        BrokenCase{"OriginNaN", 5, "origin nan 4", 5, 8, "bad value 'nan' for 'origin'"},
+        BrokenCase{"OriginMinusInfinity", 5, "origin -10 -inf", 5, 12, "bad value '-inf' for 'origin'"},
+        BrokenCase{"OriginInfinity", 5, "origin infinity 4", 5, 8, "bad value 'infinity' for 'origin'"},
+        BrokenCase{"WallTooLow", 7, "wall_height 0.01", 7, 13, "bad value '0.01' for 'wall_height': expected a height from 0.1 to 100"},
+        BrokenCase{"WallTooHigh", 7, "wall_height 1000", 7, 13, "bad value '1000' for 'wall_height'"},
+        BrokenCase{"WallHeightNaN", 7, "wall_height -nan", 7, 13, "bad value '-nan' for 'wall_height'"},
+        BrokenCase{"GridReachesTooFar", 5, "origin 9990 4", 9, 1,
+                   "the grid of 11 x 10 cells of 2 reaches x = 10012, z = 24, beyond the limit of 10000"},
         BrokenCase{"UnknownKey", 7, "  colour red", 7, 3, "unknown header key 'colour'"},
         BrokenCase{"KeyTwice", 7, "cell 3", 7, 1, "'cell' given twice (first on line 4)"},
         BrokenCase{"MissingRequiredKey", 6, "# theme left out", 8, 1, "the header lacks 'theme'"},
@@ -275,6 +292,26 @@ TEST_F(MazeFileOnDisk, AMissingFileIsAnErrorOfTheWholeFile) {
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().to_string(), (dir_ / "nowhere.txt").string() + ": no such file");
   EXPECT_EQ(r.error().line, 0);
+}
+
+TEST_F(MazeFileOnDisk, AFolderIsAnErrorOfTheWholeFileNotAnException) {
+  std::filesystem::create_directories(dir_ / "level0.txt");
+  const auto r = load_maze(dir_ / "level0.txt");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().to_string(), (dir_ / "level0.txt").string() + ": is a folder, not a maze file");
+}
+
+TEST(MazeFile, TheBoundsThemselvesAreAccepted) {
+  std::string text = replace_line(kFixture, 4, "cell 100");
+  text = replace_line(text, 5, "origin -10000 -10000");
+  text = replace_line(text, 7, "wall_height 100");
+  const Maze big = parse_ok(text);
+  EXPECT_EQ(big.cell, kMaxCell);
+  EXPECT_EQ(big.min_x(), -kMaxCoordinate);
+  EXPECT_EQ(big.wall_height, kMaxWallHeight);
+  EXPECT_EQ(parse_ok(replace_line(replace_line(kFixture, 4, "cell 0.1"), 7, "wall_height 0.1")).cell, kMinCell);
+  // The far corner exactly on the limit: 11 columns of 2 from x = 9978.
+  EXPECT_EQ(parse_ok(replace_line(kFixture, 5, "origin 9978 4")).max_x(), kMaxCoordinate);
 }
 
 TEST(MazeFile, LevelIndexNamesItsFileInTheDataFolder) {

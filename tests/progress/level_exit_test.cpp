@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/physics/character_mover.hpp"
+#include "platform/physics/colliders.hpp"
 #include "platform/prefs/preferences.hpp"
 #include "progress/best_time_keys.hpp"
 #include "support/minimal_level_fixture.hpp"
@@ -90,6 +91,47 @@ TEST_F(LevelExit, ASecondEntryAddsNothing) {
   ghost.add<hm::CharacterMover>();
   h.step(3);
   EXPECT_EQ(h.prefs().get_int("SaveTotalScore"), 10);
+}
+
+TEST_F(LevelExit, HedraPointsStopAtTheLargestStoredTotalInsteadOfWrapping) {
+  h.prefs().set_int("SaveTotalScore", 2147483600);
+  h.step();
+  finish_with(*clock, 40.0f, "0:00:40", 90);
+  reach_exit();
+  EXPECT_EQ(h.prefs().get_int("TotalScore"), 90);
+  EXPECT_EQ(h.prefs().get_int("SaveTotalScore"), 2147483647);
+}
+
+// A ghost, or any other collider that moves by itself, passing the start line and the exit:
+// neither starts the clock nor finishes the level. The player still does both afterwards.
+TEST_F(LevelExit, OnlyThePlayerStartsTheClockAndFinishesTheLevel) {
+  hm::Object& ghost = h.world().create("Ghost");
+  ghost.tag = "Ghost";
+  auto& body = ghost.add<hm::SphereCollider>();
+  body.radius = 0.4f;
+  body.moving = true;
+  const auto put_ghost = [&](float z) { ghost.transform.set_position({0, 1.0f, z}); };
+  h.prefs().set_int("SaveTotalScore", 7);
+  game::scoreCounter::score = 25;
+  const auto& lane = content::kMinimalLevel;
+  for (float z : {lane.start_line_z - 2, lane.start_line_z, lane.start_line_z + 2, lane.exit_z, lane.exit_z + 2}) {
+    put_ghost(z);
+    h.step();
+  }
+  EXPECT_FALSE(clock->timerStart) << "the ghost crossed the start line";
+  EXPECT_TRUE(clock->enabled());
+  EXPECT_FALSE(exit->EndOfLevel) << "the ghost reached the exit";
+  EXPECT_FALSE(h.prefs().has_key("TotalScore"));
+  EXPECT_EQ(h.prefs().get_int("SaveTotalScore"), 7);
+  EXPECT_FALSE(h.prefs().has_key("0HScoreLevel3"));
+
+  cross_start_line();
+  EXPECT_TRUE(clock->timerStart);
+  h.step(50);
+  reach_exit();
+  EXPECT_TRUE(exit->EndOfLevel);
+  EXPECT_EQ(h.prefs().get_int("SaveTotalScore"), 32);
+  EXPECT_GT(h.prefs().get_float("0HScoreLevel3"), 0.0f);
 }
 
 TEST_F(LevelExit, ShowsTheRecordAsItStoodWhenTheLevelStarted) {

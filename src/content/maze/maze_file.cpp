@@ -62,6 +62,13 @@ struct Token {
   int column = 0;  // 1-based
 };
 
+// A number for a message: as short as it reads ("0.1", "100", "20010.5").
+std::string number(float value) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(value));
+  return buf;
+}
+
 std::vector<Token> split(std::string_view line) {
   std::vector<Token> tokens;
   std::size_t i = 0;
@@ -114,6 +121,7 @@ public:
   Result<Maze> run() {
     if (auto e = header()) return *e;
     if (auto e = grid()) return *e;
+    if (auto e = extent()) return *e;
     if (auto e = border()) return *e;
     if (auto e = placements()) return *e;
     floors();
@@ -171,11 +179,11 @@ private:
 
   static std::string value_hint(std::string_view key) {
     if (key == "level") return "a level index from 1 to 8";
-    if (key == "cell") return "a positive cell size";
-    if (key == "origin") return "two numbers: X Z";
+    if (key == "cell") return "a cell size from " + number(kMinCell) + " to " + number(kMaxCell);
+    if (key == "origin") return "two numbers: X Z, each from " + number(-kMaxCoordinate) + " to " + number(kMaxCoordinate);
     if (key == "theme") return "one of hedge, desert, rainy, circle, volcano";
     if (key == "seed") return "a whole number of 0 or more";
-    return "a positive height";
+    return "a height from " + number(kMinWallHeight) + " to " + number(kMaxWallHeight);
   }
 
   std::optional<MazeError> header_value(std::string_view key, const std::vector<Token>& tokens, int line_no) {
@@ -189,13 +197,19 @@ private:
       if (!level || *level < 1 || *level > 8) return bad(v);
       m_.level = *level;
     } else if (key == "cell" || key == "wall_height") {
+      const bool is_cell = key == "cell";
       const auto size = to_float(v.text);
-      if (!size || *size <= 0) return bad(v);
-      (key == "cell" ? m_.cell : m_.wall_height) = *size;
+      const float lo = is_cell ? kMinCell : kMinWallHeight, hi = is_cell ? kMaxCell : kMaxWallHeight;
+      if (!size || *size < lo || *size > hi) return bad(v);
+      (is_cell ? m_.cell : m_.wall_height) = *size;
     } else if (key == "origin") {
-      const auto x = to_float(v.text);
+      const auto coordinate = [](std::string_view text) {
+        const auto value = to_float(text);
+        return value && std::abs(*value) <= kMaxCoordinate ? value : std::nullopt;
+      };
+      const auto x = coordinate(v.text);
       if (!x) return bad(v);
-      const auto z = to_float(tokens[2].text);
+      const auto z = coordinate(tokens[2].text);
       if (!z) return bad(tokens[2]);
       m_.origin_x = *x;
       m_.origin_z = *z;
@@ -238,6 +252,20 @@ private:
                     "row is " + std::to_string(line.size()) + " cells wide, the first row " + std::to_string(width));
     }
     if (m_.columns < 3 || m_.rows < 3) return fail(m_.grid_line, 0, "the grid needs at least 3 rows and 3 columns");
+    return std::nullopt;
+  }
+
+  // The far corner of the grid must lie inside the same bounds as its origin. Reported at the
+  // first grid line, as the grid's size is what carries it out.
+  std::optional<MazeError> extent() const {
+    const double far_x = static_cast<double>(m_.origin_x) + static_cast<double>(m_.columns) * static_cast<double>(m_.cell);
+    const double far_z = static_cast<double>(m_.origin_z) + static_cast<double>(m_.rows) * static_cast<double>(m_.cell);
+    const double limit = static_cast<double>(kMaxCoordinate);
+    if (far_x > limit || far_z > limit)
+      return fail(m_.grid_line, 1,
+                  "the grid of " + std::to_string(m_.columns) + " x " + std::to_string(m_.rows) + " cells of " +
+                      number(m_.cell) + " reaches x = " + number(static_cast<float>(far_x)) + ", z = " +
+                      number(static_cast<float>(far_z)) + ", beyond the limit of " + number(kMaxCoordinate));
     return std::nullopt;
   }
 
@@ -448,13 +476,21 @@ MazeError Maze::error_at(Cell c, std::string message) const {
 Result<Maze> parse_maze(std::string_view text, std::string source) { return Reader(text, std::move(source)).run(); }
 
 Result<Maze> load_maze(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (std::filesystem::is_directory(status)) return MazeError{path.string(), 0, 0, "is a folder, not a maze file"};
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(path, ec);
+    const bool exists = std::filesystem::exists(status);
     return MazeError{path.string(), 0, 0, exists ? "cannot be read" : "no such file"};
   }
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // The stream library reports some read faults (a folder, a device gone) by throwing.
+  std::string text;
+  try {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception& e) {
+    return MazeError{path.string(), 0, 0, std::string("read error: ") + e.what()};
+  }
   if (in.bad()) return MazeError{path.string(), 0, 0, "read error"};
   return parse_maze(text, path.string());
 }

@@ -25,6 +25,14 @@ namespace content::maze {
 // so the maze cannot be crossed over the walls.
 inline constexpr float kWallHeight = 4.0f;
 
+// What the loader accepts, so that every position it hands out stays well inside the range where
+// single-precision geometry, the physics broad phase and the renderer are exact enough.
+inline constexpr float kMinCell = 0.1f;     // edge of one cell, world units
+inline constexpr float kMaxCell = 100.0f;
+inline constexpr float kMinWallHeight = 0.1f;
+inline constexpr float kMaxWallHeight = 100.0f;
+inline constexpr float kMaxCoordinate = 10000.0f;  // |x| and |z| of every corner of the grid
+
 struct MazeError {
   std::string file;
   int line = 0;    // 1-based; 0 when the fault is the file as a whole

@@ -1,6 +1,7 @@
 #include "platform/sdl/scene_renderer.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/core/log.hpp"
 #include "platform/core/object.hpp"
@@ -91,17 +92,16 @@ Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
 
 bool SceneRenderer::init() {
   if (!program_.build("scene", kVertex, kFragment)) return false;
+  gl::flush_earlier_errors("glGenBuffers");
   glGenBuffers(1, &instance_buffer_);
-  return true;
+  return gl::check_errors("glGenBuffers for the instance matrices") && instance_buffer_ != 0;
 }
 
 SceneRenderer::~SceneRenderer() {
-  for (auto& [key, m] : meshes_) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ebo);
+  for (auto& [key, m] : meshes_) release(m);
+  for (auto& [key, t] : textures_) {
+    if (t.id) glDeleteTextures(1, &t.id);
   }
-  for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
   if (instance_buffer_) glDeleteBuffers(1, &instance_buffer_);
 }
 
@@ -111,14 +111,21 @@ SceneRenderer::GpuMesh* SceneRenderer::mesh(const MeshHandle& handle) {
   GpuMesh& g = it->second;
   // A freed mesh's address can come back for a new one: the weak owner tells them apart.
   const bool stale = !fresh && (g.owner.lock() != handle || g.version != handle->version());
-  if (!fresh && !stale) return &g;
-  if (fresh) {
+  if (!fresh && !stale) return g.failed ? nullptr : &g;
+  g.owner = handle;
+  g.version = handle->version();
+  g.failed = false;
+  gl::flush_earlier_errors("uploading a mesh");
+  if (!g.vao) {
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ebo);
+    if (!gl::check_errors("glGenVertexArrays/glGenBuffers for a mesh") || !g.vao || !g.vbo || !g.ebo) {
+      release(g);
+      g.failed = true;
+      return nullptr;
+    }
   }
-  g.owner = handle;
-  g.version = handle->version();
   const Mesh& m = *handle;
   std::vector<float> data;
   data.reserve(m.vertices.size() * 8);
@@ -145,7 +152,21 @@ SceneRenderer::GpuMesh* SceneRenderer::mesh(const MeshHandle& handle) {
     glVertexAttribDivisor(3 + i, 1);
   }
   glBindVertexArray(0);
+  // A mesh the driver cannot hold is left out of the picture (and not tried again until it
+  // changes) rather than drawn from half-filled buffers.
+  if (!gl::check_errors("glBufferData for a mesh of " + std::to_string(m.vertices.size()) + " vertices and " +
+                        std::to_string(m.indices.size()) + " indices")) {
+    g.failed = true;
+    return nullptr;
+  }
   return &g;
+}
+
+void SceneRenderer::release(GpuMesh& g) {
+  if (g.vao) glDeleteVertexArrays(1, &g.vao);
+  if (g.vbo) glDeleteBuffers(1, &g.vbo);
+  if (g.ebo) glDeleteBuffers(1, &g.ebo);
+  g.vao = g.vbo = g.ebo = 0;
 }
 
 GLuint SceneRenderer::texture(const TextureHandle& handle) {
@@ -162,9 +183,7 @@ GLuint SceneRenderer::texture(const TextureHandle& handle) {
 void SceneRenderer::collect_garbage() {
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (it->second.owner.expired()) {
-      glDeleteVertexArrays(1, &it->second.vao);
-      glDeleteBuffers(1, &it->second.vbo);
-      glDeleteBuffers(1, &it->second.ebo);
+      release(it->second);
       it = meshes_.erase(it);
     } else {
       ++it;
@@ -172,7 +191,7 @@ void SceneRenderer::collect_garbage() {
   }
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second.owner.expired()) {
-      glDeleteTextures(1, &it->second.id);
+      if (it->second.id) glDeleteTextures(1, &it->second.id);
       it = textures_.erase(it);
     } else {
       ++it;
@@ -203,9 +222,20 @@ void SceneRenderer::draw(World& world, Vec2 size) {
   std::vector<GLintptr> offsets;
   offsets.reserve(batches.size());
   glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
-  if (total > instance_capacity_) instance_capacity_ = std::max<std::size_t>(total * 2, 256);
+  const bool grows = total > instance_capacity_;
+  if (grows) {
+    instance_capacity_ = std::max<std::size_t>(total * 2, 256);
+    gl::flush_earlier_errors("growing the instance buffer");
+  }
   // A fresh store each frame, so the driver need not wait for last frame's draws.
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity_ * sizeof(Mat4)), nullptr, GL_STREAM_DRAW);
+  // Checked when it grows (a new allocation), not every frame: reading the error state can make
+  // the driver wait for the GPU.
+  if (grows && !gl::check_errors("glBufferData for " + std::to_string(instance_capacity_) + " instance matrices")) {
+    instance_capacity_ = 0;
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return;
+  }
   GLintptr at = 0;
   for (const auto& b : batches) {
     offsets.push_back(at);

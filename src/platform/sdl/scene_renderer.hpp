@@ -39,6 +39,7 @@ private:
     std::weak_ptr<Mesh> owner;
     std::uint64_t version = 0;
     GLuint vao = 0, vbo = 0, ebo = 0;
+    bool failed = false;  // the driver refused it; drawn no more until the mesh changes
   };
   struct GpuTexture {
     std::weak_ptr<const Texture> owner;
@@ -46,6 +47,7 @@ private:
   };
 
   GpuMesh* mesh(const MeshHandle& handle);
+  static void release(GpuMesh& g);
   void draw_camera(World& world, const Camera& camera, Vec2 size, const std::vector<DrawBatch>& batches,
                    const std::vector<GLintptr>& offsets);
   void draw_batch(const DrawBatch& batch, GLintptr offset);

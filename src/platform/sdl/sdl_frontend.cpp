@@ -16,6 +16,8 @@
 #include "platform/input/desktop_input.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/joystick.hpp"
+#include "platform/sdl/frame_target.hpp"
+#include "platform/sdl/gl_util.hpp"
 #include "platform/sdl/mixer_device.hpp"
 #include "platform/sdl/scene_renderer.hpp"
 #include "platform/sdl/screenshot.hpp"
@@ -48,66 +50,6 @@ std::optional<Direction> direction_of_pad(Uint8 button) {
   }
 }
 
-// Frame buffers we draw into: the picture (multisampled when asked) and, with multisampling,
-// a plain copy it resolves to. The plain one keeps the last frame after the swap, for
-// screenshots.
-struct Target {
-  GLuint draw_fbo = 0, draw_color = 0, depth = 0;
-  GLuint resolved_fbo = 0, resolved_color = 0;
-  int width = 0, height = 0, samples = 0;
-
-  // The frame buffer that holds the finished picture.
-  GLuint picture() const { return samples > 0 ? resolved_fbo : draw_fbo; }
-
-  static GLuint color_buffer(int samples, int w, int h) {
-    GLuint id = 0;
-    glGenRenderbuffers(1, &id);
-    glBindRenderbuffer(GL_RENDERBUFFER, id);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-    return id;
-  }
-
-  void resize(int w, int h, int wanted_samples) {
-    if (w == width && h == height && draw_fbo) return;
-    release();
-    width = w;
-    height = h;
-    samples = wanted_samples;
-    glGenFramebuffers(1, &draw_fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, draw_fbo);
-    draw_color = color_buffer(samples, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, draw_color);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) log::error("window: frame buffer incomplete");
-    if (samples > 0) {
-      glGenFramebuffers(1, &resolved_fbo);
-      glBindFramebuffer(GL_FRAMEBUFFER, resolved_fbo);
-      resolved_color = color_buffer(0, w, h);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolved_color);
-    }
-  }
-  // Multisampled pixels → plain ones.
-  void resolve() const {
-    if (samples == 0) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, draw_fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_fbo);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  }
-  void release() {
-    for (GLuint* f : {&draw_fbo, &resolved_fbo}) {
-      if (*f) glDeleteFramebuffers(1, f);
-      *f = 0;
-    }
-    for (GLuint* r : {&draw_color, &depth, &resolved_color}) {
-      if (*r) glDeleteRenderbuffers(1, r);
-      *r = 0;
-    }
-  }
-};
-
 class SdlFrontEnd final : public FrontEnd {
 public:
   ~SdlFrontEnd() override;
@@ -129,7 +71,7 @@ private:
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<UiRenderer> ui_;
   std::shared_ptr<MixerDevice> mixer_;
-  Target target_;
+  FrameTarget target_;
   int samples_ = 0;
   World* audio_world_ = nullptr;
   TouchSynthesizer touches_;
@@ -190,6 +132,10 @@ bool SdlFrontEnd::open(const WindowOptions& options) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+#ifndef NDEBUG
+  // A debug context reports through KHR_debug what the driver finds wrong (see gl_util.hpp).
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
+#endif
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("Hedra Maze", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
@@ -205,16 +151,20 @@ bool SdlFrontEnd::open(const WindowOptions& options) {
   if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) {
     log::info("window: vsync unavailable; drawing unpaced");
   }
+  gl::install_debug_output();
   scene_ = std::make_unique<SceneRenderer>();
   ui_ = std::make_unique<UiRenderer>();
-  if (!scene_->init() || !ui_->init()) return false;
-  const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!scene_->init() || !ui_->init()) {
+    log::error("window: the drawing could not be set up (see above); use --headless to run without a window");
+    return false;
+  }
+  const std::string renderer = gl::string_of(GL_RENDERER);
   // Smooth edges on a graphics card; a software renderer would pay several times the frame.
   const bool software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
   GLint max_samples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
   samples_ = std::clamp(options.multisample >= 0 ? options.multisample : (software ? 0 : 4), 0, static_cast<int>(max_samples));
-  log::info(std::string("window: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " + renderer +
+  log::info("window: OpenGL " + gl::string_of(GL_VERSION) + " on " + renderer +
             " (" + driver + (samples_ ? ", " + std::to_string(samples_) + "x multisampling" : std::string()) + ")");
   mixer_ = MixerDevice::open();
   SDL_GameControllerEventState(SDL_ENABLE);
@@ -387,23 +337,28 @@ bool SdlFrontEnd::begin_frame(World& world) {
 
 void SdlFrontEnd::end_frame(World& world) {
   const int w = static_cast<int>(drawable_.x), h = static_cast<int>(drawable_.y);
-  target_.resize(w, h, samples_);
-  glBindFramebuffer(GL_FRAMEBUFFER, target_.draw_fbo);
+  // Without frame buffers of our own (the driver refused them) the frame is drawn straight into
+  // the window: no smooth edges and no screenshots, but the game goes on.
+  const bool own_target = target_.resize(w, h, samples_);
+  glBindFramebuffer(GL_FRAMEBUFFER, own_target ? target_.draw_fbo : 0);
   scene_->draw(world, drawable_);
   ui_->draw(world, collect_ui(world, drawable_), drawable_, *scene_);
-  target_.resolve();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.picture());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (own_target) {
+    target_.resolve();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.picture());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
   SDL_GL_SwapWindow(window_);
-  has_frame_ = true;
+  has_frame_ = own_target;
   ++frames_;
 }
 
 bool SdlFrontEnd::save_screenshot(const std::filesystem::path& file) {
   if (!has_frame_) {
-    log::error("screenshot: no frame has been drawn yet");
+    log::error(frames_ > 0 ? "screenshot: the last frame went straight to the window and cannot be read back"
+                           : "screenshot: no frame has been drawn yet");
     return false;
   }
   std::vector<unsigned char> pixels(static_cast<std::size_t>(target_.width * target_.height * 4));

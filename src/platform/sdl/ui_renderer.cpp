@@ -58,8 +58,10 @@ SDL_Color sdl_color(Color c) {
 
 bool UiRenderer::init() {
   if (!program_.build("interface", kVertex, kFragment)) return false;
+  gl::flush_earlier_errors("glGenVertexArrays");
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
+  if (!gl::check_errors("glGenVertexArrays/glGenBuffers for the interface quad") || !vao_ || !vbo_) return false;
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, 6 * 4 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
@@ -68,6 +70,7 @@ bool UiRenderer::init() {
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
   glBindVertexArray(0);
+  if (!gl::check_errors("glBufferData for the interface quad")) return false;
 
   const unsigned char white[4] = {255, 255, 255, 255};
   white_ = gl::upload_texture(1, 1, white, false, false);
@@ -83,6 +86,7 @@ bool UiRenderer::init() {
     }
   }
   disc_ = gl::upload_texture(n, n, disc.data(), false, true);
+  if (!white_ || !disc_) return false;
 
   if (!TTF_WasInit() && TTF_Init() != 0) log::warning(std::string("window: text unavailable: ") + TTF_GetError());
   for (const char* dir : kFontDirs) {
@@ -180,9 +184,12 @@ const UiRenderer::CachedText* UiRenderer::render_text(const std::string& s, int 
   SDL_UnlockSurface(canvas);
   SDL_FreeSurface(canvas);
   CachedText& cached = texts_[key];
+  // A text the driver refuses keeps its entry with no texture, so it is not tried every frame.
   cached.id = gl::upload_texture(width, height, pixels.data(), false, false);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  if (cached.id) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  }
   cached.width = width;
   cached.height = height;
   cached.last_used = frame_;
@@ -191,7 +198,7 @@ const UiRenderer::CachedText* UiRenderer::render_text(const std::string& s, int 
 
 void UiRenderer::label(const std::string& s, const Rect& r, float px, Color color, bool bold) {
   const CachedText* t = render_text(s, std::max(6, static_cast<int>(std::lround(px))), bold, color, false, 0, 1);
-  if (!t) return;
+  if (!t || !t->id) return;  // no texture: a plain quad would show a blank box
   const Rect at{std::round(r.center().x - static_cast<float>(t->width) / 2), std::round(r.center().y - static_cast<float>(t->height) / 2),
                 static_cast<float>(t->width), static_cast<float>(t->height)};
   quad(at, t->id, Color::white());
@@ -202,7 +209,7 @@ void UiRenderer::text(const Text& t, const Rect& r, float scale) {
   const int px = std::max(6, static_cast<int>(std::lround(t.font_size * scale)));
   const int align = t.align == TextAlign::Left ? 0 : (t.align == TextAlign::Center ? 1 : 2);
   const CachedText* c = render_text(t.text, px, t.bold, t.color, t.rich, static_cast<int>(r.width), align);
-  if (!c) return;
+  if (!c || !c->id) return;
   const auto w = static_cast<float>(c->width), h = static_cast<float>(c->height);
   float x = r.x;
   if (align == 1) x = r.x + (r.width - w) / 2;
