@@ -17,6 +17,7 @@
 
 #ifdef HM_HAS_WINDOW
 #include "platform/sdl/sdl_frontend.hpp"
+#include "platform/core/world.hpp"
 #endif
 
 namespace app {

@@ -4,6 +4,7 @@
 
 #include "platform/input/input.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/core/world.hpp"
 
 namespace automation {
 namespace {

@@ -8,6 +8,7 @@
 #include "progress/end_timer2.hpp"
 #include "progress/score_counter.hpp"
 #include "progress/star_rating.hpp"
+#include "platform/core/world.hpp"
 
 namespace automation {
 namespace {

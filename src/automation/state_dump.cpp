@@ -5,6 +5,7 @@
 
 #include "platform/prefs/preferences.hpp"
 #include "platform/ui/widgets.hpp"
+#include "platform/core/world.hpp"
 
 namespace automation {
 

@@ -3,7 +3,7 @@
 // interface label by object name, as one JSON object.
 #include <string>
 
-#include "platform/core/world.hpp"
+#include "platform/core/fwd.hpp"
 
 namespace automation {
 

@@ -7,6 +7,7 @@
 #include "platform/ui/widgets.hpp"
 #include "progress/end_timer2.hpp"
 #include "progress/timer.hpp"
+#include "platform/core/world.hpp"
 
 namespace content {
 namespace {

@@ -6,6 +6,7 @@
 #include "platform/animation/animator.hpp"
 #include "platform/render/mesh.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/core/world.hpp"
 
 namespace content {
 namespace {

@@ -3,6 +3,7 @@
 #include "content/procedural/assets.hpp"
 #include "content/ui_pieces.hpp"
 #include "platform/input/joystick.hpp"
+#include "platform/core/world.hpp"
 
 namespace content {
 namespace {

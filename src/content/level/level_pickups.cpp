@@ -11,6 +11,7 @@
 #include "pickups/gem_sound.hpp"
 #include "platform/physics/colliders.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/core/world.hpp"
 
 namespace content {
 namespace {

@@ -24,6 +24,7 @@
 #include "progress/end_level.hpp"
 #include "progress/end_timer2.hpp"
 #include "progress/timer.hpp"
+#include "platform/core/world.hpp"
 
 namespace content {
 namespace {

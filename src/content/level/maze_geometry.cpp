@@ -7,6 +7,7 @@
 #include "platform/physics/colliders.hpp"
 #include "platform/render/mesh.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/core/world.hpp"
 
 namespace content {
 namespace {

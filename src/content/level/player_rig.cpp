@@ -12,6 +12,7 @@
 #include "platform/physics/character_mover.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/core/world.hpp"
 
 namespace content {
 namespace {

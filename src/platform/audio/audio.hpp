@@ -16,7 +16,7 @@
 
 #include "platform/core/component.hpp"
 #include "platform/core/ref.hpp"
-#include "platform/core/world.hpp"
+#include "platform/core/subsystem.hpp"
 
 namespace hm {
 

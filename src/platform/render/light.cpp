@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/core/object.hpp"
+#include "platform/core/world.hpp"
+#include "platform/core/world.hpp"
 
 namespace hm {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/log.hpp"
+#include "platform/core/world.hpp"
 
 namespace hm {
 namespace {

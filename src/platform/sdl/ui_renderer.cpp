@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "platform/core/log.hpp"
-#include "platform/core/object.hpp"
+#include "platform/core/world.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/joystick.hpp"
 #include "platform/render/texture.hpp"
@@ -16,6 +16,7 @@
 #include "platform/ui/activity_indicator.hpp"
 #include "platform/ui/rich_text.hpp"
 #include "platform/ui/widgets.hpp"
+#include "platform/core/world.hpp"
 
 namespace hm {
 namespace {
