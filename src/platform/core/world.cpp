@@ -139,8 +139,7 @@ void World::sync_live(Component& component) {
 // as they are now, so a hook that flips them again leaves a consistent state behind.
 void World::activation_changed(Object& object) {
   if (object.freed_) return;
-  const bool active = object.active_in_hierarchy();
-  if (active) create_components(object);
+  if (object.active_in_hierarchy()) create_components(object);
   dispatch(components_of(object), Reach::present, [this](Component& c) {
     if (!c.created_) return;
     // Deactivation ends the sequences of every component of the object.
@@ -149,7 +148,7 @@ void World::activation_changed(Object& object) {
   });
   for (const Ref<Object>& ref : children_of(object)) {
     Object* child = ref.get();
-    if (child && !child->freed_ && child->parent_ == &object && child->active_) activation_changed(*child);
+    if (child && child->parent_ == &object && child->active_) activation_changed(*child);
   }
 }
 
@@ -158,7 +157,7 @@ void World::broadcast(Object& object, std::string_view message) {
   dispatch(components_of(object), Reach::present, [&](Component& c) { c.receive(name); });
   for (const Ref<Object>& ref : children_of(object)) {
     Object* child = ref.get();
-    if (child && !child->freed_ && child->parent_ == &object && child->active_) broadcast(*child, name);
+    if (child && child->parent_ == &object && child->active_) broadcast(*child, name);
   }
 }
 
@@ -257,10 +256,19 @@ void World::start_sequence(Component& owner, Sequence sequence) {
   // Run up to the first wait straight away. The vector may grow while it runs, so refer to the
   // entry by index afterwards.
   const std::size_t index = sequences_.size() - 1;
-  resuming_ = &handle.promise();
-  handle.resume();
-  resuming_ = nullptr;
+  resume(handle);
   if (handle.done() || sequences_[index].dead) kill(sequences_[index]);
+}
+
+// Runs a sequence up to its next wait. Like a hook it may end its own object, so memory waits
+// (free_destroyed) until it returns.
+void World::resume(Sequence::Handle handle) {
+  const Sequence::promise_type* outer = resuming_;
+  resuming_ = &handle.promise();
+  ++dispatching_;
+  handle.resume();
+  --dispatching_;
+  resuming_ = outer;
 }
 
 void World::kill(Running& running) {
@@ -306,9 +314,7 @@ void World::resume_sequences() {
     Sequence::Handle handle = sequences_[i].handle;
     if (!wake_ready(handle.promise().wake)) continue;
     handle.promise().wake = wake::Now{};
-    resuming_ = &handle.promise();
-    handle.resume();
-    resuming_ = nullptr;
+    resume(handle);
     if (handle.done() || sequences_[i].dead) kill(sequences_[i]);
   }
   std::erase_if(sequences_, [](const Running& r) { return r.dead && !r.handle; });
@@ -435,6 +441,7 @@ void World::destroy_now(Component& component) {
   if (component.object().freed_) return;  // a hook ended the whole object meanwhile
   auto& owned = component.object().components_;
   auto it = std::find_if(owned.begin(), owned.end(), [&](const auto& c) { return c.get() == &component; });
+  if (it == owned.end()) return;
   component.end_lifetime();
   graveyard_.push_back(std::move(*it));
   owned.erase(it);
@@ -448,7 +455,7 @@ void World::destroy_now(Object& object) {
   do {
     for (const Ref<Object>& ref : children_of(object)) {
       Object* child = ref.get();
-      if (child && !child->freed_ && child->parent_ == &object) destroy_now(*child);
+      if (child && child->parent_ == &object) destroy_now(*child);
     }
     dispatch(components_of(object), Reach::present, [this](Component& c) { end_component(c); });
   } while (!object.freed_ && !object.children_.empty());

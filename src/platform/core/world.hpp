@@ -140,6 +140,7 @@ private:
   void free_object(Object& object);
   void free_destroyed();
   void kill(Running& running);
+  void resume(Sequence::Handle handle);
   void create_components(Object& object);
   Targets live_components();
 
