@@ -354,3 +354,53 @@ TEST(Lifecycle, ReparentingBelowAnotherBranchIsNoCycle) {
 }
 
 }  // namespace
+
+namespace {
+
+// Loads another scene from inside a frame step or a timed sequence, then still uses its own
+// fields: the memory of the old scene must wait until it has returned.
+struct SceneSwitcher : hm::Component {
+  int* loads = nullptr;
+  bool from_sequence = false;
+  int count = 0;
+  void on_first_frame() override {
+    if (from_sequence) start(run());
+  }
+  void on_frame() override {
+    if (!from_sequence) switch_scene();
+  }
+  hm::Sequence run() {
+    co_await hm::next_frame();
+    switch_scene();
+  }
+  void switch_scene() {
+    world().load_scene_now(2);
+    ++count;
+    *loads = count;
+  }
+};
+
+class SceneLoadFromInside : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SceneLoadFromInside, ReturnsIntoMemoryThatIsStillThere) {
+  hm::Harness h;
+  int loads = 0;
+  h.world().scenes().add(2, "level1", [](hm::World& w) { w.create("new"); });
+  h.load(1, "level0", [&](hm::World& w) {
+    auto& s = w.create("switcher").add<SceneSwitcher>();
+    s.loads = &loads;
+    s.from_sequence = GetParam();
+  });
+  h.step(3);
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(h.world().active_scene_name(), "level1");
+  EXPECT_EQ(h.object("switcher"), nullptr);
+  EXPECT_NE(h.object("new"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lifecycle, SceneLoadFromInside, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return std::string(param.param ? "ATimedSequence" : "AFrameStep");
+                         });
+
+}  // namespace
