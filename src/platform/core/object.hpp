@@ -72,7 +72,7 @@ private:
   bool active_in_hierarchy_ = true;  // active_ of this object and every parent, kept up to date
   bool keep_across_scenes_ = false;
   bool destroy_requested_ = false;
-  bool freed_ = false;  // callbacks done; memory goes at the end of the frame
+  bool freed_ = false;  // destroy done, Refs empty; memory goes once no hook is running
   Object* parent_ = nullptr;
   std::vector<Object*> children_;
   std::vector<std::unique_ptr<Component>> components_;
