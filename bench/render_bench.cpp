@@ -10,13 +10,13 @@
 #include "content/minimal_level_visuals.hpp"
 #include "content/procedural/assets.hpp"
 #include "flow/control_choice.hpp"
+#include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
 #include "platform/prefs/memory_store.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/sdl/sdl_frontend.hpp"
-#include "platform/core/world.hpp"
 
 namespace {
 

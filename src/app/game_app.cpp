@@ -10,6 +10,7 @@
 #include "content/scenes.hpp"
 #include "flow/control_choice.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/world.hpp"
 #include "platform/headless/headless_frontend.hpp"
 #include "platform/headless/input_script.hpp"
 #include "platform/prefs/sqlite_store.hpp"
@@ -17,7 +18,6 @@
 
 #ifdef HM_HAS_WINDOW
 #include "platform/sdl/sdl_frontend.hpp"
-#include "platform/core/world.hpp"
 #endif
 
 namespace app {

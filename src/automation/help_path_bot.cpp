@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/world.hpp"
 #include "platform/input/input.hpp"
 #include "platform/render/camera.hpp"
-#include "platform/core/world.hpp"
 
 namespace automation {
 namespace {

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/world.hpp"
 #include "platform/prefs/preferences.hpp"
 #include "progress/end_timer2.hpp"
 #include "progress/score_counter.hpp"
 #include "progress/star_rating.hpp"
-#include "platform/core/world.hpp"
 
 namespace automation {
 namespace {

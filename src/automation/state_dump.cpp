@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 #include <variant>
 
+#include "platform/core/world.hpp"
 #include "platform/prefs/preferences.hpp"
 #include "platform/ui/widgets.hpp"
-#include "platform/core/world.hpp"
 
 namespace automation {
 

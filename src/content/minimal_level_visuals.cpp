@@ -4,13 +4,13 @@
 
 #include "content/procedural/assets.hpp"
 #include "content/procedural/materials.hpp"
+#include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
 #include "platform/physics/colliders.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/ui/widgets.hpp"
-#include "platform/core/world.hpp"
 
 namespace content {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "content/procedural/assets.hpp"
 #include "content/ui_pieces.hpp"
-#include "platform/input/joystick.hpp"
 #include "platform/core/world.hpp"
+#include "platform/input/joystick.hpp"
 
 namespace content {
 namespace {

@@ -4,10 +4,10 @@
 #include <functional>
 
 #include "content/procedural/assets.hpp"
+#include "platform/core/world.hpp"
 #include "platform/physics/colliders.hpp"
 #include "platform/render/mesh.hpp"
 #include "platform/render/mesh_renderer.hpp"
-#include "platform/core/world.hpp"
 
 namespace content {
 namespace {

@@ -9,10 +9,10 @@
 #include "control/smooth_follow_with_camera_bumper.hpp"
 #include "control/ultimate_controller.hpp"
 #include "platform/audio/audio.hpp"
+#include "platform/core/world.hpp"
 #include "platform/physics/character_mover.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
-#include "platform/core/world.hpp"
 
 namespace content {
 namespace {

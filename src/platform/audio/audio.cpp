@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/core/log.hpp"
-#include "platform/core/world.hpp"
+#include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
 
 namespace hm {

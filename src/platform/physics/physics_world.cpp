@@ -6,10 +6,10 @@
 #include <numeric>
 #include <tuple>
 
+#include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
 #include "platform/physics/broad_phase.hpp"
 #include "platform/physics/shapes.hpp"
-#include "platform/core/world.hpp"
 
 // How the physics world keeps its colliders
 // -----------------------------------------

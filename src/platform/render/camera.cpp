@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
 #include "platform/render/visibility.hpp"
-#include "platform/core/world.hpp"
 
 namespace hm {
 

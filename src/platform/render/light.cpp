@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/world.hpp"
+#include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
 
 namespace hm {

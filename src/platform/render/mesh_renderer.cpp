@@ -1,8 +1,8 @@
 #include "platform/render/mesh_renderer.hpp"
 
+#include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
 #include "platform/render/visibility.hpp"
-#include "platform/core/world.hpp"
 
 namespace hm {
 

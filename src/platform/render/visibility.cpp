@@ -1,10 +1,10 @@
 #include "platform/render/visibility.hpp"
 
+#include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
 #include "platform/input/input.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
-#include "platform/core/world.hpp"
 
 namespace hm {
 

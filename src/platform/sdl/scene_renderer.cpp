@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "platform/core/log.hpp"
+#include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/visibility.hpp"
-#include "platform/core/world.hpp"
 
 namespace hm {
 namespace {

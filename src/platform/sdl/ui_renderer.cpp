@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "platform/core/log.hpp"
+#include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/joystick.hpp"
@@ -16,7 +17,6 @@
 #include "platform/ui/activity_indicator.hpp"
 #include "platform/ui/rich_text.hpp"
 #include "platform/ui/widgets.hpp"
-#include "platform/core/world.hpp"
 
 namespace hm {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
 #include "platform/input/joystick.hpp"
 #include "platform/ui/widgets.hpp"
-#include "platform/core/world.hpp"
 
 namespace hm {
 namespace {
