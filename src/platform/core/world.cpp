@@ -61,33 +61,29 @@ void World::register_pending(Object& object) { pending_creation_.emplace_back(&o
 
 // ---------------------------------------------------------------- the dispatcher
 
-void World::dispatch(std::span<const Ref<Component>> targets, Reach reach, const Hook& hook) {
+template <class Call>
+void World::dispatch(std::span<Component* const> targets, Reach reach, const Call& hook) {
   struct Depth {
     int& count;
     explicit Depth(int& c) : count(++c) {}
     ~Depth() { --count; }
   } depth(dispatching_);
-  for (const Ref<Component>& target : targets) {
-    Component* c = target.get();
-    if (!c || (reach == Reach::live ? !c->live() : c->destroyed_)) continue;
-    hook(*c);
+  for (Component* c : targets) {
+    if (reach == Reach::live ? c->live() : !c->destroyed_) hook(*c);
   }
 }
 
-void World::dispatch_one(Component& component, Reach reach, const Hook& hook) {
-  const Ref<Component> target[] = {Ref<Component>(&component)};
+template <class Call>
+void World::dispatch_one(Component& component, Reach reach, const Call& hook) {
+  Component* const target[] = {&component};
   dispatch(target, reach, hook);
 }
 
 World::Targets World::components_of(const Object& object) {
   Targets targets;
   targets.reserve(object.components_.size());
-  for (const auto& c : object.components_) targets.emplace_back(c.get());
+  for (const auto& c : object.components_) targets.push_back(c.get());
   return targets;
-}
-
-std::vector<Ref<Object>> World::children_of(const Object& object) {
-  return std::vector<Ref<Object>>(object.children_.begin(), object.children_.end());
 }
 
 void World::call_live(Object& object, const Hook& hook) {
@@ -146,18 +142,17 @@ void World::activation_changed(Object& object) {
     if (!c.object().active_in_hierarchy()) stop_sequences(c);
     sync_live(c);
   });
-  for (const Ref<Object>& ref : children_of(object)) {
-    Object* child = ref.get();
-    if (child && child->parent_ == &object && child->active_) activation_changed(*child);
+  // A copy of the list, walked like the components: a freed child keeps its memory meanwhile.
+  for (Object* child : std::vector<Object*>(object.children_)) {
+    if (!child->freed_ && child->parent_ == &object && child->active_) activation_changed(*child);
   }
 }
 
 void World::broadcast(Object& object, std::string_view message) {
   const std::string name(message);  // the caller's text may go while handlers run
   dispatch(components_of(object), Reach::present, [&](Component& c) { c.receive(name); });
-  for (const Ref<Object>& ref : children_of(object)) {
-    Object* child = ref.get();
-    if (child && child->parent_ == &object && child->active_) broadcast(*child, name);
+  for (Object* child : std::vector<Object*>(object.children_)) {
+    if (!child->freed_ && child->parent_ == &object && child->active_) broadcast(*child, name);
   }
 }
 
@@ -168,7 +163,7 @@ World::Targets World::live_components() {
     for (const auto& o : objects_) {
       if (o->freed_ || !o->active_in_hierarchy()) continue;
       for (const auto& c : o->components_) {
-        if (c->live()) live_cache_.emplace_back(c.get());
+        if (c->live()) live_cache_.push_back(c.get());
       }
     }
   }
@@ -453,9 +448,8 @@ void World::destroy_now(Component& component) {
 void World::destroy_now(Object& object) {
   if (object.freed_) return;
   do {
-    for (const Ref<Object>& ref : children_of(object)) {
-      Object* child = ref.get();
-      if (child && child->parent_ == &object) destroy_now(*child);
+    for (Object* child : std::vector<Object*>(object.children_)) {
+      if (!child->freed_ && child->parent_ == &object) destroy_now(*child);
     }
     dispatch(components_of(object), Reach::present, [this](Component& c) { end_component(c); });
   } while (!object.freed_ && !object.children_.empty());

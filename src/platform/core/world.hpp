@@ -101,15 +101,20 @@ private:
     live,     // live ones (steps, events)
     present,  // every one whose destroy has not yet taken effect (lifecycle, broadcast)
   };
-  using Targets = std::vector<Ref<Component>>;
+  using Targets = std::vector<Component*>;
 
   // The dispatcher. It walks `targets`, a snapshot taken before the first call, and checks each
   // component just before its call, so a hook may add, destroy, re-parent or deactivate anything:
-  // what it removes is skipped, what it adds takes part from the next phase on.
-  void dispatch(std::span<const Ref<Component>> targets, Reach reach, const Hook& hook);
-  void dispatch_one(Component& component, Reach reach, const Hook& hook);
+  // what it removes is skipped, what it adds takes part from the next phase on. Plain pointers
+  // are enough: nothing is freed while a dispatch runs (see free_destroyed), and every component
+  // whose destroy took effect, alone or with its object, reads destroyed.
+  // A template (defined in world.cpp) so the per-component call in the frame's hot loops is
+  // direct; the subsystems come in through call_live with a Hook.
+  template <class Call>
+  void dispatch(std::span<Component* const> targets, Reach reach, const Call& hook);
+  template <class Call>
+  void dispatch_one(Component& component, Reach reach, const Call& hook);
   static Targets components_of(const Object& object);
-  static std::vector<Ref<Object>> children_of(const Object& object);
 
   struct Running {
     Sequence::Handle handle;
