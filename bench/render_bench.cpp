@@ -11,6 +11,7 @@
 #include "content/procedural/assets.hpp"
 #include "flow/control_choice.hpp"
 #include "platform/core/object.hpp"
+#include "platform/core/world.hpp"
 #include "platform/prefs/memory_store.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/light.hpp"

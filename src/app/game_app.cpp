@@ -13,6 +13,7 @@
 #include "flow/control_choice.hpp"
 #include "platform/core/data_dir.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/world.hpp"
 #include "platform/headless/headless_frontend.hpp"
 #include "platform/headless/input_script.hpp"
 #include "platform/prefs/sqlite_store.hpp"

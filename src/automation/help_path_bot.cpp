@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/world.hpp"
 #include "platform/input/input.hpp"
 #include "platform/render/camera.hpp"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/core/math.hpp"
-#include "platform/core/world.hpp"
+#include "platform/core/fwd.hpp"
 
 namespace automation {
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/world.hpp"
 #include "platform/prefs/preferences.hpp"
 #include "progress/end_timer2.hpp"
 #include "progress/score_counter.hpp"

@@ -4,7 +4,7 @@
 // An unfinished run shows time 0, an empty clock and 0 stars.
 #include <string>
 
-#include "platform/core/world.hpp"
+#include "platform/core/fwd.hpp"
 
 namespace game {
 class EndTimer2;

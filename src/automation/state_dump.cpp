@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <variant>
 
+#include "platform/core/world.hpp"
 #include "platform/prefs/preferences.hpp"
 #include "platform/ui/widgets.hpp"
 

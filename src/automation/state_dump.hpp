@@ -6,8 +6,7 @@
 // ones get "#2", "#3", … after their path, in the order the scene made them.
 #include <string>
 
-#include "platform/core/object.hpp"
-#include "platform/core/world.hpp"
+#include "platform/core/fwd.hpp"
 
 namespace automation {
 

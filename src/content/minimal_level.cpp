@@ -3,6 +3,7 @@
 #include "content/lane_runner.hpp"
 #include "content/score_pad.hpp"
 #include "content/ui_pieces.hpp"
+#include "platform/core/world.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/ui/widgets.hpp"
 #include "progress/end_timer2.hpp"

@@ -2,7 +2,7 @@
 // The smallest level there is, built in code: a straight lane with a floor and two side walls,
 // the start line, two score pads and the exit. It is the test bed of the level clock, the points
 // and the exit, and what the game shows until the mazes exist.
-#include "platform/core/world.hpp"
+#include "platform/core/fwd.hpp"
 
 namespace content {
 

@@ -5,6 +5,7 @@
 #include "content/procedural/assets.hpp"
 #include "content/procedural/materials.hpp"
 #include "platform/core/object.hpp"
+#include "platform/core/world.hpp"
 #include "platform/physics/colliders.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/light.hpp"

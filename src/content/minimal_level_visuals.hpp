@@ -4,7 +4,7 @@
 // camera that follows it, the sun and a little haze. Call after build_minimal_level; it finds
 // the level's objects by name and dresses them (objects it does not find are skipped).
 #include "platform/core/math.hpp"
-#include "platform/core/world.hpp"
+#include "platform/core/fwd.hpp"
 
 namespace content {
 

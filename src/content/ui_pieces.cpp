@@ -1,4 +1,5 @@
 #include "content/ui_pieces.hpp"
+#include "platform/core/world.hpp"
 
 namespace content {
 

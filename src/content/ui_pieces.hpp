@@ -1,7 +1,7 @@
 #pragma once
 // Interface pieces the scene builders share: a widget placed by one anchor point, and a bold
 // text label on such a widget.
-#include "platform/core/world.hpp"
+#include "platform/core/fwd.hpp"
 #include "platform/ui/widgets.hpp"
 
 namespace content {

@@ -4,7 +4,7 @@
 //   while (front.begin_frame(world)) { world.step_frame(front.frame_delta()); front.end_frame(world); }
 #include <filesystem>
 
-#include "platform/core/world.hpp"
+#include "platform/core/fwd.hpp"
 
 namespace hm {
 

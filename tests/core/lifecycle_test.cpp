@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
+#include <string>
+
+#include "platform/core/log.hpp"
 #include "platform/headless/harness.hpp"
 #include "support/recorder.hpp"
 
@@ -224,5 +229,178 @@ TEST(Lifecycle, AComponentDestroyedWithItsObjectGetsOneDestroyCall) {
   h.step();
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "r:destroy"), 1);
 }
+
+}  // namespace
+
+namespace {
+
+// Notes what it sees of a component that asked for its own destroy.
+struct SelfDestroyer : hm::Component {
+  test::Journal* journal = nullptr;
+  void on_frame() override {
+    if (!destroy_pending()) {
+      destroy();
+      journal->push_back(std::string("live:") + (live() ? "yes" : "no"));
+      journal->push_back(std::string("found:") + (object().get<SelfDestroyer>() == this ? "yes" : "no"));
+      object().broadcast("ping");
+    }
+  }
+  void on_destroy() override { journal->push_back("destroy"); }
+};
+
+TEST(Lifecycle, AComponentWhoseDestroyWasAskedForKeepsTheCallsOfThatFrame) {
+  test::Journal journal;
+  hm::Harness h;
+  SelfDestroyer* d = nullptr;
+  hm::Ref<hm::Component> ref;
+  h.load(1, "level0", [&](hm::World& w) {
+    hm::Object& o = w.create("o");
+    d = &o.add<SelfDestroyer>();
+    d->journal = &journal;
+    d->handle("ping", [&] { journal.push_back("ping"); });
+    ref = d;
+  });
+  h.step();
+  EXPECT_EQ(journal, (test::Journal{"live:yes", "found:yes", "ping", "destroy"}));
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(h.object("o")->get<SelfDestroyer>(), nullptr);
+}
+
+TEST(Lifecycle, ASceneLoadRunsOnlyTheDestroysThatAreDue) {
+  hm::Harness h;
+  h.frame_delta = 0.1f;
+  h.world().scenes().add(2, "level1", [](hm::World&) {});
+  hm::Ref<hm::Object> keeper, doomed;
+  h.load(1, "level0", [&](hm::World& w) {
+    keeper = &w.create("keeper");
+    keeper->keep_across_scenes();
+    doomed = &w.create("doomed_keeper");
+    doomed->keep_across_scenes();
+  });
+  keeper->destroy(5.0f);
+  doomed->destroy();
+  ASSERT_TRUE(h.world().load_scene_now(2));
+  EXPECT_FALSE(doomed) << "a destroy already due runs before the new scene";
+  ASSERT_TRUE(keeper) << "a delayed destroy keeps its time across the load";
+  h.step(48);
+  EXPECT_TRUE(keeper);
+  h.step(3);
+  EXPECT_FALSE(keeper);
+}
+
+TEST(Lifecycle, ObjectsMadeByTheHooksOfADyingSceneGoWithIt) {
+  hm::Harness h;
+  struct Spawner : hm::Component {
+    void on_destroy() override { world().create("debris"); }
+  };
+  h.world().scenes().add(2, "level1", [](hm::World&) {});
+  h.load(1, "level0", [](hm::World& w) { w.create("spawner").add<Spawner>(); });
+  ASSERT_TRUE(h.world().load_scene_now(2));
+  EXPECT_EQ(h.object("debris"), nullptr);
+}
+
+struct CycleCase {
+  const char* name;
+  const char* child;   // the object that gets a new parent
+  const char* parent;  // its would-be parent
+};
+void PrintTo(const CycleCase& c, std::ostream* os) { *os << c.child << " under " << c.parent; }
+
+class ParentCycle : public ::testing::TestWithParam<CycleCase> {};
+
+TEST_P(ParentCycle, IsRefusedWithALogLineNamingBothObjects) {
+  hm::Harness h;
+  hm::log::clear();
+  h.load(1, "level0", [](hm::World& w) {
+    hm::Object& root = w.create("root");
+    hm::Object& middle = w.create("middle", &root);
+    w.create("leaf", &middle);
+  });
+  hm::Object* child = h.object(GetParam().child);
+  hm::Object* parent = h.object(GetParam().parent);
+  hm::Object* parent_before = child->parent();
+  child->set_parent(parent);
+  EXPECT_EQ(child->parent(), parent_before);
+  const std::string line = "cannot make \"" + std::string(GetParam().parent) + "\" the parent of \"" +
+                           GetParam().child + "\"";
+  ASSERT_FALSE(hm::log::lines().empty());
+  EXPECT_EQ(hm::log::lines().back().level, hm::log::Level::Error);
+  EXPECT_NE(hm::log::lines().back().text.find(line), std::string::npos) << hm::log::lines().back().text;
+  // The tree is as it was and can still be walked.
+  EXPECT_EQ(h.object("leaf")->parent(), h.object("middle"));
+  EXPECT_EQ(h.object("middle")->parent(), h.object("root"));
+  EXPECT_EQ(h.object("root")->parent(), nullptr);
+  EXPECT_NE(h.object("root")->find_child("leaf"), nullptr);
+  h.step();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lifecycle, ParentCycle,
+                         ::testing::Values(CycleCase{"UnderItsGrandchild", "root", "leaf"},
+                                           CycleCase{"UnderItsChild", "middle", "leaf"},
+                                           CycleCase{"UnderItself", "middle", "middle"}),
+                         [](const ::testing::TestParamInfo<CycleCase>& param) { return std::string(param.param.name); });
+
+TEST(Lifecycle, ReparentingBelowAnotherBranchIsNoCycle) {
+  hm::Harness h;
+  hm::log::clear();
+  h.load(1, "level0", [](hm::World& w) {
+    hm::Object& root = w.create("root");
+    w.create("a", &root);
+    w.create("b", &root);
+  });
+  h.object("a")->set_parent(h.object("b"));
+  EXPECT_EQ(h.object("a")->parent(), h.object("b"));
+  EXPECT_TRUE(hm::log::lines().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Loads another scene from inside a frame step or a timed sequence, then still uses its own
+// fields: the memory of the old scene must wait until it has returned.
+struct SceneSwitcher : hm::Component {
+  int* loads = nullptr;
+  bool from_sequence = false;
+  int count = 0;
+  void on_first_frame() override {
+    if (from_sequence) start(run());
+  }
+  void on_frame() override {
+    if (!from_sequence) switch_scene();
+  }
+  hm::Sequence run() {
+    co_await hm::next_frame();
+    switch_scene();
+  }
+  void switch_scene() {
+    world().load_scene_now(2);
+    ++count;
+    *loads = count;
+  }
+};
+
+class SceneLoadFromInside : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SceneLoadFromInside, ReturnsIntoMemoryThatIsStillThere) {
+  hm::Harness h;
+  int loads = 0;
+  h.world().scenes().add(2, "level1", [](hm::World& w) { w.create("new"); });
+  h.load(1, "level0", [&](hm::World& w) {
+    auto& s = w.create("switcher").add<SceneSwitcher>();
+    s.loads = &loads;
+    s.from_sequence = GetParam();
+  });
+  h.step(3);
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(h.world().active_scene_name(), "level1");
+  EXPECT_EQ(h.object("switcher"), nullptr);
+  EXPECT_NE(h.object("new"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lifecycle, SceneLoadFromInside, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return std::string(param.param ? "ATimedSequence" : "AFrameStep");
+                         });
 
 }  // namespace

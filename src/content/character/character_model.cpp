@@ -4,6 +4,7 @@
 #include "content/procedural/meshes.hpp"
 #include "control/character_clips.hpp"
 #include "platform/animation/animator.hpp"
+#include "platform/core/world.hpp"
 #include "platform/render/mesh.hpp"
 #include "platform/render/mesh_renderer.hpp"
 

@@ -3,7 +3,7 @@
 // "maze_rekaL" and "maze_rekaP" (sleeve and hand, two material slots each) and the legs. Each
 // limb's object sits at its joint, so the animation clips swing it from the shoulder or hip.
 #include "platform/core/math.hpp"
-#include "platform/core/world.hpp"
+#include "platform/core/fwd.hpp"
 
 namespace content {
 

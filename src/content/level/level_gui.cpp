@@ -2,6 +2,7 @@
 
 #include "content/procedural/assets.hpp"
 #include "content/ui_pieces.hpp"
+#include "platform/core/world.hpp"
 #include "platform/input/joystick.hpp"
 
 namespace content {

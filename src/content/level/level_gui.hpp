@@ -2,7 +2,7 @@
 // The in-level interface: the clock and the points at the top, the joystick at the bottom left,
 // the jump and 180-degree buttons at the bottom right, and the end panel (hidden until the
 // exit is reached) with the run's time, the best time, the points and the stars.
-#include "platform/core/world.hpp"
+#include "platform/core/fwd.hpp"
 #include "platform/ui/widgets.hpp"
 
 namespace content {

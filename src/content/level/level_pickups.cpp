@@ -9,6 +9,7 @@
 #include "pickups/gem_diamond.hpp"
 #include "pickups/gem_diamond_cs.hpp"
 #include "pickups/gem_sound.hpp"
+#include "platform/core/world.hpp"
 #include "platform/physics/colliders.hpp"
 #include "platform/render/mesh_renderer.hpp"
 

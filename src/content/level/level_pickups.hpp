@@ -4,7 +4,7 @@
 // triggers. Ghost behaviour comes with the ghost encounters; here they only stand hidden.
 #include "content/level/player_rig.hpp"
 #include "content/maze/maze_file.hpp"
-#include "platform/core/world.hpp"
+#include "platform/core/fwd.hpp"
 
 namespace game {
 class musicSwitcher;

@@ -16,6 +16,7 @@
 #include "pickups/shield_from_prefs.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/world.hpp"
 #include "platform/physics/colliders.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/light.hpp"

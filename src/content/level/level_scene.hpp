@@ -3,7 +3,7 @@
 // the interface with its end panel, music, and the hidden help path the bot and the help
 // button use.
 #include "content/maze/maze_file.hpp"
-#include "platform/core/world.hpp"
+#include "platform/core/fwd.hpp"
 
 namespace content {
 

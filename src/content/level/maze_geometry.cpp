@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "content/procedural/assets.hpp"
+#include "platform/core/world.hpp"
 #include "platform/physics/colliders.hpp"
 #include "platform/render/mesh.hpp"
 #include "platform/render/mesh_renderer.hpp"

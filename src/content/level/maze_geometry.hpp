@@ -7,7 +7,7 @@
 // and a handful of draw batches rather than thousands of each.
 #include "content/level/level_theme.hpp"
 #include "content/maze/maze_file.hpp"
-#include "platform/core/world.hpp"
+#include "platform/core/fwd.hpp"
 
 namespace content {
 

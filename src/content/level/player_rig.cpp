@@ -9,6 +9,7 @@
 #include "control/smooth_follow_with_camera_bumper.hpp"
 #include "control/ultimate_controller.hpp"
 #include "platform/audio/audio.hpp"
+#include "platform/core/world.hpp"
 #include "platform/physics/character_mover.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"

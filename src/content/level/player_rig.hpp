@@ -9,7 +9,7 @@
 //   PlayerCamera (tag "MainCamera": both follow components, one enabled per control mode)
 //   MapRig / MapCamera (the view from above, inactive until the map opens)
 #include "content/maze/maze_file.hpp"
-#include "platform/core/world.hpp"
+#include "platform/core/fwd.hpp"
 #include "progress/end_timer2.hpp"
 
 namespace game {

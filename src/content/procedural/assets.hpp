@@ -2,7 +2,7 @@
 // Puts every procedural mesh, texture and sound into the platform's libraries under the names
 // below. Textures and sounds are registered as generators: each is made the first time it is
 // asked for. Call once at start-up, before the first scene is built.
-#include "platform/core/world.hpp"
+#include "platform/core/fwd.hpp"
 
 namespace content {
 

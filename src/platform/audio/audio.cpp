@@ -5,6 +5,7 @@
 
 #include "platform/core/log.hpp"
 #include "platform/core/object.hpp"
+#include "platform/core/world.hpp"
 
 namespace hm {
 
@@ -12,38 +13,11 @@ namespace hm {
 
 ClipHandle ClipLibrary::add(AudioClip clip) {
   std::string name = clip.name;
-  auto handle = std::make_shared<const AudioClip>(std::move(clip));
-  generators_.erase(name);
-  clips_[std::move(name)] = handle;
-  return handle;
+  return cache_.add(std::move(name), std::move(clip));
 }
 
 void ClipLibrary::add_generator(std::string name, std::function<AudioClip()> make) {
-  clips_.erase(name);
-  generators_[std::move(name)] = std::move(make);
-}
-
-bool ClipLibrary::has(std::string_view name) const {
-  const std::string key(name);
-  return clips_.contains(key) || generators_.contains(key);
-}
-
-ClipHandle ClipLibrary::get(std::string_view name) const {
-  const std::string key(name);
-  if (auto it = clips_.find(key); it != clips_.end()) return it->second;
-  if (auto gen = generators_.find(key); gen != generators_.end()) {
-    AudioClip made = gen->second();
-    made.name = key;
-    auto handle = std::make_shared<const AudioClip>(std::move(made));
-    generators_.erase(gen);
-    clips_[key] = handle;
-    return handle;
-  }
-  if (std::find(reported_missing_.begin(), reported_missing_.end(), key) == reported_missing_.end()) {
-    reported_missing_.push_back(key);
-    log::warning("no sound clip named \"" + key + "\"");
-  }
-  return nullptr;
+  cache_.add_maker(std::move(name), std::move(make));
 }
 
 ClipLibrary& clips(World& world) { return world.system<ClipLibrary>(); }

@@ -14,9 +14,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/asset_cache.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/ref.hpp"
-#include "platform/core/world.hpp"
+#include "platform/core/subsystem.hpp"
 
 namespace hm {
 
@@ -38,13 +39,12 @@ class ClipLibrary : public Subsystem {
 public:
   ClipHandle add(AudioClip clip);
   void add_generator(std::string name, std::function<AudioClip()> make);
-  ClipHandle get(std::string_view name) const;  // nullptr (one log line per name) if unknown
-  bool has(std::string_view name) const;
+  // nullptr (one log line per name) if unknown.
+  ClipHandle get(std::string_view name) const { return cache_.get(name); }
+  bool has(std::string_view name) const { return cache_.has(name); }
 
 private:
-  mutable std::unordered_map<std::string, ClipHandle> clips_;
-  mutable std::unordered_map<std::string, std::function<AudioClip()>> generators_;
-  mutable std::vector<std::string> reported_missing_;
+  mutable AssetCache<AudioClip> cache_{"sound clip", [](AudioClip& c, const std::string& name) { c.name = name; }};
 };
 
 ClipLibrary& clips(World& world);

@@ -18,7 +18,7 @@ bool Component::live() const {
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (created_) world().notify_live_change(*this, live_notified_);
+  world().sync_live(*this);
 }
 
 void Component::start(Sequence sequence) { world().start_sequence(*this, std::move(sequence)); }
@@ -33,7 +33,9 @@ bool Component::receive(std::string_view message) {
   auto it = std::find_if(handlers_.begin(), handlers_.end(),
                          [&](const auto& h) { return h.first == message; });
   if (it == handlers_.end()) return false;
-  it->second();
+  // A copy: the handler may register further handlers, which moves the list.
+  const auto handler = it->second;
+  handler();
   return true;
 }
 

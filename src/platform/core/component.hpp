@@ -1,18 +1,7 @@
 #pragma once
 // Components give objects behaviour. The World calls the hooks below; a component overrides the
-// ones it needs. The order of calls within one frame is written down in world.hpp.
-//
-// Lifecycle of one component:
-//   on_create    once, when its object is first active after the component was added (objects
-//                made inside a scene builder are created after the builder returns, others at
-//                the next settle point of the frame loop; an inactive object waits for its first
-//                activation)
-//   on_enable    after on_create, and whenever the component or its object becomes live again
-//   on_first_frame once, before its first physics or frame step
-//   on_physics_step / on_frame   while live (enabled and its object active in the hierarchy)
-//   on_disable   whenever it stops being live
-//   on_destroy   once, when the destroy takes effect (end of frame)
-// Physics and visibility events reach live components only.
+// ones it needs. When each hook is called, and the order of one frame, are written down in
+// docs/engine.md ("Lifecycle of a component").
 #include <functional>
 #include <string>
 #include <string_view>
@@ -45,8 +34,11 @@ public:
 
   bool enabled() const { return enabled_; }
   void set_enabled(bool enabled);
-  // Enabled, created, not destroyed, and its object active in the hierarchy.
+  // Enabled, created, its destroy not yet in effect, and its object active in the hierarchy.
   bool live() const;
+  // Destroy asked for (of this component alone); it still gets every call of this frame.
+  bool destroy_pending() const { return destroy_pending_; }
+  // The destroy has taken effect: on_disable / on_destroy are running or done.
   bool destroyed() const { return destroyed_; }
 
   // Starts a timed sequence owned by this component; it ends early when the object is
@@ -85,7 +77,8 @@ private:
   bool created_ = false;
   bool live_notified_ = false;  // on_enable seen without a matching on_disable
   bool first_frame_done_ = false;
-  bool destroyed_ = false;       // destroy requested; removed at the end of the frame
+  bool destroy_pending_ = false;
+  bool destroyed_ = false;
   std::vector<std::pair<std::string, std::function<void()>>> handlers_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
 
 namespace hm {
@@ -20,29 +21,24 @@ void Object::set_active(bool active) {
   const bool was = active_in_hierarchy();
   active_ = active;
   refresh_active_in_hierarchy();
-  on_hierarchy_active_changed(was);
+  if (active_in_hierarchy() != was) world_.activation_changed(*this);
 }
 
-// Walks this object and everything below it whose live state changed with the flag.
-void Object::on_hierarchy_active_changed(bool was_active) {
-  const bool now = active_in_hierarchy();
-  if (now == was_active) return;
-  if (now) {
-    world_.create_components(*this);
+bool Object::is_ancestor_of(const Object& other) const {
+  for (const Object* up = other.parent_; up; up = up->parent_) {
+    if (up == this) return true;
   }
-  for (auto& c : components_) {
-    if (!c->created_) continue;
-    // Deactivation ends the sequences of every component of the object.
-    if (!now) world_.stop_sequences(*c);
-    world_.notify_live_change(*c, c->live_notified_);
-  }
-  for (Object* child : children_) {
-    if (child->active_) child->on_hierarchy_active_changed(was_active);
-  }
+  return false;
 }
 
 void Object::set_parent(Object* new_parent, bool keep_world) {
-  if (new_parent == parent_ || new_parent == this) return;
+  if (new_parent == parent_) return;
+  if (new_parent && (new_parent == this || is_ancestor_of(*new_parent))) {
+    // The tree would become a loop, which every walk down it would follow forever.
+    log::error("cannot make \"" + new_parent->name + "\" the parent of \"" + name +
+               "\": it is that object itself or one of its descendants");
+    return;
+  }
   const Vec3 position = transform.position();
   const Quat rotation = transform.rotation();
   const bool was = active_in_hierarchy();
@@ -54,7 +50,7 @@ void Object::set_parent(Object* new_parent, bool keep_world) {
     transform.set_position(position);
     transform.set_rotation(rotation);
   }
-  if (active_) on_hierarchy_active_changed(was);
+  if (active_in_hierarchy() != was) world_.activation_changed(*this);
 }
 
 Object* Object::find_child(std::string_view child_name) const {
@@ -72,14 +68,7 @@ Component& Object::attach(std::unique_ptr<Component> component) {
   return *components_.back();
 }
 
-void Object::broadcast(std::string_view message) {
-  for (auto& c : components_) {
-    if (!c->destroyed()) c->receive(message);
-  }
-  for (Object* child : std::vector<Object*>(children_)) {
-    if (child->active_) child->broadcast(message);
-  }
-}
+void Object::broadcast(std::string_view message) { world_.broadcast(*this, message); }
 
 void Object::destroy(float delay) { world_.schedule_destroy(*this, delay); }
 

@@ -33,8 +33,10 @@ public:
 
   Object* parent() const { return parent_; }
   const std::vector<Object*>& children() const { return children_; }
-  // Re-parents; with keep_world the object stays where it is in the world.
+  // Re-parents; with keep_world the object stays where it is in the world. Making an object
+  // the child of itself or of one of its descendants is refused with an error line.
   void set_parent(Object* parent, bool keep_world = false);
+  bool is_ancestor_of(const Object& other) const;
   Object* find_child(std::string_view child_name) const;  // depth-first, self excluded
 
   template <class T, class... Args>
@@ -62,7 +64,6 @@ public:
 private:
   friend class World;
   Component& attach(std::unique_ptr<Component> component);
-  void on_hierarchy_active_changed(bool was_active);
   // Recomputes the cached hierarchy flag of this object and everything below it.
   void refresh_active_in_hierarchy();
 
@@ -71,7 +72,7 @@ private:
   bool active_in_hierarchy_ = true;  // active_ of this object and every parent, kept up to date
   bool keep_across_scenes_ = false;
   bool destroy_requested_ = false;
-  bool freed_ = false;  // callbacks done; memory goes at the end of the frame
+  bool freed_ = false;  // destroy done, Refs empty; memory goes once no hook is running
   Object* parent_ = nullptr;
   std::vector<Object*> children_;
   std::vector<std::unique_ptr<Component>> components_;

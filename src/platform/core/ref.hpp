@@ -9,6 +9,8 @@
 
 namespace hm {
 
+class World;
+
 class Lifetimed {
 public:
   Lifetimed() = default;
@@ -19,6 +21,11 @@ public:
   std::weak_ptr<const int> lifetime_token() const { return token_; }
 
 private:
+  friend class World;
+  // Refs read empty from here on; the World calls it when a destroy takes effect and frees the
+  // memory later, once no hook is running.
+  void end_lifetime() { token_.reset(); }
+
   std::shared_ptr<const int> token_ = std::make_shared<const int>(0);
 };
 

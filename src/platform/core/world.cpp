@@ -59,6 +59,39 @@ std::vector<Object*> World::roots() const {
 
 void World::register_pending(Object& object) { pending_creation_.emplace_back(&object); }
 
+// ---------------------------------------------------------------- the dispatcher
+
+template <class Call>
+void World::dispatch(std::span<Component* const> targets, Reach reach, const Call& hook) {
+  struct Depth {
+    int& count;
+    explicit Depth(int& c) : count(++c) {}
+    ~Depth() { --count; }
+  } depth(dispatching_);
+  for (Component* c : targets) {
+    if (reach == Reach::live ? c->live() : !c->destroyed_) hook(*c);
+  }
+}
+
+template <class Call>
+void World::dispatch_one(Component& component, Reach reach, const Call& hook) {
+  Component* const target[] = {&component};
+  dispatch(target, reach, hook);
+}
+
+World::Targets World::components_of(const Object& object) {
+  Targets targets;
+  targets.reserve(object.components_.size());
+  for (const auto& c : object.components_) targets.push_back(c.get());
+  return targets;
+}
+
+void World::call_live(Object& object, const Hook& hook) {
+  dispatch(components_of(object), Reach::live, hook);
+}
+
+// ---------------------------------------------------------------- creation and live state
+
 void World::settle() {
   if (building_ > 0) return;
   while (!pending_creation_.empty()) {
@@ -71,32 +104,59 @@ void World::settle() {
   }
 }
 
+// Components a hook adds meanwhile are registered as pending and created at the next settle.
 void World::create_components(Object& object) {
   if (building_ > 0) return;
-  // Index loop: on_create may add further components to the same object.
-  for (std::size_t i = 0; i < object.components_.size(); ++i) {
-    Component& c = *object.components_[i];
-    if (c.created_ || c.destroyed_) continue;
+  dispatch(components_of(object), Reach::present, [this](Component& c) {
+    if (c.created_) return;
     c.created_ = true;
     c.on_create();
-    if (object.active_in_hierarchy()) notify_live_change(c, c.live_notified_);
+    if (c.object().active_in_hierarchy()) sync_live(c);
+  });
+}
+
+void World::sync_live(Component& component) {
+  if (!component.created_ || component.live() == component.live_notified_) return;
+  dispatch_one(component, Reach::present, [this](Component& c) {
+    const bool now = c.live();
+    if (now == c.live_notified_) return;
+    c.live_notified_ = now;
+    if (now) {
+      live_cache_dirty_ = true;
+      if (!c.first_frame_done_) first_frames_pending_ = true;
+      c.on_enable();
+    } else {
+      c.on_disable();
+    }
+  });
+}
+
+// Walks the object and everything below it that follows its flag. Every step reads the flags
+// as they are now, so a hook that flips them again leaves a consistent state behind.
+void World::activation_changed(Object& object) {
+  if (object.freed_) return;
+  if (object.active_in_hierarchy()) create_components(object);
+  dispatch(components_of(object), Reach::present, [this](Component& c) {
+    if (!c.created_) return;
+    // Deactivation ends the sequences of every component of the object.
+    if (!c.object().active_in_hierarchy()) stop_sequences(c);
+    sync_live(c);
+  });
+  // A copy of the list, walked like the components: a freed child keeps its memory meanwhile.
+  for (Object* child : std::vector<Object*>(object.children_)) {
+    if (!child->freed_ && child->parent_ == &object && child->active_) activation_changed(*child);
   }
 }
 
-void World::notify_live_change(Component& c, bool was_live) {
-  const bool now = c.live();
-  if (now && !was_live) {
-    live_cache_dirty_ = true;
-    if (!c.first_frame_done_) first_frames_pending_ = true;
-    c.live_notified_ = true;
-    c.on_enable();
-  } else if (!now && was_live) {
-    c.live_notified_ = false;
-    c.on_disable();
+void World::broadcast(Object& object, std::string_view message) {
+  const std::string name(message);  // the caller's text may go while handlers run
+  dispatch(components_of(object), Reach::present, [&](Component& c) { c.receive(name); });
+  for (Object* child : std::vector<Object*>(object.children_)) {
+    if (!child->freed_ && child->parent_ == &object && child->active_) broadcast(*child, name);
   }
 }
 
-std::vector<Component*> World::live_components() {
+World::Targets World::live_components() {
   if (live_cache_dirty_) {
     live_cache_dirty_ = false;
     live_cache_.clear();
@@ -124,7 +184,8 @@ void World::step_frame(float unscaled_dt) {
   resume_sequences();
   advance_scene_load();
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->after_frame(*this);  // by index: a callback may add a subsystem
-  process_destroys(false);
+  process_destroys();
+  free_destroyed();
   ++time_.frame_count;
   stepping_ = false;
 }
@@ -144,11 +205,11 @@ void World::advance_time(float unscaled_dt) {
 void World::run_first_frames() {
   if (!first_frames_pending_) return;
   first_frames_pending_ = false;
-  for (Component* c : live_components()) {
-    if (c->first_frame_done_ || !c->live()) continue;
-    c->first_frame_done_ = true;
-    c->on_first_frame();
-  }
+  dispatch(live_components(), Reach::live, [](Component& c) {
+    if (c.first_frame_done_) return;
+    c.first_frame_done_ = true;
+    c.on_first_frame();
+  });
 }
 
 void World::physics_step() {
@@ -160,9 +221,7 @@ void World::physics_step() {
     time_.delta = time_.fixed_delta;
     settle();
     run_first_frames();
-    for (Component* c : live_components()) {
-      if (c->live()) c->on_physics_step();
-    }
+    dispatch(live_components(), Reach::live, [](Component& c) { c.on_physics_step(); });
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->after_physics_step(*this);  // by index: a callback may add a subsystem
     time_.in_physics_step = false;
   }
@@ -170,13 +229,11 @@ void World::physics_step() {
 }
 
 void World::frame_step() {
-  for (Component* c : live_components()) {
-    if (c->live()) c->on_frame();
-  }
+  dispatch(live_components(), Reach::live, [](Component& c) { c.on_frame(); });
 }
 
 void World::app_paused(bool paused) {
-  for (Component* c : live_components()) c->on_app_pause(paused);
+  dispatch(live_components(), Reach::live, [paused](Component& c) { c.on_app_pause(paused); });
 }
 
 // ---------------------------------------------------------------- sequences
@@ -194,10 +251,19 @@ void World::start_sequence(Component& owner, Sequence sequence) {
   // Run up to the first wait straight away. The vector may grow while it runs, so refer to the
   // entry by index afterwards.
   const std::size_t index = sequences_.size() - 1;
-  resuming_ = &handle.promise();
-  handle.resume();
-  resuming_ = nullptr;
+  resume(handle);
   if (handle.done() || sequences_[index].dead) kill(sequences_[index]);
+}
+
+// Runs a sequence up to its next wait. Like a hook it may end its own object, so memory waits
+// (free_destroyed) until it returns.
+void World::resume(Sequence::Handle handle) {
+  const Sequence::promise_type* outer = resuming_;
+  resuming_ = &handle.promise();
+  ++dispatching_;
+  handle.resume();
+  --dispatching_;
+  resuming_ = outer;
 }
 
 void World::kill(Running& running) {
@@ -243,9 +309,7 @@ void World::resume_sequences() {
     Sequence::Handle handle = sequences_[i].handle;
     if (!wake_ready(handle.promise().wake)) continue;
     handle.promise().wake = wake::Now{};
-    resuming_ = &handle.promise();
-    handle.resume();
-    resuming_ = nullptr;
+    resume(handle);
     if (handle.done() || sequences_[i].dead) kill(sequences_[i]);
   }
   std::erase_if(sequences_, [](const Running& r) { return r.dead && !r.handle; });
@@ -306,12 +370,18 @@ void World::finish_load(LoadState& state) {
 
 void World::unload_scene() {
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->before_scene_unload(*this);  // by index: a callback may add a subsystem
-  // Flush what is already due, then everything that does not survive.
-  process_destroys(true);
-  for (Object* root : roots()) {
-    if (!root->survives_scene_load()) destroy_now(*root);
+  // Run the destroys that are due; a surviving object's delayed destroy keeps its time.
+  process_destroys();
+  // Again while hooks of the dying scene made new objects, which belong to it too.
+  for (bool again = true; again;) {
+    again = false;
+    for (Object* root : roots()) {
+      if (root->freed_ || root->survives_scene_load()) continue;  // a hook may have ended it
+      destroy_now(*root);
+      again = true;
+    }
   }
-  std::erase_if(objects_, [](const auto& o) { return o->freed_; });
+  free_destroyed();
 }
 
 void World::build_scene(const SceneEntry& entry) {
@@ -331,47 +401,60 @@ void World::schedule_destroy(Object& object, float delay) {
 }
 
 void World::schedule_destroy(Component& component) {
-  component.destroyed_ = true;
+  // It keeps every call of this frame: only the flag says a destroy is coming.
+  component.destroy_pending_ = true;
   destroys_.push_back({{}, Ref<Component>(&component), game_time_});
 }
 
-void World::process_destroys(bool everything_due) {
+void World::process_destroys() {
   auto due = std::stable_partition(destroys_.begin(), destroys_.end(), [&](const PendingDestroy& d) {
-    return !(everything_due || d.due <= game_time_ + kTimeEpsilon);
+    return d.due > game_time_ + kTimeEpsilon;
   });
   std::vector<PendingDestroy> now(std::make_move_iterator(due), std::make_move_iterator(destroys_.end()));
   destroys_.erase(due, destroys_.end());
   for (auto& d : now) {
     // A component whose object went first was destroyed with it.
-    if (Component* c = d.component.get(); c && !c->object().freed_) destroy_now(*c);
+    if (Component* c = d.component.get()) destroy_now(*c);
     if (Object* o = d.object.get(); o && !o->freed_) destroy_now(*o);
   }
-  std::erase_if(objects_, [](const auto& o) { return o->freed_; });
+  free_destroyed();
 }
 
-void World::destroy_now(Component& c) {
+// Disables, ends the sequences of and calls on_destroy on a component whose destroy has come.
+void World::end_component(Component& c) {
+  c.destroyed_ = true;
   stop_sequences(c);
   if (c.live_notified_) {
     c.live_notified_ = false;
     c.on_disable();
   }
   if (c.created_) c.on_destroy();
-  Object& owner = c.object();
-  std::erase_if(owner.components_, [&](const auto& owned) { return owned.get() == &c; });
+}
+
+void World::destroy_now(Component& component) {
+  dispatch_one(component, Reach::present, [this](Component& c) { end_component(c); });
+  if (component.object().freed_) return;  // a hook ended the whole object meanwhile
+  auto& owned = component.object().components_;
+  auto it = std::find_if(owned.begin(), owned.end(), [&](const auto& c) { return c.get() == &component; });
+  if (it == owned.end()) return;
+  component.end_lifetime();
+  graveyard_.push_back(std::move(*it));
+  owned.erase(it);
   live_cache_dirty_ = true;
 }
 
+// Children first, then the object's own components. Hooks may give the object new children
+// meanwhile; those go with it, so the walk repeats until none are left.
 void World::destroy_now(Object& object) {
-  for (Object* child : std::vector<Object*>(object.children_)) destroy_now(*child);
-  for (auto& c : object.components_) {
-    stop_sequences(*c);
-    c->destroyed_ = true;
-    if (c->live_notified_) {
-      c->live_notified_ = false;
-      c->on_disable();
+  if (object.freed_) return;
+  do {
+    for (Object* child : std::vector<Object*>(object.children_)) {
+      if (!child->freed_ && child->parent_ == &object) destroy_now(*child);
     }
-    if (c->created_) c->on_destroy();
-  }
+    dispatch(components_of(object), Reach::present, [this](Component& c) { end_component(c); });
+  } while (!object.freed_ && !object.children_.empty());
+  // Components added by those hooks were never created: they go without calls.
+  for (auto& c : object.components_) c->destroyed_ = true;
   free_object(object);
 }
 
@@ -381,6 +464,16 @@ void World::free_object(Object& object) {
   object.parent_ = nullptr;
   object.children_.clear();
   object.freed_ = true;
+  for (auto& c : object.components_) c->end_lifetime();
+  object.end_lifetime();
+}
+
+// Memory goes only while no hook runs: a hook that loads a scene or ends its own object
+// returns into code that still reads it.
+void World::free_destroyed() {
+  if (dispatching_ > 0) return;
+  graveyard_.clear();
+  std::erase_if(objects_, [](const auto& o) { return o->freed_; });
 }
 
 }  // namespace hm

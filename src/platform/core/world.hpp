@@ -1,25 +1,11 @@
 #pragma once
 // The World runs one app: it owns every object, the clock, the scenes, the timed sequences and
 // the engine's subsystems (physics, visibility, input, audio …), and steps them frame by frame.
-//
-// Order of one frame, `step_frame(dt)`:
-//   1. the clock advances (unscaled by dt, game time by dt × time scale)
-//   2. settle: objects and components made since the last settle are created
-//      (on_create, then on_enable, component by component in the order they were added)
-//   3. first frame: on_first_frame for every live component that has not had it yet
-//   4. physics steps: one per 0.02 s of accumulated game time (none while the time scale is 0);
-//      each is on_physics_step on every live component, then the physics subsystem's step
-//      (trigger enter/leave); a settle and the first frames of new components come first
-//   5. frame step: on_frame on every live component
-//   6. sequences: waiting sequences whose condition holds are resumed, oldest first
-//   7. scene load: a pending load advances; when it completes the old scene is destroyed and
-//      the new one built and settled
-//   8. subsystems' end of frame (visibility: on_became_visible / on_became_invisible)
-//   9. destroys: objects and components whose destroy is due are disabled, get on_destroy and
-//      are freed; Refs to them read as empty from here on
-// Components made during a phase take part from the next phase on; a component destroyed during
-// a frame still gets every call of that frame.
+// The order of one frame and the lifecycle of a component are written down once, in
+// docs/engine.md; every hook call goes through the dispatcher below.
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -29,21 +15,15 @@
 #include "platform/core/object.hpp"
 #include "platform/core/scene.hpp"
 #include "platform/core/sequence.hpp"
+#include "platform/core/subsystem.hpp"
 #include "platform/core/time.hpp"
 
 namespace hm {
 
 class Preferences;
 
-// Engine parts that keep their own state beside the objects (physics, visibility, audio …).
-class Subsystem {
-public:
-  virtual ~Subsystem() = default;
-  virtual void after_physics_step(World& /*world*/) {}
-  virtual void after_frame(World& /*world*/) {}
-  // Called before the objects of the old scene are destroyed.
-  virtual void before_scene_unload(World& /*world*/) {}
-};
+// One hook call on one component, e.g. [](Component& c) { c.on_frame(); }.
+using Hook = std::function<void(Component&)>;
 
 class World {
 public:
@@ -99,15 +79,43 @@ public:
   void stop_sequences(const Component& owner);
   std::size_t running_sequences() const;
 
+  // Calls `hook` on every live component of `object` (trigger, mover contact and visibility
+  // events of the subsystems). Like every hook call it goes through the dispatcher.
+  void call_live(Object& object, const Hook& hook);
+
   // Used by Object and Component
   void schedule_destroy(Object& object, float delay);
   void schedule_destroy(Component& component);
   void register_pending(Object& object);
   bool building() const { return building_ > 0; }
-  void create_components(Object& object);
-  void notify_live_change(Component& component, bool was_live);
+  // Brings the components of `object` and of its active descendants in line with their
+  // active flags: creation, on_enable, on_disable (and an end to sequences on deactivation).
+  void activation_changed(Object& object);
+  // on_enable / on_disable when the component's live state differs from what it was told.
+  void sync_live(Component& component);
+  void broadcast(Object& object, std::string_view message);
 
 private:
+  // Which components of a snapshot a hook reaches when its turn comes.
+  enum class Reach {
+    live,     // live ones (steps, events)
+    present,  // every one whose destroy has not yet taken effect (lifecycle, broadcast)
+  };
+  using Targets = std::vector<Component*>;
+
+  // The dispatcher. It walks `targets`, a snapshot taken before the first call, and checks each
+  // component just before its call, so a hook may add, destroy, re-parent or deactivate anything:
+  // what it removes is skipped, what it adds takes part from the next phase on. Plain pointers
+  // are enough: nothing is freed while a dispatch runs (see free_destroyed), and every component
+  // whose destroy took effect, alone or with its object, reads destroyed.
+  // A template (defined in world.cpp) so the per-component call in the frame's hot loops is
+  // direct; the subsystems come in through call_live with a Hook.
+  template <class Call>
+  void dispatch(std::span<Component* const> targets, Reach reach, const Call& hook);
+  template <class Call>
+  void dispatch_one(Component& component, Reach reach, const Call& hook);
+  static Targets components_of(const Object& object);
+
   struct Running {
     Sequence::Handle handle;
     const Component* owner;
@@ -130,12 +138,16 @@ private:
   void finish_load(LoadState& state);
   void unload_scene();
   void build_scene(const SceneEntry& entry);
-  void process_destroys(bool everything_due);
+  void process_destroys();
   void destroy_now(Object& object);
   void destroy_now(Component& component);
+  void end_component(Component& component);
   void free_object(Object& object);
+  void free_destroyed();
   void kill(Running& running);
-  std::vector<Component*> live_components();
+  void resume(Sequence::Handle handle);
+  void create_components(Object& object);
+  Targets live_components();
 
   Preferences& prefs_;
   Time time_;
@@ -155,9 +167,12 @@ private:
   int scene_index_ = -1;
   int building_ = 0;
   // Live components in object order, rebuilt only when a component may have become live or
-  // been freed; callers still check live() since a cached one may have stopped being live.
-  std::vector<Component*> live_cache_;
+  // been freed; the dispatcher still checks live() since a cached one may have stopped being live.
+  Targets live_cache_;
   bool live_cache_dirty_ = true;
+  // Components destroyed alone, kept until free_destroyed; and how many dispatches are running.
+  std::vector<std::unique_ptr<Component>> graveyard_;
+  int dispatching_ = 0;
   bool first_frames_pending_ = false;
   bool stepping_ = false;
   std::vector<std::unique_ptr<Subsystem>> systems_;

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/core/object.hpp"
+#include "platform/core/world.hpp"
 #include "platform/ui/widgets.hpp"
 
 namespace hm {

@@ -1,4 +1,5 @@
 #include "platform/input/input.hpp"
+#include "platform/core/world.hpp"
 
 #include <algorithm>
 

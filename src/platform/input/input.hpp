@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/core/math.hpp"
-#include "platform/core/world.hpp"
+#include "platform/core/subsystem.hpp"
 
 namespace hm {
 

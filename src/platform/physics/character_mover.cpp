@@ -26,19 +26,17 @@ MoveResult CharacterMover::move(const Vec3& displacement) {
   grounded_ = result.below;
   if (contacts.empty()) return result;
 
-  // One call per touched collider for every live component of this object. Callbacks may
-  // destroy anything, this mover included, so only snapshots are used from here on.
-  std::vector<Ref<Component>> receivers;
-  for (const auto& c : object().components()) receivers.emplace_back(c.get());
+  // One call per touched collider for every live component of this object, through the World's
+  // dispatcher. Callbacks may destroy anything, this mover included, so only the World and
+  // snapshots are used from here on.
   std::vector<Ref<Collider>> touched;
   touched.reserve(contacts.size());
   for (const MoverContact& contact : contacts) touched.emplace_back(contact.collider);
+  Object& self = object();
   for (std::size_t k = 0; k < contacts.size(); ++k) {
-    for (const Ref<Component>& ref : receivers) {
-      if (!touched[k].get()) break;
-      Component* receiver = ref.get();
-      if (receiver && receiver->live()) receiver->on_mover_contact(contacts[k]);
-    }
+    w.call_live(self, [&](Component& receiver) {
+      if (touched[k].get()) receiver.on_mover_contact(contacts[k]);
+    });
   }
   return result;
 }

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "platform/core/object.hpp"
+#include "platform/core/world.hpp"
 #include "platform/physics/broad_phase.hpp"
 #include "platform/physics/shapes.hpp"
 
@@ -227,24 +228,20 @@ struct PhysicsWorld::Impl {
     std::sort(next_pairs.begin(), next_pairs.end());
   }
 
-  // Calls the enter or leave hook on every live component of `receiver`'s object, with `other`.
-  // Stops as soon as either collider is freed by a callback (a scene change).
+  // Calls the enter or leave hook on every live component of `receiver`'s object, with `other`,
+  // through the World's dispatcher. Stops as soon as the other collider is gone (a scene change).
   static void deliver(const Ref<Collider>& receiver, const Ref<Collider>& other, bool enter) {
     Collider* self = receiver.get();
     if (!self) return;
-    std::vector<Ref<Component>> components;
-    for (const auto& c : self->object().components()) components.emplace_back(c.get());
-    for (const Ref<Component>& ref : components) {
+    self->world().call_live(self->object(), [&](Component& component) {
       Collider* o = other.get();
-      if (!o || !receiver.get()) return;
-      Component* component = ref.get();
-      if (!component || !component->live()) continue;
+      if (!o) return;
       if (enter) {
-        component->on_trigger_enter(*o);
+        component.on_trigger_enter(*o);
       } else {
-        component->on_trigger_leave(*o);
+        component.on_trigger_leave(*o);
       }
-    }
+    });
   }
 };
 

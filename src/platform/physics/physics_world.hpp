@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/world.hpp"
+#include "platform/core/subsystem.hpp"
 #include "platform/physics/character_mover.hpp"
 #include "platform/physics/colliders.hpp"
 

@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/object.hpp"
+#include "platform/core/world.hpp"
 #include "platform/render/visibility.hpp"
 
 namespace hm {

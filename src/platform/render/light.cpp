@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/object.hpp"
+#include "platform/core/world.hpp"
 
 namespace hm {
 

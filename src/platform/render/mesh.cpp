@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/log.hpp"
+#include "platform/core/world.hpp"
 
 namespace hm {
 
@@ -66,23 +67,7 @@ void Mesh::begin_submesh() {
   submeshes.push_back({end, 0});
 }
 
-MeshHandle MeshLibrary::add(std::string name, Mesh mesh) {
-  mesh.name = name;
-  mesh.changed();
-  auto handle = std::make_shared<Mesh>(std::move(mesh));
-  meshes_[std::move(name)] = handle;
-  return handle;
-}
-
-MeshHandle MeshLibrary::get(std::string_view name) const {
-  auto it = meshes_.find(std::string(name));
-  if (it != meshes_.end()) return it->second;
-  if (std::find(reported_missing_.begin(), reported_missing_.end(), name) == reported_missing_.end()) {
-    reported_missing_.emplace_back(name);
-    log::warning("no mesh named \"" + std::string(name) + "\"");
-  }
-  return nullptr;
-}
+MeshHandle MeshLibrary::add(std::string name, Mesh mesh) { return cache_.add(std::move(name), std::move(mesh)); }
 
 MeshLibrary& meshes(World& world) { return world.system<MeshLibrary>(); }
 

@@ -13,8 +13,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/asset_cache.hpp"
 #include "platform/core/math.hpp"
-#include "platform/core/world.hpp"
+#include "platform/core/subsystem.hpp"
 
 namespace hm {
 
@@ -80,13 +81,17 @@ using MeshHandle = std::shared_ptr<Mesh>;
 class MeshLibrary : public Subsystem {
 public:
   MeshHandle add(std::string name, Mesh mesh);
-  MeshHandle get(std::string_view name) const;  // nullptr (and one log line per name) if unknown
-  bool has(std::string_view name) const { return meshes_.contains(std::string(name)); }
-  std::size_t size() const { return meshes_.size(); }
+  // nullptr (and one log line per name) if unknown.
+  MeshHandle get(std::string_view name) const { return cache_.get(name); }
+  bool has(std::string_view name) const { return cache_.has(name); }
+  std::size_t size() const { return cache_.size(); }
 
 private:
-  std::unordered_map<std::string, MeshHandle> meshes_;
-  mutable std::vector<std::string> reported_missing_;
+  // Bounds and the renderer's copy follow the vertices from the start.
+  mutable AssetCache<Mesh, Mesh> cache_{"mesh", [](Mesh& m, const std::string& name) {
+                                          m.name = name;
+                                          m.changed();
+                                        }};
 };
 
 MeshLibrary& meshes(World& world);

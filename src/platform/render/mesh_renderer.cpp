@@ -1,6 +1,7 @@
 #include "platform/render/mesh_renderer.hpp"
 
 #include "platform/core/object.hpp"
+#include "platform/core/world.hpp"
 #include "platform/render/visibility.hpp"
 
 namespace hm {

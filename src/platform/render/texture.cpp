@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/log.hpp"
+#include "platform/core/world.hpp"
 
 namespace hm {
 namespace {
@@ -37,39 +38,11 @@ void Texture::set_pixel(int x, int y, Color c) {
 }
 
 TextureHandle TextureLibrary::add(std::string name, Texture texture) {
-  texture.name = name;
-  auto handle = std::make_shared<const Texture>(std::move(texture));
-  generators_.erase(name);
-  textures_[std::move(name)] = handle;
-  return handle;
+  return cache_.add(std::move(name), std::move(texture));
 }
 
 void TextureLibrary::add_generator(std::string name, std::function<Texture()> make) {
-  textures_.erase(name);
-  generators_[std::move(name)] = std::move(make);
-}
-
-bool TextureLibrary::has(std::string_view name) const {
-  const std::string key(name);
-  return textures_.contains(key) || generators_.contains(key);
-}
-
-TextureHandle TextureLibrary::get(std::string_view name) const {
-  const std::string key(name);
-  if (auto it = textures_.find(key); it != textures_.end()) return it->second;
-  if (auto gen = generators_.find(key); gen != generators_.end()) {
-    Texture made = gen->second();
-    made.name = key;
-    auto handle = std::make_shared<const Texture>(std::move(made));
-    generators_.erase(gen);
-    textures_[key] = handle;
-    return handle;
-  }
-  if (std::find(reported_missing_.begin(), reported_missing_.end(), key) == reported_missing_.end()) {
-    reported_missing_.push_back(key);
-    log::warning("no texture named \"" + key + "\"");
-  }
-  return nullptr;
+  cache_.add_maker(std::move(name), std::move(make));
 }
 
 TextureLibrary& textures(World& world) { return world.system<TextureLibrary>(); }

@@ -10,8 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/asset_cache.hpp"
 #include "platform/core/math.hpp"
-#include "platform/core/world.hpp"
+#include "platform/core/subsystem.hpp"
 
 namespace hm {
 
@@ -37,13 +38,12 @@ class TextureLibrary : public Subsystem {
 public:
   TextureHandle add(std::string name, Texture texture);
   void add_generator(std::string name, std::function<Texture()> make);
-  TextureHandle get(std::string_view name) const;  // nullptr (one log line per name) if unknown
-  bool has(std::string_view name) const;
+  // nullptr (one log line per name) if unknown.
+  TextureHandle get(std::string_view name) const { return cache_.get(name); }
+  bool has(std::string_view name) const { return cache_.has(name); }
 
 private:
-  mutable std::unordered_map<std::string, TextureHandle> textures_;
-  mutable std::unordered_map<std::string, std::function<Texture()>> generators_;
-  mutable std::vector<std::string> reported_missing_;
+  mutable AssetCache<Texture> cache_{"texture", [](Texture& t, const std::string& name) { t.name = name; }};
 };
 
 TextureLibrary& textures(World& world);

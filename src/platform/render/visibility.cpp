@@ -1,6 +1,7 @@
 #include "platform/render/visibility.hpp"
 
 #include "platform/core/object.hpp"
+#include "platform/core/world.hpp"
 #include "platform/input/input.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
@@ -88,17 +89,13 @@ void Visibility::after_frame(World& world) {
   for (auto& [ref, seen] : changes) {
     MeshRenderer* r = ref.get();
     if (!r) continue;
-    std::vector<Ref<Component>> targets;
-    for (const auto& c : r->object().components()) targets.emplace_back(c.get());
-    for (auto& target : targets) {
-      Component* c = target.get();
-      if (!c || !c->live()) continue;
+    world.call_live(r->object(), [seen](Component& c) {
       if (seen) {
-        c->on_became_visible();
+        c.on_became_visible();
       } else {
-        c->on_became_invisible();
+        c.on_became_invisible();
       }
-    }
+    });
   }
 }
 

@@ -11,7 +11,7 @@
 
 #include "platform/core/math.hpp"
 #include "platform/core/ref.hpp"
-#include "platform/core/world.hpp"
+#include "platform/core/subsystem.hpp"
 #include "platform/render/mesh.hpp"
 
 namespace hm {

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/world.hpp"
+#include "platform/core/fwd.hpp"
 #include "platform/render/batching.hpp"
 #include "platform/render/texture.hpp"
 #include "platform/sdl/gl_util.hpp"

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/world.hpp"
+#include "platform/core/fwd.hpp"
 #include "platform/ui/ui_tree.hpp"
 #include "platform/sdl/gl_util.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The system's "busy" spinner that the game switches on while it waits (a purchase, a video).
 // The window draws it over everything while it is shown; headless runs just keep the flag.
-#include "platform/core/world.hpp"
+#include "platform/core/subsystem.hpp"
 
 namespace hm {
 
@@ -15,6 +15,6 @@ private:
   bool shown_ = false;
 };
 
-inline ActivityIndicator& activity_indicator(World& world) { return world.system<ActivityIndicator>(); }
+ActivityIndicator& activity_indicator(World& world);
 
 }  // namespace hm

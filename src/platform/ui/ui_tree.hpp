@@ -6,7 +6,7 @@
 // are left out; disabled widget components are left out too.
 #include <vector>
 
-#include "platform/core/world.hpp"
+#include "platform/core/fwd.hpp"
 #include "platform/ui/rect_layout.hpp"
 
 namespace hm {

@@ -1,0 +1,9 @@
+#include "platform/ui/activity_indicator.hpp"
+
+#include "platform/core/world.hpp"
+
+namespace hm {
+
+ActivityIndicator& activity_indicator(World& world) { return world.system<ActivityIndicator>(); }
+
+}  // namespace hm
