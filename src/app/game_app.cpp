@@ -13,6 +13,7 @@
 #include "platform/headless/headless_frontend.hpp"
 #include "platform/headless/input_script.hpp"
 #include "platform/prefs/sqlite_store.hpp"
+#include "platform/prefs/store_lock.hpp"
 #include "progress/end_timer2.hpp"
 
 #ifdef HM_HAS_WINDOW
@@ -69,7 +70,19 @@ std::optional<Automation> make_automation(const AppOptions& options, const hm::W
 }  // namespace
 
 int run_game(const AppOptions& options) {
-  hm::Preferences prefs(hm::open_store(options.store));
+  // Held for the whole run: a second game on this store would overwrite this one's progress.
+  const hm::StoreLock lock(options.store);
+  if (!lock.held()) {
+    std::cerr << "hedra-maze: " << lock.conflict() << "\n";
+    return 3;
+  }
+  if (!lock.note().empty()) hm::log::info("preference store: " + lock.note());
+  hm::OpenedStore store = hm::open_store(options.store);
+  if (!store.backend) {
+    std::cerr << "hedra-maze: " << store.error << "\n";
+    return 3;
+  }
+  hm::Preferences prefs(std::move(store.backend));
   hm::World world(prefs);
   content::register_scenes(world.scenes());
   content::register_procedural_assets(world);

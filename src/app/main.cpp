@@ -7,7 +7,6 @@
 
 #include "app/app_options.hpp"
 #include "app/prefs_command.hpp"
-#include "platform/prefs/sqlite_store.hpp"
 #include "platform/prefs/store_location.hpp"
 
 namespace {
@@ -76,9 +75,6 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (prefs->parsed()) {
-    hm::Preferences store(hm::open_store(options.store));
-    return hm::run_prefs_command(prefs->remaining(), store, std::cout, std::cerr);
-  }
+  if (prefs->parsed()) return hm::run_prefs_tool(prefs->remaining(), options.store, std::cout, std::cerr);
   return app::run_game(options);
 }

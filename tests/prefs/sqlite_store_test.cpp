@@ -1,5 +1,6 @@
 // The SQLite backend: what reaches the file, what comes back after a restart or a kill, and how
 // it copes with rows and writes it cannot use.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <csignal>
@@ -192,7 +193,8 @@ TEST_F(SqliteStoreTest, UnreadableRowsAreSkippedWithOneWarningAndKept) {
   EXPECT_EQ(RawDb(path).rows("SELECT count(*) FROM prefs"), "7");
 }
 
-// When the file refuses writes, the run goes on from the cache and the failure is logged once.
+// When the file refuses writes, the run goes on from the cache, the failure is logged once and
+// save_problem() says why.
 TEST_F(SqliteStoreTest, FailedWritesAreLoggedOnceAndTheRunKeepsItsValues) {
   Preferences prefs = open();
   RawDb(path).exec("DROP TABLE prefs");
@@ -203,9 +205,13 @@ TEST_F(SqliteStoreTest, FailedWritesAreLoggedOnceAndTheRunKeepsItsValues) {
 
   EXPECT_EQ(prefs.get_int("SaveTotalScore"), 70);
   EXPECT_FALSE(prefs.has_key("Mute"));
-  ASSERT_EQ(log::lines().size(), 1u);
-  EXPECT_EQ(log::lines()[0].level, log::Level::Error);
+  const auto errors = std::count_if(log::lines().begin(), log::lines().end(),
+                                    [](const log::Line& line) { return line.level == log::Level::Error; });
+  EXPECT_EQ(errors, 1);
   EXPECT_TRUE(log::contains(path.string()));
+  EXPECT_TRUE(log::contains("progress cannot be saved"));
+  ASSERT_TRUE(prefs.save_problem().has_value());
+  EXPECT_NE(prefs.save_problem()->find("no such table"), std::string::npos) << *prefs.save_problem();
 }
 
 }  // namespace
