@@ -43,11 +43,11 @@ const char* kind_of(const fs::file_status& status) {
 // also needs its folder, for the journal beside it.
 std::string read_only_reason(const fs::path& file, bool exists) {
   if (exists && ::access(file.c_str(), W_OK) != 0) {
-    return "the file is read-only (" + std::string(std::strerror(errno)) + ")";
+    return "cannot write the file: " + std::string(std::strerror(errno));
   }
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
   if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-    return "its folder " + quoted(folder) + " is read-only (" + std::strerror(errno) + ")";
+    return "cannot write its folder " + quoted(folder) + ": " + std::strerror(errno);
   }
   return {};
 }
@@ -90,7 +90,7 @@ OpenedStore open_read_only_location(const fs::path& path, const fs::path& file,
                                     const std::string& why) {
   StoreOptions options;
   options.access = StoreAccess::ReadOnly;
-  options.read_only_reason = "the store is read-only: " + why;
+  options.read_only_reason = "the store is read-only (" + why + ")";
   try {
     auto store = std::make_unique<SqliteStore>(file, options);
     log::warning("preference store " + named(path, file) + " is read-only (" + why +

@@ -16,8 +16,6 @@ namespace {
 
 // Bumped only together with code that reads the older layout: the stored keys are a format.
 constexpr int kSchemaVersion = 1;
-// How long after a failed write the next write only joins the unsaved changes.
-constexpr std::chrono::seconds kRetryPause{10};
 
 constexpr const char* kCreateTable =
     "CREATE TABLE prefs ("
@@ -111,14 +109,9 @@ void check_header_not_newer(const std::filesystem::path& path) {
   }
 }
 
-DbHandle open_file(const std::filesystem::path& path, const StoreOptions& options) {
-  check_is_file(path);
-  check_header_not_newer(path);
-  const int flags = options.access == StoreAccess::ReadOnly
-                        ? SQLITE_OPEN_READONLY
-                        : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+DbHandle open_db(const std::string& name, int flags, const StoreOptions& options) {
   sqlite3* raw = nullptr;
-  const int code = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+  const int code = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
   DbHandle db(raw);
   if (code != SQLITE_OK) {
     throw StoreOpenError(std::string("opening: ") + sqlite3_errstr(code), fault_of(code));
@@ -128,6 +121,49 @@ DbHandle open_file(const std::filesystem::path& path, const StoreOptions& option
   // Until the file has passed every check, closing it must not fold a journal into it: a file
   // that turns out damaged or newer is set aside or refused exactly as it was found.
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  return db;
+}
+
+// "file:" URI of `path` for sqlite3_open_v2, with the characters a URI gives meaning escaped.
+std::string file_uri(const std::filesystem::path& path) {
+  const std::string text = std::filesystem::absolute(path).string();
+  std::string uri = "file:";
+  const char* hex = "0123456789ABCDEF";
+  for (unsigned char c : text) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 15];
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  return uri;
+}
+
+bool has_journal(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::path wal = path;
+  wal += "-wal";
+  const auto size = std::filesystem::file_size(wal, error);
+  return !error && size > 0;
+}
+
+DbHandle open_file(const std::filesystem::path& path, const StoreOptions& options) {
+  check_is_file(path);
+  check_header_not_newer(path);
+  if (options.access == StoreAccess::ReadWrite) {
+    return open_db(path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, options);
+  }
+  DbHandle db = open_db(path.string(), SQLITE_OPEN_READONLY, options);
+  // A store in WAL mode needs its shared-memory file, which a reader cannot create in a folder
+  // it may not write. Nobody can write the store there either, so with no journal beside it
+  // the file alone is the whole store and can be read as unchanging.
+  const int code = sqlite3_exec(db.get(), "PRAGMA user_version", nullptr, nullptr, nullptr);
+  const int primary = code & 0xff;
+  if ((primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN) && !has_journal(path)) {
+    db = open_db(file_uri(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, options);
+  }
   return db;
 }
 
@@ -414,7 +450,7 @@ void SqliteStore::save() {
                "with the next write");
   }
   save_problem_ = reason;
-  next_try_ = std::chrono::steady_clock::now() + kRetryPause;
+  next_try_ = std::chrono::steady_clock::now() + options_.retry_pause;
 }
 
 std::optional<PrefValue> SqliteStore::read(std::string_view key) const {

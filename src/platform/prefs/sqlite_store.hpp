@@ -63,6 +63,8 @@ struct StoreOptions {
   StoreAccess access = StoreAccess::ReadWrite;
   // How long a write waits for another process to finish its commit.
   std::chrono::milliseconds busy_timeout{5000};
+  // After a failed write, how long later writes only join the unsaved changes.
+  std::chrono::milliseconds retry_pause{10000};
   // What save_problem() says when the store is opened read-only.
   std::string read_only_reason = "the store is open read-only";
 };
