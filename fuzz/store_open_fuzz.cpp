@@ -1,7 +1,8 @@
 // The preference store opener against arbitrary file contents: each input is written as the
 // store file in a scratch folder, opened for reading and for writing (which may set it aside and
 // salvage it), and every entry is read back; a write goes through as well. Nothing may crash,
-// hang or read out of bounds, whatever the bytes.
+// hang or read out of bounds, whatever the bytes. The seeds in corpus/hm_store_open_fuzz/ come
+// from make_store_seeds.py.
 #include <unistd.h>
 
 #include <cstddef>

@@ -7,6 +7,7 @@
 
 #include "app/app_options.hpp"
 #include "app/prefs_command.hpp"
+#include "platform/prefs/sqlite_store.hpp"
 #include "platform/prefs/store_location.hpp"
 
 namespace {
