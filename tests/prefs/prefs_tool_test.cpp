@@ -209,6 +209,18 @@ TEST_F(PrefsToolTest, WriteThatCannotBeSavedExitsFourWithTheReason) {
   }
 }
 
+// A damaged store that cannot be set aside (read-only) is not moved: what can be read is shown,
+// and nothing is saved.
+TEST_F(PrefsToolTest, DamagedStoreThatIsReadOnlyStaysAndNothingIsSaved) {
+  write_file(path, "SaveTotalScore=1200\n");
+  fs::permissions(path, fs::perms(0444));
+  const Outcome outcome = prefs("set SaveTotalScore int 5", as_unprivileged());
+  EXPECT_EQ(outcome.exit_code, 4) << outcome.err;
+  EXPECT_TRUE(contains(outcome.err, "damaged and read-only")) << outcome.err;
+  EXPECT_EQ(read_file(path), "SaveTotalScore=1200\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
 // Held past the busy timeout by another writer: the tool waits for it, then fails saying so.
 TEST_F(PrefsToolTest, StoreLockedByAnotherWriterPastTheTimeoutIsReported) {
   ASSERT_EQ(prefs("set SaveTotalScore int 1200").exit_code, 0);

@@ -498,10 +498,14 @@ std::vector<PrefEntry> SqliteStore::entries() const {
 // until the same, so that the rows on either side of one damaged page are both kept.
 Salvage salvage_store(const std::filesystem::path& path) {
   Salvage out;
-  sqlite3* raw = nullptr;
-  const int opened = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-  DbHandle db(raw);
-  if (opened != SQLITE_OK) return out;
+  StoreOptions options;
+  options.access = StoreAccess::ReadOnly;
+  DbHandle db;
+  try {
+    db = open_file(path, options);
+  } catch (const StoreOpenError&) {
+    return out;
+  }
   MemoryStore found;
   std::set<std::string, std::less<>> unreadable;
   for (const char* sql : {"SELECT key, type, value FROM prefs ORDER BY key",
