@@ -20,17 +20,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One folder for the whole run, emptied before each input; in memory when the system has it,
-// since SQLite syncs the file when it closes.
-const fs::path& scratch() {
-  static const fs::path folder = [] {
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+// One folder for the whole run, emptied before each input and removed at exit; in memory when
+// the system has it, since SQLite syncs the file when it closes.
+class Scratch {
+public:
+  Scratch() {
+    const fs::path base =
+        fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     std::string pattern = (base / "hm-store-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] { fs::remove_all(scratch()); });
-    return fs::path(pattern);
-  }();
-  return folder;
+    path_ = pattern;
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+private:
+  fs::path path_;
+};
+
+const fs::path& scratch() {
+  static const Scratch folder;
+  return folder.path();
 }
 
 std::size_t read_everything(const hm::PreferenceBackend& store) {
