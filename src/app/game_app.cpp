@@ -17,6 +17,7 @@
 #include "platform/headless/headless_frontend.hpp"
 #include "platform/headless/input_script.hpp"
 #include "platform/prefs/sqlite_store.hpp"
+#include "platform/prefs/store_lock.hpp"
 #include "progress/end_timer2.hpp"
 
 #ifdef HM_HAS_WINDOW
@@ -26,9 +27,11 @@
 namespace app {
 namespace {
 
-// Exit codes: 1 when the game cannot run here (no data, no display), 2 for bad input.
+// Exit codes: 1 when the game cannot run here (no data, no display), 2 for bad input, 3 when
+// the preference store cannot be used (in use by another game, newer version, not a file).
 constexpr int kCannotRun = 1;
 constexpr int kBadInput = 2;
+constexpr int kStoreUnusable = 3;
 
 // The front end asked for, or none (and a message) when it cannot be had: a run that asked for
 // a window and gets none has nobody watching it, so it does not play headless instead.
@@ -103,11 +106,24 @@ int run_game(const AppOptions& options) {
   int exit_code = 0;
   auto inputs = read_inputs(options, exit_code);
   if (!inputs) return exit_code;
+  // Held for the whole run: a second game on this store would overwrite this one's progress.
+  // Taken before the window opens, so a refused second game never flashes a window.
+  const hm::StoreLock lock(options.store);
+  if (!lock.held()) {
+    std::cerr << "hedra-maze: " << lock.conflict() << "\n";
+    return kStoreUnusable;
+  }
+  if (!lock.note().empty()) hm::log::info("preference store: " + lock.note());
   auto front = make_frontend(options);
   if (!front) return kCannotRun;
   const bool headless = options.headless;
 
-  hm::Preferences prefs(hm::open_store(options.store));
+  hm::OpenedStore store = hm::open_store(options.store);
+  if (!store.backend) {
+    std::cerr << "hedra-maze: " << store.error << "\n";
+    return kStoreUnusable;
+  }
+  hm::Preferences prefs(std::move(store.backend));
   hm::World world(prefs);
   content::register_scenes(world.scenes());
   content::register_procedural_assets(world);

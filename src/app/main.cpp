@@ -138,9 +138,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   options.vsync = !no_vsync;
-  if (prefs->parsed()) {
-    hm::Preferences store(hm::open_store(options.store));
-    return hm::run_prefs_command(prefs->remaining(), store, std::cout, std::cerr);
-  }
+  if (prefs->parsed()) return hm::run_prefs_tool(prefs->remaining(), options.store, std::cout, std::cerr);
   return app::run_game(options);
 }

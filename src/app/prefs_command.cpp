@@ -6,12 +6,16 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/prefs/sqlite_store.hpp"
+
 namespace hm {
 namespace {
 
 constexpr int kOk = 0;
 constexpr int kMissing = 1;
 constexpr int kBadArguments = 2;
+constexpr int kStoreUnusable = 3;
+constexpr int kNotSaved = 4;
 
 constexpr const char* kUsage =
     "usage: prefs list | get KEY | set KEY int|float|string VALUE | delete KEY | reset";
@@ -71,6 +75,60 @@ PrefValue parse_value(const std::string& type, const std::string& word) {
   return value;
 }
 
+// A key as it can be shown on one line: tabs and line breaks written as escapes.
+std::string shown_key(const std::string& key) {
+  std::string out;
+  for (char c : key) {
+    if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// `list` prints one "key<TAB>type<TAB>value" line per key; a key with a tab or line break in it
+// would make that listing ambiguous, so none is ever written from here.
+void check_key(const std::string& key) {
+  if (key.find_first_of("\t\n\r") != std::string::npos) {
+    throw BadArguments("prefs set: key '" + shown_key(key) +
+                       "' contains a tab or line break, which keys may not");
+  }
+}
+
+// A command checked as far as it can be without the store.
+struct Command {
+  std::string name;
+  std::string key;
+  PrefValue value;
+};
+
+Command parse(const std::vector<std::string>& args) {
+  if (args.empty()) throw BadArguments("prefs needs a command");
+  const std::string& name = args[0];
+  if (name == "list" || name == "reset") {
+    expect_words(args, 1, name);
+    return {name, {}, {}};
+  }
+  if (name == "get" || name == "delete") {
+    expect_words(args, 2, name + " KEY");
+    return {name, args[1], {}};
+  }
+  if (name == "set") {
+    expect_words(args, 4, "set KEY int|float|string VALUE");
+    check_key(args[1]);
+    return {name, args[1], parse_value(args[2], args[3])};
+  }
+  throw BadArguments("prefs: unknown command '" + name + "'");
+}
+
+bool changes_store(const Command& command) { return command.name != "list" && command.name != "get"; }
+
 int list(const Preferences& prefs, std::ostream& out) {
   for (const auto& entry : prefs.entries()) {
     out << entry.key << '\t' << type_name(type_of(entry.value)) << '\t'
@@ -96,45 +154,48 @@ void set(Preferences& prefs, const std::string& key, const PrefValue& value) {
   }
 }
 
-int dispatch(const std::vector<std::string>& args, Preferences& prefs, std::ostream& out) {
-  if (args.empty()) throw BadArguments("prefs needs a command");
-  const std::string& command = args[0];
-  if (command == "list") {
-    expect_words(args, 1, "list");
-    return list(prefs, out);
+int execute(const Command& command, Preferences& prefs, std::ostream& out, std::ostream& err) {
+  if (command.name == "list") return list(prefs, out);
+  if (command.name == "get") return get(prefs, command.key, out);
+  if (command.name == "set") set(prefs, command.key, command.value);
+  if (command.name == "delete") prefs.delete_key(command.key);
+  if (command.name == "reset") prefs.delete_all();
+  if (auto problem = prefs.save_problem()) {
+    err << "prefs " << command.name << ": not saved: " << *problem << '\n';
+    return kNotSaved;
   }
-  if (command == "get") {
-    expect_words(args, 2, "get KEY");
-    return get(prefs, args[1], out);
+  return kOk;
+}
+
+std::optional<Command> parse_or_report(const std::vector<std::string>& args, std::ostream& err) {
+  try {
+    return parse(args);
+  } catch (const BadArguments& bad) {
+    err << bad.what() << '\n' << kUsage << '\n';
+    return std::nullopt;
   }
-  if (command == "set") {
-    expect_words(args, 4, "set KEY int|float|string VALUE");
-    set(prefs, args[1], parse_value(args[2], args[3]));
-    return kOk;
-  }
-  if (command == "delete") {
-    expect_words(args, 2, "delete KEY");
-    prefs.delete_key(args[1]);
-    return kOk;
-  }
-  if (command == "reset") {
-    expect_words(args, 1, "reset");
-    prefs.delete_all();
-    return kOk;
-  }
-  throw BadArguments("prefs: unknown command '" + command + "'");
 }
 
 }  // namespace
 
 int run_prefs_command(const std::vector<std::string>& args, Preferences& prefs, std::ostream& out,
                       std::ostream& err) {
-  try {
-    return dispatch(args, prefs, out);
-  } catch (const BadArguments& bad) {
-    err << bad.what() << '\n' << kUsage << '\n';
-    return kBadArguments;
+  const auto command = parse_or_report(args, err);
+  if (!command) return kBadArguments;
+  return execute(*command, prefs, out, err);
+}
+
+int run_prefs_tool(const std::vector<std::string>& args, const std::filesystem::path& store,
+                   std::ostream& out, std::ostream& err) {
+  const auto command = parse_or_report(args, err);
+  if (!command) return kBadArguments;
+  OpenedStore opened = open_store(store, changes_store(*command) ? OpenFor::Writing : OpenFor::Reading);
+  if (!opened.backend) {
+    err << "prefs " << command->name << ": " << opened.error << '\n';
+    return kStoreUnusable;
   }
+  Preferences prefs(std::move(opened.backend));
+  return execute(*command, prefs, out, err);
 }
 
 }  // namespace hm

@@ -146,6 +146,9 @@ TEST_F(PrefsCommandTest, BadArgumentsNameTheBadWordAndChangeNothing) {
       {{"delete"}, "delete is missing"},
       {{"delete", "a", "b"}, "'b'"},
       {{"reset", "now"}, "'now'"},
+      {{"set", "a\tb", "int", "1"}, "key 'a\\tb' contains a tab or line break"},
+      {{"set", "line\n", "string", "x"}, "key 'line\\n' contains a tab or line break"},
+      {{"set", "\r", "float", "1"}, "'\\r'"},
   };
   const std::string before = listing();
   for (const auto& c : cases) {
@@ -156,6 +159,21 @@ TEST_F(PrefsCommandTest, BadArgumentsNameTheBadWordAndChangeNothing) {
     EXPECT_EQ(out.str(), "") << shown;
     EXPECT_EQ(listing(), before) << shown;
   }
+}
+
+// A change the store could not save is a failure with the store's reason, for each command that
+// changes something; reading commands are not affected.
+TEST(PrefsCommandSaveProblemTest, ChangesThatAreNotSavedExitFourWithTheReason) {
+  Preferences prefs{std::make_unique<MemoryStore>("disk full")};
+  const Words changes[] = {{"set", "SaveTotalScore", "int", "5"}, {"delete", "Mute"}, {"reset"}};
+  for (const auto& args : changes) {
+    std::ostringstream out, err;
+    EXPECT_EQ(run_prefs_command(args, prefs, out, err), 4) << args[0];
+    EXPECT_EQ(err.str(), "prefs " + args[0] + ": not saved: disk full\n");
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(run_prefs_command({"list"}, prefs, out, err), 0);
+  EXPECT_EQ(err.str(), "");
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The SQLite backend: what reaches the file, what comes back after a restart or a kill, and how
 // it copes with rows and writes it cannot use.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <csignal>
 #include <limits>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include <sqlite3.h>
@@ -192,7 +194,8 @@ TEST_F(SqliteStoreTest, UnreadableRowsAreSkippedWithOneWarningAndKept) {
   EXPECT_EQ(RawDb(path).rows("SELECT count(*) FROM prefs"), "7");
 }
 
-// When the file refuses writes, the run goes on from the cache and the failure is logged once.
+// When the file refuses writes, the run goes on from the cache, the failure is logged once and
+// save_problem() says why.
 TEST_F(SqliteStoreTest, FailedWritesAreLoggedOnceAndTheRunKeepsItsValues) {
   Preferences prefs = open();
   RawDb(path).exec("DROP TABLE prefs");
@@ -203,9 +206,130 @@ TEST_F(SqliteStoreTest, FailedWritesAreLoggedOnceAndTheRunKeepsItsValues) {
 
   EXPECT_EQ(prefs.get_int("SaveTotalScore"), 70);
   EXPECT_FALSE(prefs.has_key("Mute"));
-  ASSERT_EQ(log::lines().size(), 1u);
-  EXPECT_EQ(log::lines()[0].level, log::Level::Error);
+  const auto errors = std::count_if(log::lines().begin(), log::lines().end(),
+                                    [](const log::Line& line) { return line.level == log::Level::Error; });
+  EXPECT_EQ(errors, 1);
   EXPECT_TRUE(log::contains(path.string()));
+  EXPECT_TRUE(log::contains("progress cannot be saved"));
+  ASSERT_TRUE(prefs.save_problem().has_value());
+  EXPECT_NE(prefs.save_problem()->find("no such table"), std::string::npos) << *prefs.save_problem();
+}
+
+std::size_t errors_logged() {
+  return static_cast<std::size_t>(std::count_if(
+      log::lines().begin(), log::lines().end(),
+      [](const log::Line& line) { return line.level == log::Level::Error; }));
+}
+
+// Another process committing for a second (longer than the old half-second timeout) only
+// delays a write.
+TEST_F(SqliteStoreTest, WriteWaitsOutAnotherWritersCommit) {
+  Preferences prefs = open();
+  RawDb other(path);
+  other.exec("BEGIN IMMEDIATE");
+  other.exec("INSERT INTO prefs VALUES ('Mute', 'string', 'Muting')");
+  std::thread committer([&] {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    other.exec("COMMIT");
+  });
+  prefs.set_int("SaveTotalScore", 40);
+  committer.join();
+
+  EXPECT_FALSE(prefs.save_problem().has_value()) << *prefs.save_problem();
+  EXPECT_EQ(RawDb(path).rows("SELECT key, value FROM prefs ORDER BY key"),
+            "Mute|Muting;SaveTotalScore|40");
+  EXPECT_EQ(errors_logged(), 0u);
+}
+
+// Locked for longer than the timeout: the run keeps its values, save_problem() says why, the
+// failure is logged once for all the keys, and the next write after the lock is gone saves every
+// change that was waiting.
+TEST_F(SqliteStoreTest, WritesThatFailForALockAreReportedOnceAndSavedWhenItIsGone) {
+  StoreOptions options;
+  options.busy_timeout = std::chrono::milliseconds(50);
+  options.retry_pause = std::chrono::milliseconds(0);
+  Preferences prefs(std::make_unique<SqliteStore>(path, options));
+  prefs.set_int("SaveTotalScore", 10);
+  prefs.set_string("Gone", "soon");
+  {
+    RawDb other(path);
+    other.exec("BEGIN IMMEDIATE");
+    prefs.set_int("SaveTotalScore", 20);
+    prefs.set_float("0HScoreLevel0", 41.5f);
+    prefs.delete_key("Gone");
+
+    EXPECT_EQ(prefs.get_int("SaveTotalScore"), 20);
+    EXPECT_FALSE(prefs.has_key("Gone"));
+    ASSERT_TRUE(prefs.save_problem().has_value());
+    EXPECT_EQ(*prefs.save_problem(), "database is locked");
+    EXPECT_EQ(errors_logged(), 1u);
+    EXPECT_TRUE(log::contains("progress cannot be saved"));
+    other.exec("ROLLBACK");
+  }
+  EXPECT_EQ(RawDb(path).rows("SELECT value FROM prefs WHERE key = 'SaveTotalScore'"), "10");
+
+  prefs.set_string("Mute", "Muting");
+
+  EXPECT_FALSE(prefs.save_problem().has_value());
+  EXPECT_EQ(describe(open().entries()), describe(prefs.entries()));
+  EXPECT_EQ(errors_logged(), 1u);
+}
+
+// What one connection commits, another's next read sees: no process keeps serving, or writing
+// back, values from a copy older than the file.
+TEST_F(SqliteStoreTest, ReadsSeeWhatAnotherConnectionCommitted) {
+  Preferences game = open();
+  Preferences tool = open();
+  game.set_int("SaveTotalScore", 100);
+  game.set_string("Mute", "Muting");
+
+  tool.set_int("SaveTotalScore", tool.get_int("SaveTotalScore") + 1000);
+  tool.delete_key("Mute");
+  tool.set_string("Unlocked_Doogie", "UnDo");
+  EXPECT_EQ(game.get_int("SaveTotalScore"), 1100);
+  EXPECT_FALSE(game.has_key("Mute"));
+  EXPECT_EQ(game.get_string("Unlocked_Doogie"), "UnDo");
+
+  game.set_int("SaveTotalScore", game.get_int("SaveTotalScore") + 25);  // a level is finished
+  EXPECT_EQ(tool.get_int("SaveTotalScore"), 1125);
+  tool.delete_all();
+  EXPECT_TRUE(game.entries().empty());
+}
+
+// Two processes adding to the hedra points turn about, each through its own open store, as a
+// game finishing levels and the prefs tool would: no addition is lost.
+TEST_F(SqliteStoreTest, TwoProcessesAddingToOneKeyLoseNothing) {
+  Preferences game = open();
+  game.set_int("SaveTotalScore", 0);
+  int to_child[2], to_parent[2];
+  ASSERT_EQ(pipe(to_child), 0);
+  ASSERT_EQ(pipe(to_parent), 0);
+  constexpr int kRounds = 20;
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    Preferences other = open();
+    char token = 0;
+    for (int i = 0; i < kRounds; ++i) {
+      if (read(to_child[0], &token, 1) != 1) _exit(2);
+      other.set_int("SaveTotalScore", other.get_int("SaveTotalScore") + 1000);
+      if (write(to_parent[1], &token, 1) != 1) _exit(2);
+    }
+    _exit(0);
+  }
+  char token = 'x';
+  for (int i = 0; i < kRounds; ++i) {
+    game.set_int("SaveTotalScore", game.get_int("SaveTotalScore") + 1);
+    ASSERT_EQ(write(to_child[1], &token, 1), 1);
+    ASSERT_EQ(read(to_parent[0], &token, 1), 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  for (int fd : {to_child[0], to_child[1], to_parent[0], to_parent[1]}) close(fd);
+
+  EXPECT_EQ(game.get_int("SaveTotalScore"), kRounds * 1001);
+  EXPECT_EQ(open().get_int("SaveTotalScore"), kRounds * 1001);
 }
 
 }  // namespace

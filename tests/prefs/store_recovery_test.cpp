@@ -1,10 +1,13 @@
-// What open_store() does with a file it cannot use: move a damaged one aside and start afresh,
-// leave anything else alone and run from memory. Nothing is ever deleted or overwritten.
+// What open_store() does with a file it cannot use: for writing, move a damaged or foreign one
+// aside (salvaging what can be read) and start afresh; for reading, and for anything that is not
+// damage (a newer store, a folder, a device), refuse and leave it alone. Nothing is ever deleted
+// or overwritten.
 #include <algorithm>
 #include <ctime>
 #include <regex>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,20 @@ std::vector<fs::path> files_in(const fs::path& dir) {
   std::vector<fs::path> out;
   for (const auto& item : fs::directory_iterator(dir)) out.push_back(item.path());
   std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool ends_with(const std::string& text, std::string_view end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The files in `dir` apart from the journal and shared-memory files any SQLite reader may add.
+std::vector<fs::path> stores_in(const fs::path& dir) {
+  std::vector<fs::path> out;
+  for (const auto& file : files_in(dir)) {
+    const std::string name = file.filename().string();
+    if (!ends_with(name, "-wal") && !ends_with(name, "-shm")) out.push_back(file);
+  }
   return out;
 }
 
@@ -87,10 +104,10 @@ const Damage kDamages[] = {
        make_database(p, {"CREATE TABLE prefs (key TEXT, type TEXT, value)", "PRAGMA user_version=1"});
      }},
     {"our store with a damaged page", damage_a_page},
-    {"newer layout",
+    {"our layout without a version",
      [](const fs::path& p) {
-       make_database(p, {"CREATE TABLE prefs (key TEXT PRIMARY KEY, type TEXT, value)",
-                         "PRAGMA user_version=2"});
+       make_database(p, {"CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL,"
+                         " value) WITHOUT ROWID"});
      }},
 };
 
@@ -100,11 +117,11 @@ TEST_P(DamagedStoreTest, IsMovedAsideWithItsBytesAndAFreshStoreTakesOver) {
   GetParam().make(path);
   const std::string original = read_file(path);
 
-  Preferences prefs(open_store(path));
+  Preferences prefs(open_store(path).backend);
   prefs.set_int("SaveTotalScore", 5);
 
   std::vector<fs::path> moved_files;
-  for (const auto& file : files_in(dir.path())) {
+  for (const auto& file : stores_in(dir.path())) {
     if (file.filename().string().find(".damaged-") != std::string::npos) moved_files.push_back(file);
   }
   ASSERT_EQ(moved_files.size(), 1u);
@@ -112,7 +129,7 @@ TEST_P(DamagedStoreTest, IsMovedAsideWithItsBytesAndAFreshStoreTakesOver) {
   EXPECT_TRUE(std::regex_match(moved.filename().string(),
                                std::regex(R"(preferences\.sqlite\.damaged-\d{8}-\d{6})")))
       << moved;
-  EXPECT_EQ(read_file(moved), original);
+  EXPECT_TRUE(read_file(moved) == original) << "the moved file differs";
 
   ASSERT_EQ(log::lines().size(), 1u);
   EXPECT_EQ(log::lines()[0].level, log::Level::Warning);
@@ -120,6 +137,21 @@ TEST_P(DamagedStoreTest, IsMovedAsideWithItsBytesAndAFreshStoreTakesOver) {
   EXPECT_TRUE(log::contains(moved.string()));
 
   EXPECT_EQ(Preferences(std::make_unique<SqliteStore>(path)).get_int("SaveTotalScore"), 5);
+}
+
+// list and get only look: the file stays where and as it is, and the error says what is wrong.
+TEST_P(DamagedStoreTest, ReadingRefusesItAndMovesNothing) {
+  GetParam().make(path);
+  const std::string original = read_file(path);
+  const auto before = stores_in(dir.path());
+
+  OpenedStore opened = open_store(path, OpenFor::Reading);
+
+  EXPECT_EQ(opened.backend, nullptr);
+  EXPECT_NE(opened.error.find(path.string()), std::string::npos) << opened.error;
+  EXPECT_NE(opened.error.find("left as it is"), std::string::npos) << opened.error;
+  EXPECT_EQ(stores_in(dir.path()), before);
+  EXPECT_TRUE(read_file(path) == original) << "the file changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedStoreTest, ::testing::ValuesIn(kDamages),
@@ -131,46 +163,147 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DamagedStoreTest, ::testing::ValuesIn(kDamages),
 
 TEST_F(OpenStoreTest, EmptyFileBecomesTheStoreWithoutBeingMoved) {
   write_file(path, "");
-  Preferences prefs(open_store(path));
+  Preferences prefs(open_store(path).backend);
   prefs.set_string("Mute", "Muting");
 
   EXPECT_TRUE(log::lines().empty());
   EXPECT_EQ(Preferences(std::make_unique<SqliteStore>(path)).get_string("Mute"), "Muting");
 }
 
-TEST_F(OpenStoreTest, CreatesMissingFolders) {
+TEST_F(OpenStoreTest, CreatesMissingFoldersForWritingButNothingForReading) {
   const fs::path nested = dir / "a" / "b" / "preferences.sqlite";
-  auto backend = open_store(nested);
-  EXPECT_NE(dynamic_cast<SqliteStore*>(backend.get()), nullptr);
+  OpenedStore reading = open_store(nested, OpenFor::Reading);
+  ASSERT_NE(reading.backend, nullptr) << reading.error;
+  EXPECT_TRUE(reading.backend->entries().empty());
+  EXPECT_FALSE(fs::exists(dir / "a"));
+
+  OpenedStore writing = open_store(nested);
+  EXPECT_NE(dynamic_cast<SqliteStore*>(writing.backend.get()), nullptr) << writing.error;
   EXPECT_TRUE(fs::exists(nested));
   EXPECT_TRUE(log::lines().empty());
 }
 
-// A path that cannot hold a store is not damage: it is left as it is, the game runs from memory
-// and says so once.
-TEST_F(OpenStoreTest, UnusablePathFallsBackToMemoryAndTouchesNothing) {
+// One corrupt page loses the keys on that page only: the rest comes over to the fresh store,
+// and the damaged file is kept aside as it was.
+TEST_F(OpenStoreTest, DamagedStoreIsSalvagedIntoTheFreshOne) {
+  constexpr int kKeys = 400;
+  auto value_of = [](int i) { return "value " + std::to_string(i) + std::string(100, 'v'); };
+  {
+    Preferences prefs(std::make_unique<SqliteStore>(path));
+    for (int i = 0; i < kKeys; ++i) prefs.set_string("key " + std::to_string(1000 + i), value_of(i));
+    prefs.set_int("SaveTotalScore", 1200);
+  }
+  std::string bytes = read_file(path);
+  const std::size_t pages = bytes.size() / 4096;
+  ASSERT_GE(pages, 10u);
+  // The last page is a leaf of the table (it was filled last); page 1 is the schema, page 2 the
+  // root of the table.
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>((pages - 4) * 4096),
+            bytes.begin() + static_cast<std::ptrdiff_t>((pages - 3) * 4096), '\x5A');
+  write_file(path, bytes);
+
+  Preferences prefs(open_store(path).backend);
+
+  const auto entries = prefs.entries();
+  EXPECT_GT(entries.size(), kKeys * 8u / 10u);
+  EXPECT_LT(entries.size(), kKeys + 1u);
+  EXPECT_EQ(prefs.get_int("SaveTotalScore"), 1200);
+  for (const auto& entry : entries) {
+    if (entry.key == "SaveTotalScore") continue;
+    const int i = std::stoi(entry.key.substr(4)) - 1000;
+    EXPECT_EQ(std::get<std::string>(entry.value), value_of(i)) << entry.key;
+  }
+  ASSERT_EQ(log::lines().size(), 1u);
+  EXPECT_TRUE(log::contains("salvaged " + std::to_string(entries.size()) + " key(s)"));
+  EXPECT_TRUE(log::contains("pages that could not be read"));
+  EXPECT_EQ(Preferences(std::make_unique<SqliteStore>(path)).entries().size(), entries.size());
+  std::size_t aside = 0;
+  for (const auto& file : stores_in(dir.path())) {
+    if (file.filename().string().find(".damaged-") == std::string::npos) continue;
+    ++aside;
+    EXPECT_TRUE(read_file(file) == bytes) << file;
+  }
+  EXPECT_EQ(aside, 1u);
+}
+
+// A newer game's store may mean something this version cannot read right: it is refused for
+// reading and for writing, and no byte of it or its journal changes.
+TEST_F(OpenStoreTest, StoreOfANewerVersionIsRefusedAndLeftUntouched) {
+  make_database(path, {"PRAGMA journal_mode=WAL",
+                       "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL,"
+                       " value, added_later TEXT) WITHOUT ROWID",
+                       "INSERT INTO prefs VALUES ('SaveTotalScore', 'int', 10, 'x')",
+                       "PRAGMA user_version=2"});
+  const std::string original = read_file(path);
+  const auto before = files_in(dir.path());
+  for (OpenFor purpose : {OpenFor::Reading, OpenFor::Writing}) {
+    OpenedStore opened = open_store(path, purpose);
+    EXPECT_EQ(opened.backend, nullptr);
+    EXPECT_NE(opened.error.find("newer version"), std::string::npos) << opened.error;
+    EXPECT_NE(opened.error.find("layout version 2"), std::string::npos) << opened.error;
+    EXPECT_NE(opened.error.find(path.string()), std::string::npos) << opened.error;
+  }
+  EXPECT_EQ(files_in(dir.path()), before);
+  EXPECT_TRUE(read_file(path) == original) << "the file changed";
+}
+
+// A path that cannot hold a store is an error naming it, for reading and writing alike; nothing
+// there is moved, and there is no store to run on in memory.
+TEST_F(OpenStoreTest, PathThatIsNoFileIsAnErrorAndTouchesNothing) {
   struct Case {
     const char* name;
     fs::path store;
+    const char* says;
   };
   fs::create_directory(dir / "a folder");
   write_file(dir / "a file", "keep me");
-  const Case cases[] = {{"path is a folder", dir / "a folder"},
-                        {"parent is a file", dir / "a file" / "preferences.sqlite"}};
+  ASSERT_EQ(mkfifo((dir / "a fifo").c_str(), 0600), 0);
+  fs::create_symlink("/dev/null", dir / "a device");
+  const Case cases[] = {{"path is a folder", dir / "a folder", "is a folder"},
+                        {"path is a FIFO", dir / "a fifo", "is a FIFO"},
+                        {"path is a device", "/dev/null", "is a character device"},
+                        {"path links to a device", dir / "a device", "is a character device"},
+                        {"parent is a file", dir / "a file" / "preferences.sqlite", "Not a directory"}};
+  const auto before = files_in(dir.path());
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    log::clear();
-    Preferences prefs(open_store(c.store));
-    prefs.set_int("TimesLaunched", 1);
-
-    EXPECT_EQ(prefs.get_int("TimesLaunched"), 1);
-    ASSERT_EQ(log::lines().size(), 1u);
-    EXPECT_EQ(log::lines()[0].level, log::Level::Error);
-    EXPECT_TRUE(log::contains(c.store.string()));
+    for (OpenFor purpose : {OpenFor::Reading, OpenFor::Writing}) {
+      SCOPED_TRACE(std::string(c.name) + (purpose == OpenFor::Reading ? ", reading" : ", writing"));
+      OpenedStore opened = open_store(c.store, purpose);
+      EXPECT_EQ(opened.backend, nullptr);
+      EXPECT_NE(opened.error.find(c.store.string()), std::string::npos) << opened.error;
+      EXPECT_NE(opened.error.find(c.says), std::string::npos) << opened.error;
+    }
   }
-  EXPECT_EQ(files_in(dir.path()), (std::vector<fs::path>{dir / "a file", dir / "a folder"}));
+  EXPECT_EQ(files_in(dir.path()), before);
   EXPECT_TRUE(fs::is_empty(dir / "a folder"));
   EXPECT_EQ(read_file(dir / "a file"), "keep me");
+}
+
+// The link is the player's choice of where the store lives: it stays, and its target is what
+// is written and, when damaged, set aside.
+TEST_F(OpenStoreTest, SymlinkStaysAndItsTargetIsTheStore) {
+  fs::create_directory(dir / "real");
+  const fs::path target = dir / "real" / "prefs.sqlite";
+  fs::create_symlink("real/prefs.sqlite", path);  // dangling until the store is made
+
+  Preferences(open_store(path).backend).set_int("SaveTotalScore", 7);
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_EQ(Preferences(std::make_unique<SqliteStore>(target)).get_int("SaveTotalScore"), 7);
+
+  write_file(target, "not a store");
+  Preferences(open_store(path).backend).set_int("SaveTotalScore", 8);
+
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_EQ(fs::read_symlink(path), fs::path("real/prefs.sqlite"));
+  EXPECT_EQ(Preferences(std::make_unique<SqliteStore>(target)).get_int("SaveTotalScore"), 8);
+  std::size_t aside = 0;
+  for (const auto& file : stores_in(dir / "real")) {
+    if (file.filename().string().find("prefs.sqlite.damaged-") == std::string::npos) continue;
+    ++aside;
+    EXPECT_EQ(read_file(file), "not a store");
+  }
+  EXPECT_EQ(aside, 1u);
+  EXPECT_TRUE(log::contains(target.string()));
 }
 
 std::chrono::system_clock::time_point local_time(int year, int month, int day, int hour, int minute,

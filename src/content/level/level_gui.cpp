@@ -4,6 +4,7 @@
 #include "content/ui_pieces.hpp"
 #include "platform/core/world.hpp"
 #include "platform/input/joystick.hpp"
+#include "platform/prefs/preferences.hpp"
 
 namespace content {
 namespace {
@@ -47,6 +48,19 @@ void build_end_panel(hm::World& world, hm::Object& canvas, LevelGui& gui) {
   gui.end_panel = &panel;
 }
 
+// A small line at the bottom of the screen while progress cannot be saved, saying why (the store
+// logs the failure itself, once). Empty while all is well.
+class SaveProblemNotice : public hm::Component {
+public:
+  hm::Text* text = nullptr;
+
+  void on_frame() override {
+    const auto problem = prefs().save_problem();
+    std::string shown = problem ? "Progress cannot be saved: " + *problem : std::string();
+    if (text->text != shown) text->text = std::move(shown);
+  }
+};
+
 }  // namespace
 
 LevelGui build_level_gui(hm::World& world) {
@@ -62,6 +76,9 @@ LevelGui build_level_gui(hm::World& world) {
   gui.jump_button = &round_button(world, canvas, "Jump_Joy", {{1, 0}, {-60, 60}, {170, 170}}, "JUMP");
   gui.turn_button = &round_button(world, canvas, "Joystick_180button", {{1, 0}, {-250, 60}, {120, 120}}, "180");
   build_end_panel(world, canvas, gui);
+  auto& notice = canvas.add<SaveProblemNotice>();
+  notice.text = &label(world, canvas, "SaveProblemText", {{0.5f, 0.0f}, {0, 12}, {1100, 30}}, 22);
+  notice.text->rich = false;
   return gui;
 }
 

@@ -71,4 +71,6 @@ std::optional<PrefValue> Preferences::value(std::string_view key) const {
   return backend_->read(key);
 }
 
+std::optional<std::string> Preferences::save_problem() const { return backend_->save_problem(); }
+
 }  // namespace hm

@@ -8,7 +8,8 @@
 //  - a write is visible to every later read at once and, for the durable backend, is on disk
 //    before the call returns (so a crash of the process right after loses nothing);
 //  - nothing here throws at the game: a store that cannot be written logs one line and keeps
-//    serving from its cache, so the run goes on.
+//    serving from its cache, so the run goes on; save_problem() then says why progress is not
+//    being saved, so the game can show it.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -40,6 +41,9 @@ public:
   virtual void erase(std::string_view key) = 0;
   virtual void erase_all() = 0;
   virtual std::vector<PrefEntry> entries() const = 0;  // sorted by key
+  // Why changes are not reaching durable storage right now (a write failed, the store is
+  // read-only or memory-only); nullopt while everything written is saved.
+  virtual std::optional<std::string> save_problem() const { return std::nullopt; }
 };
 
 // The nine operations the game uses, plus listing and reset for the support tool.
@@ -60,6 +64,8 @@ public:
   void delete_all();
   std::vector<PrefEntry> entries() const;
   std::optional<PrefValue> value(std::string_view key) const;
+  // See PreferenceBackend::save_problem(): a short reason such as "database is locked".
+  std::optional<std::string> save_problem() const;
 
 private:
   std::unique_ptr<PreferenceBackend> backend_;

@@ -42,6 +42,19 @@ fs::path store_path_for(const std::optional<std::string>& xdg_data_home,
   return fs::path(kFolder) / kFile;
 }
 
+fs::path store_file_behind(const fs::path& path) {
+  constexpr int kMaxLinks = 40;  // as the kernel's own limit
+  fs::path file = path;
+  for (int hop = 0; hop < kMaxLinks; ++hop) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(file, error))) return file;
+    const fs::path target = fs::read_symlink(file, error);
+    if (error) return file;
+    file = target.is_absolute() ? target : file.parent_path() / target;
+  }
+  return path;
+}
+
 fs::path default_store_path() {
   std::optional<std::string> home = environment("HOME");
   if (!usable(home)) home = password_home();

@@ -16,4 +16,9 @@ std::filesystem::path default_store_path();
 std::filesystem::path store_path_for(const std::optional<std::string>& xdg_data_home,
                                      const std::optional<std::string>& home);
 
+// The file a store path names: the path itself, or for a symlink (even a dangling one) the file
+// at the end of its chain of links. That file is what is opened, locked and set aside, so that
+// the link itself stays in place. A chain that loops gives the path unchanged.
+std::filesystem::path store_file_behind(const std::filesystem::path& path);
+
 }  // namespace hm

@@ -1,0 +1,44 @@
+#include "platform/prefs/store_lock.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "platform/prefs/store_location.hpp"
+
+namespace hm {
+
+StoreLock::StoreLock(const std::filesystem::path& store) {
+  const std::filesystem::path file = store_file_behind(store);
+  lock_path_ = file;
+  lock_path_ += ".lock";
+  std::error_code ignored;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
+  fd_ = ::open(lock_path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0) fd_ = ::open(lock_path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) {
+    note_ = "no lock file '" + lock_path_.string() + "' (" + std::strerror(errno) + ")";
+    return;
+  }
+  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EWOULDBLOCK) {
+      conflict_ = "the preference store '" + store.string() +
+                  "' is in use by another running game (it holds '" + lock_path_.string() +
+                  "'); close that game first";
+    } else {
+      note_ = "cannot lock '" + lock_path_.string() + "' (" + std::strerror(errno) + ")";
+    }
+    ::close(fd_);
+    fd_ = -1;
+    return;
+  }
+}
+
+StoreLock::~StoreLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+}  // namespace hm
