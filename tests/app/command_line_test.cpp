@@ -72,7 +72,19 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandLineErrors,
                          ::testing::Values(BadArguments{"--frames x", "\"x\""}, BadArguments{"--windowed 12x", "12x"},
                                            BadArguments{"--level 9", "9"}, BadArguments{"--max-seconds -3", "-3"},
                                            BadArguments{"--bogus", "--bogus"},
-                                           BadArguments{"prefs set K int 12x", "12x"}));
+                                           BadArguments{"prefs set K int 12x", "12x"}),
+                         [](const auto& p) {
+                           // The letters and digits of the arguments, each other run of characters one '_'.
+                           std::string name;
+                           for (const char c : std::string_view(p.param.arguments)) {
+                             if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+                               name += c;
+                             else if (!name.empty() && name.back() != '_')
+                               name += '_';
+                           }
+                           if (!name.empty() && name.back() == '_') name.pop_back();
+                           return name;
+                         });
 
 TEST_F(CommandLine, VersionAndHelp) {
   EXPECT_EQ(run("--version").out.rfind("hedra-maze ", 0), 0u);

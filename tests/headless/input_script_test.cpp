@@ -51,7 +51,19 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"{\"joystick\": [1]}", "[x, y]"}, BadLine{"{\"joystick\": [\"a\", 1]}", "number"},
                       BadLine{"{\"repeat\": 0}", "repeat"}, BadLine{"{\"jump\": true}", "unknown key \"jump\""},
                       BadLine{"{\"touches\": [{\"phase\": \"wiggle\"}]}", "wiggle"},
-                      BadLine{"{\"press\": [3]}", "list of names"}));
+                      BadLine{"{\"press\": [3]}", "list of names"}),
+    [](const auto& p) {
+      // The letters and digits of the line, each other run of characters one '_'.
+      std::string name;
+      for (const char c : std::string_view(p.param.text)) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+          name += c;
+        else if (!name.empty() && name.back() != '_')
+          name += '_';
+      }
+      if (!name.empty() && name.back() == '_') name.pop_back();
+      return name;
+    });
 
 TEST(InputScript, PlaysFramesIntoTheInputModel) {
   hm::Harness h;

@@ -70,7 +70,8 @@ TEST_P(EveryLevel, HasItsOwnLimits) {
 INSTANTIATE_TEST_SUITE_P(Table, EveryLevel,
                          ::testing::Values(Limits{1, 270, 150}, Limits{2, 300, 210}, Limits{3, 300, 210},
                                            Limits{4, 420, 240}, Limits{5, 510, 360}, Limits{6, 570, 390},
-                                           Limits{7, 810, 570}, Limits{8, 420, 240}));
+                                           Limits{7, 810, 570}, Limits{8, 420, 240}),
+                         [](const auto& p) { return "Level" + std::to_string(p.param.level_index); });
 
 // The menu's level choosers, each with its star board below it.
 class MenuStars : public ::testing::Test {
