@@ -68,6 +68,8 @@ TEST_P(CommandLineErrors, ExitTwoWithAMessageNamingTheValue) {
   EXPECT_NE(r.out.find(message), std::string::npos) << r.out;
 }
 
+void PrintTo(const BadArguments& c, std::ostream* out) { *out << '"' << c.arguments << '"'; }
+
 INSTANTIATE_TEST_SUITE_P(Table, CommandLineErrors,
                          ::testing::Values(BadArguments{"--frames x", "\"x\""}, BadArguments{"--windowed 12x", "12x"},
                                            BadArguments{"--level 9", "9"}, BadArguments{"--max-seconds -3", "-3"},

@@ -21,6 +21,8 @@ TEST_P(JoystickTowards, PushesTheStickRelativeToTheCamera) {
   EXPECT_NEAR(stick.y, c.expected.y, 1e-5f);
 }
 
+void PrintTo(const StickCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Table, JoystickTowards,
     ::testing::Values(StickCase{"straight_ahead", {0, 0, 5}, {0, 0, 1}, {0, 1}},

@@ -45,6 +45,8 @@ TEST_P(InputScriptErrors, NameTheFileAndLine) {
   EXPECT_NE(error->message.find(expected), std::string::npos) << error->message;
 }
 
+void PrintTo(const BadLine& c, std::ostream* out) { *out << c.text; }
+
 INSTANTIATE_TEST_SUITE_P(
     Table, InputScriptErrors,
     ::testing::Values(BadLine{"{\"joystick\": [0, 1}", "not valid JSON"}, BadLine{"[1, 2]", "JSON object"},

@@ -80,6 +80,10 @@ TEST_P(MoverSlides, StopsAtTheWallAndKeepsTheAlongWallPart) {
   EXPECT_FALSE(r.is_grounded());
 }
 
+void PrintTo(const SlideCase& c, std::ostream* out) {
+  *out << "wall yaw " << c.wall_yaw << ", approach " << c.approach;
+}
+
 INSTANTIATE_TEST_SUITE_P(Angles, MoverSlides,
                          ::testing::Values(SlideCase{0, 0}, SlideCase{0, 30}, SlideCase{0, 60},
                                            SlideCase{0, 80}, SlideCase{30, 45},
@@ -122,6 +126,8 @@ TEST_P(MoverObstacles, StopsWhereItsSkinMeetsTheObstacle) {
   EXPECT_NEAR(position_of(r).x, 0.0f, 1e-4f);
 }
 
+void PrintTo(const Obstacle& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, MoverObstacles,
     ::testing::Values(Obstacle{"Box", ObstacleKind::Box, 2 - kRest},
@@ -150,6 +156,11 @@ TEST_P(MoverAtSpeed, NeverPassesAThinWall) {
     ASSERT_LE(position_of(r).z, rest_z + 1e-3f) << "after move " << i;
   }
   EXPECT_NEAR(position_of(r).z, rest_z, 2e-3f);
+}
+
+void PrintTo(const TunnelCase& c, std::ostream* out) {
+  *out << "move (" << c.per_move.x << ", " << c.per_move.y << ", " << c.per_move.z << ") from z " << c.start_z
+       << ", radius " << c.radius;
 }
 
 // 30 units/s over a 0.02 s step is 0.6 per move; the start offsets put the wall at every point
@@ -214,6 +225,10 @@ TEST_P(MoverOnGround, IsGroundedOnWalkableSlopesOnly) {
   } else {
     EXPECT_GT(std::fabs(position_of(r).x - landed.x), 0.1f) << "slides down a steep slope";
   }
+}
+
+void PrintTo(const GroundCase& c, std::ostream* out) {
+  *out << "tilt " << c.tilt << (c.grounded ? ", grounded" : ", slides");
 }
 
 INSTANTIATE_TEST_SUITE_P(Slopes, MoverOnGround,

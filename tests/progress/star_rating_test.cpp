@@ -31,6 +31,8 @@ TEST_P(StarRating, ByTheLevelsTwoThresholds) {
   EXPECT_EQ(game::stars_for_time(c.level_index, c.seconds, StarView::Menu), c.menu);
 }
 
+void PrintTo(const RatingCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Table, StarRating,
     ::testing::Values(RatingCase{"L1_AtThreeStarLimit", 1, 150.0f, 3, 3},
@@ -66,6 +68,8 @@ TEST_P(EveryLevel, HasItsOwnLimits) {
   EXPECT_EQ(rate(c.t1 - 0.5f), 2);
   EXPECT_EQ(rate(c.t1), 1);
 }
+
+void PrintTo(const Limits& c, std::ostream* out) { *out << "level " << c.level_index; }
 
 INSTANTIATE_TEST_SUITE_P(Table, EveryLevel,
                          ::testing::Values(Limits{1, 270, 150}, Limits{2, 300, 210}, Limits{3, 300, 210},
@@ -125,6 +129,10 @@ TEST_P(MenuChooser, ShowsTheStarsOfItsLevelsBestTime) {
   }
   open_menu();
   EXPECT_EQ(texture_of(c.chooser), c.texture);
+}
+
+void PrintTo(const ChooserCase& c, std::ostream* out) {
+  *out << c.chooser << " best " << (c.best ? std::to_string(*c.best) : "none");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MenuChooser,
