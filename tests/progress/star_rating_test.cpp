@@ -132,7 +132,8 @@ TEST_P(MenuChooser, ShowsTheStarsOfItsLevelsBestTime) {
 }
 
 void PrintTo(const ChooserCase& c, std::ostream* out) {
-  *out << c.chooser << " best " << (c.best ? std::to_string(*c.best) : "none");
+  *out << c.chooser << ", best ";
+  if (c.best) *out << *c.best << " s"; else *out << "none";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MenuChooser,
