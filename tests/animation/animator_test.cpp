@@ -133,6 +133,8 @@ TEST_P(Keyframes, InterpolateBetweenKeysAndWrapOrHoldAtTheEnd) {
   EXPECT_NEAR(glm::length(arm->transform.local_position - kArmRest), 0, 1e-6f) << "rotation keys leave the place";
 }
 
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(Table, Keyframes,
                          ::testing::Values(KeyCase{"start", true, 0, 0}, KeyCase{"between", true, 0.5f, 45},
                                            KeyCase{"loop_wraps", true, 1.25f, 22.5f},

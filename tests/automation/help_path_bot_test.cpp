@@ -5,6 +5,7 @@
 namespace {
 
 struct StickCase {
+  const char* name;
   hm::Vec3 direction;
   hm::Vec3 camera_forward;
   hm::Vec2 expected;
@@ -20,12 +21,15 @@ TEST_P(JoystickTowards, PushesTheStickRelativeToTheCamera) {
   EXPECT_NEAR(stick.y, c.expected.y, 1e-5f);
 }
 
+void PrintTo(const StickCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Table, JoystickTowards,
-    ::testing::Values(StickCase{{0, 0, 5}, {0, 0, 1}, {0, 1}},      // straight ahead
-                      StickCase{{3, 0, 0}, {0, 0, 1}, {1, 0}},      // to the right
-                      StickCase{{0, 0, -1}, {0, 0, 1}, {0, -1}},    // back towards the camera
-                      StickCase{{0, 0, 1}, {1, 0, 0}, {-1, 0}},     // camera looks along +x
-                      StickCase{{1, 4, 1}, {0, -0.5f, 1}, {0.70710678f, 0.70710678f}},  // heights ignored
-                      StickCase{{0, 2, 0}, {0, 0, 1}, {0, 0}}));    // nothing to walk
+    ::testing::Values(StickCase{"straight_ahead", {0, 0, 5}, {0, 0, 1}, {0, 1}},
+                      StickCase{"to_the_right", {3, 0, 0}, {0, 0, 1}, {1, 0}},
+                      StickCase{"back_towards_the_camera", {0, 0, -1}, {0, 0, 1}, {0, -1}},
+                      StickCase{"camera_looks_along_x", {0, 0, 1}, {1, 0, 0}, {-1, 0}},
+                      StickCase{"heights_ignored", {1, 4, 1}, {0, -0.5f, 1}, {0.70710678f, 0.70710678f}},
+                      StickCase{"nothing_to_walk", {0, 2, 0}, {0, 0, 1}, {0, 0}}),
+    [](const auto& p) { return std::string(p.param.name); });
 }  // namespace

@@ -45,6 +45,7 @@ TEST_P(BotRun, FinishesTheMazeWithThreeStars) {
   EXPECT_EQ(h.prefs().has_key("ShowRateRequest"), n == 0 || n == 2 || n == 4 || n == 7);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryMaze, BotRun, ::testing::Range(content::kFirstLevelIndex, content::kLastLevelIndex + 1));
+INSTANTIATE_TEST_SUITE_P(EveryMaze, BotRun, ::testing::Range(content::kFirstLevelIndex, content::kLastLevelIndex + 1),
+                         [](const auto& p) { return "Level" + std::to_string(p.param); });
 
 }  // namespace

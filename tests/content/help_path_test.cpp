@@ -113,6 +113,8 @@ TEST_P(UnusableMaze, IsRefusedAtTheExit) {
   EXPECT_EQ(path.error().message, c.message);
 }
 
+void PrintTo(const UnusableCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Table, UnusableMaze,
     ::testing::Values(UnusableCase{"ExitWalledOff",

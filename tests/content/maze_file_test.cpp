@@ -187,6 +187,8 @@ TEST_P(BrokenMaze, NamesTheFileLineAndColumn) {
   EXPECT_EQ(e.message.substr(0, std::string(c.message).size()), c.message) << e.to_string();
 }
 
+void PrintTo(const BrokenCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Table, BrokenMaze,
     ::testing::Values(

@@ -64,6 +64,8 @@ TEST_P(FirstFrame, EnablesGesturesAndPlacesASwipeModeCharacterOnTheActiveSpawn) 
   EXPECT_NEAR(glm::length(player->transform.position() - c.starts_at), 0, 1e-5f);
 }
 
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Table, FirstFrame,
     ::testing::Values(StartCase{"swipe_with_spawn", false, true, true, {-2, 1, 7}},

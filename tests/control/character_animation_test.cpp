@@ -62,6 +62,8 @@ TEST_P(JumpAnimation, ShowsJumpInTheAirAndReturnsToTheGroundClipOnLanding) {
   EXPECT_EQ(h.world().running_sequences(), 0u) << "the after-jump sequence ended on landing";
 }
 
+void PrintTo(const JumpCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(Table, JumpAnimation,
                          ::testing::Values(JumpCase{"from_a_run", true, "run"},
                                            JumpCase{"from_standing", false, "idle"}),
@@ -112,6 +114,8 @@ TEST_P(JumpWithoutLift, GoesStraightBackToTheGroundClip) {
   EXPECT_EQ(animator->weight("jump"), 0.0f);
   EXPECT_EQ(animator->running(), std::vector<std::string>{c.clip});
 }
+
+void PrintTo(const NoLiftCase& c, std::ostream* out) { *out << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(Table, JumpWithoutLift,
                          ::testing::Values(NoLiftCase{"running", {0, 1}, "run"}, NoLiftCase{"standing", {0, 0}, "idle"}),

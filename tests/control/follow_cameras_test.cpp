@@ -71,6 +71,8 @@ TEST_P(BumperWall, TheCameraSettlesInFrontOfAnyWallWithinReachAndNeverBehindIt) 
   EXPECT_NEAR(at.z, c.settles_at.z, 1e-3f);
 }
 
+void PrintTo(const BumperCase& c, std::ostream* out) { *out << c.name; }
+
 // Wanted point: height 1 above and distance 3 behind the player's origin (0, 1, 0). Against a
 // wall, y eases towards 1 above the hit with a tenth of the wanted height mixed in each step.
 INSTANTIATE_TEST_SUITE_P(

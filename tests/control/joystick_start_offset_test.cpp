@@ -45,6 +45,8 @@ TEST_P(JoystickStartOffset, MovesThePlayerAlongWorldZOnlyOnLevelsOneAndThreeInJo
   EXPECT_NEAR(player->transform.position().z, 4 + c.extra_z, 1e-4f) << "once, on the first frame";
 }
 
+void PrintTo(const OffsetCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(Table, JoystickStartOffset,
                          ::testing::Values(OffsetCase{"level1_joystick", 1, true, 19},
                                            OffsetCase{"level3_joystick", 3, true, 5},

@@ -36,6 +36,8 @@ TEST_P(SpeedSetUp, TheFirstMatchingKeySetsSpeedAndStartSpeed) {
   EXPECT_EQ(controller->startSpeed, c.speed);
 }
 
+void PrintTo(const SpeedCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Table, SpeedSetUp,
     ::testing::Values(SpeedCase{"nothing_selected", {}, 4.5f},
@@ -92,6 +94,8 @@ TEST_P(StickDirection, MovesAlongTheCameraAxesAndTurnsTheModel) {
   EXPECT_NEAR(moved.z, c.stick.y * 4.5f * kDt, 1e-4f);
   EXPECT_NEAR(model_yaw(), c.yaw, 1e-3f);
 }
+
+void PrintTo(const StickCase& c, std::ostream* out) { *out << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(Table, StickDirection,
                          ::testing::Values(StickCase{"up", {0, 1}, 0}, StickCase{"right", {1, 0}, 90},
@@ -239,6 +243,8 @@ TEST_P(StepBackStep, OneStepMovesTheDummyAsTheStickAndStateSay) {
   EXPECT_EQ(controller->cameraStepBack, c.expected_stepped_back);
 }
 
+void PrintTo(const StepBackCase& c, std::ostream* out) { *out << c.name; }
+
 // 5 units per second at 0.02 s per step: 0.1 per step.
 INSTANTIATE_TEST_SUITE_P(
     Table, StepBackStep,
@@ -348,6 +354,8 @@ TEST_P(InstantFlip, TurnsPlayerAndCameraOnlyWhenPulledWellBack) {
   EXPECT_NEAR(turner->transform.euler_angles().y, c.flips ? 180 : 0, 1e-3f);
   EXPECT_NEAR(camera->transform.euler_angles().y, c.flips ? 180 : 0, 1e-3f);
 }
+
+void PrintTo(const FlipCase& c, std::ostream* out) { *out << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(Table, InstantFlip,
                          ::testing::Values(FlipCase{"full_pull", -1, true}, FlipCase{"just_past", -0.7f, true},

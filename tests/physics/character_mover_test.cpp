@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <string>
 
 #include "physics/physics_fixture.hpp"
 
@@ -40,6 +42,15 @@ protected:
   hm::Vec3 position_of(const hm::CharacterMover& m) const { return m.transform().position(); }
 };
 
+// A number as part of a case name, which holds only letters, digits and '_': -0.25 is "minus0p25".
+std::string name_part(float value) {
+  std::ostringstream text;
+  text << value;
+  std::string name;
+  for (const char c : text.str()) name += c == '-' ? "minus" : c == '.' ? "p" : std::string(1, c);
+  return name;
+}
+
 struct SlideCase {
   float wall_yaw;      // the wall faces the runner from this heading
   float approach;      // angle between the move and the wall's normal, degrees
@@ -69,10 +80,17 @@ TEST_P(MoverSlides, StopsAtTheWallAndKeepsTheAlongWallPart) {
   EXPECT_FALSE(r.is_grounded());
 }
 
+void PrintTo(const SlideCase& c, std::ostream* out) {
+  *out << "wall yaw " << c.wall_yaw << ", approach " << c.approach;
+}
+
 INSTANTIATE_TEST_SUITE_P(Angles, MoverSlides,
                          ::testing::Values(SlideCase{0, 0}, SlideCase{0, 30}, SlideCase{0, 60},
                                            SlideCase{0, 80}, SlideCase{30, 45},
-                                           SlideCase{-60, 20}, SlideCase{90, 70}));
+                                           SlideCase{-60, 20}, SlideCase{90, 70}),
+                         [](const auto& p) {
+                           return "Wall" + name_part(p.param.wall_yaw) + "_Approach" + name_part(p.param.approach);
+                         });
 
 TEST_F(MoverTest, StopsInACornerAgainstBothWalls) {
   box("North", {0, 0, 2.1f}, {10, 3, 0.2f});
@@ -108,6 +126,8 @@ TEST_P(MoverObstacles, StopsWhereItsSkinMeetsTheObstacle) {
   EXPECT_NEAR(position_of(r).x, 0.0f, 1e-4f);
 }
 
+void PrintTo(const Obstacle& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, MoverObstacles,
     ::testing::Values(Obstacle{"Box", ObstacleKind::Box, 2 - kRest},
@@ -138,6 +158,11 @@ TEST_P(MoverAtSpeed, NeverPassesAThinWall) {
   EXPECT_NEAR(position_of(r).z, rest_z, 2e-3f);
 }
 
+void PrintTo(const TunnelCase& c, std::ostream* out) {
+  *out << "move (" << c.per_move.x << ", " << c.per_move.y << ", " << c.per_move.z << ") from z " << c.start_z
+       << ", radius " << c.radius;
+}
+
 // 30 units/s over a 0.02 s step is 0.6 per move; the start offsets put the wall at every point
 // of a move. A thin runner would pass the wall within one unsplit move; the last case crosses
 // the whole distance in a single call.
@@ -147,7 +172,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TunnelCase{{0, 0, 0.6f}, 0.55f}, TunnelCase{{0.42f, 0, 0.42f}, 0.2f},
                       TunnelCase{{0, -0.1f, 0.6f}, 0.33f}, TunnelCase{{0, 0, 0.6f}, 0.0f, 0.2f},
                       TunnelCase{{0, 0, 0.6f}, 0.1f, 0.2f}, TunnelCase{{0, 0, 0.6f}, 0.3f, 0.2f},
-                      TunnelCase{{0, 0, 0.6f}, 0.45f, 0.2f}, TunnelCase{{0, 0, 20}, 0.0f}));
+                      TunnelCase{{0, 0, 0.6f}, 0.45f, 0.2f}, TunnelCase{{0, 0, 20}, 0.0f}),
+    [](const auto& p) {
+      const TunnelCase& c = p.param;
+      return "Move_" + name_part(c.per_move.x) + "_" + name_part(c.per_move.y) + "_" + name_part(c.per_move.z) +
+             "_From_" + name_part(c.start_z) + "_Radius_" + name_part(c.radius);
+    });
 
 TEST_F(MoverTest, VelocityIsTheActualDisplacementOverTheStep) {
   box("Wall", {0, 0, 3.1f}, {40, 3, 0.2f});
@@ -197,10 +227,17 @@ TEST_P(MoverOnGround, IsGroundedOnWalkableSlopesOnly) {
   }
 }
 
+void PrintTo(const GroundCase& c, std::ostream* out) {
+  *out << "tilt " << c.tilt << (c.grounded ? ", grounded" : ", slides");
+}
+
 INSTANTIATE_TEST_SUITE_P(Slopes, MoverOnGround,
                          ::testing::Values(GroundCase{0, true}, GroundCase{30, true},
                                            GroundCase{-44, true}, GroundCase{50, false},
-                                           GroundCase{-70, false}));
+                                           GroundCase{-70, false}),
+                         [](const auto& p) {
+                           return "Tilt" + name_part(p.param.tilt) + (p.param.grounded ? "_Grounded" : "_Slides");
+                         });
 
 TEST_F(MoverTest, GroundedOnlyForMovesThatPressOnTheFloor) {
   box("Floor", {0, -0.5f, 0}, {20, 1, 20});  // top at y = 0

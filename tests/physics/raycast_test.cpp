@@ -50,6 +50,8 @@ TEST_P(RayAgainstShape, ReportsEntryPointNormalAndObject) {
 
 const float kHalfRoot2 = std::sqrt(0.5f);
 
+void PrintTo(const RayCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Table, RayAgainstShape,
     ::testing::Values(

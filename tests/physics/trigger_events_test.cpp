@@ -140,6 +140,8 @@ TEST_P(TriggerWithdrawal, EndsTheOverlapWithoutLeaveAndRejoinsWithEnter) {
   EXPECT_THAT(take(), ElementsAre("Gem enter Runner/Player", "Runner enter Gem/Gem"));
 }
 
+void PrintTo(const Withdrawal& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Ways, TriggerWithdrawal,
     ::testing::Values(
@@ -259,6 +261,8 @@ constexpr auto kSphere = hm::ShapeKind::Sphere;
 constexpr auto kCapsule = hm::ShapeKind::Capsule;
 const hm::Vec3 kUnit{1, 1, 1};
 const hm::Vec3 kYaw45{0, 45, 0};
+
+void PrintTo(const OverlapCase& c, std::ostream* out) { *out << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TriggerShapes,

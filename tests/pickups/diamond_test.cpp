@@ -90,6 +90,8 @@ TEST_P(JoystickBoost, SpeedReturnsToTheStartSpeedAfterSevenSecondsAsTheDiamondGo
   EXPECT_EQ(joystick->speed, start);
 }
 
+void PrintTo(const JoystickCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(Table, JoystickBoost,
                          ::testing::Values(JoystickCase{"VisiblePartFirst", false, false},
                                            JoystickCase{"JoystickSideFirst", false, true},

@@ -94,6 +94,8 @@ TEST_P(NotThePlayer, TakesNothing) {
   EXPECT_TRUE(burst_of("Pickup")->active_self());
 }
 
+void PrintTo(const Passer& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(Table, NotThePlayer,
                          ::testing::Values(Passer{"GemByGhost", test::Pickup::Gem, "Ghost"},
                                            Passer{"GemByUntagged", test::Pickup::Gem, ""},

@@ -62,6 +62,8 @@ TEST_P(SpinWhileSeen, OnlyPickupsACameraSeesTurnAboutTheVertical) {
   EXPECT_NEAR(turned(unseen_yaw, yaw_of(unseen)), c.rate * 0.5f, 1e-3f);
 }
 
+void PrintTo(const SpinCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(Table, SpinWhileSeen,
                          ::testing::Values(SpinCase{"Gem", test::Pickup::Gem, 20},
                                            SpinCase{"Blue", test::Pickup::Blue, 50},
@@ -121,6 +123,8 @@ TEST_P(FlyStep, AtMostThirtyUnitsASecondAndExactlyOnTheTargetWhenNearer) {
   }
   EXPECT_EQ(burst.transform.position(), taken_at) << "the burst stays where the pickup was taken";
 }
+
+void PrintTo(const FlyCase& c, std::ostream* out) { *out << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FlyStep,

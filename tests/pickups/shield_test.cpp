@@ -125,6 +125,8 @@ TEST_P(ShieldAtLevelStart, ComesFromTheStoredItemNotFromThePreviousLevel) {
   EXPECT_EQ(game::GemBlue::shieldOnBool.get(), c.shield_on_after) << "the old gem's timer ended with its scene";
 }
 
+void PrintTo(const LevelStart& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(Table, ShieldAtLevelStart,
                          ::testing::Values(LevelStart{"NoItem", false, true, false},
                                            LevelStart{"Item", true, true, true},

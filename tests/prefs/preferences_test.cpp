@@ -33,7 +33,13 @@ protected:
 };
 
 using Backends = ::testing::Types<MemoryBackend, SqliteBackend>;
-TYPED_TEST_SUITE(PreferencesTest, Backends);
+struct BackendName {
+  template <typename Backend>
+  static std::string GetName(int) {
+    return std::is_same_v<Backend, MemoryBackend> ? "Memory" : "Sqlite";
+  }
+};
+TYPED_TEST_SUITE(PreferencesTest, Backends, BackendName);
 
 void write(Preferences& prefs, std::string_view key, const PrefValue& value) {
   if (const auto* number = std::get_if<std::int32_t>(&value)) prefs.set_int(key, *number);

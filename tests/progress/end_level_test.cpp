@@ -84,6 +84,8 @@ TEST_P(EndPanelStars, ShowTheRunsRatingWithOneEffectPerStar) {
   for (int i = 0; i < c.effects; ++i) EXPECT_TRUE(effects[i]->active_self()) << "effects go in order";
 }
 
+void PrintTo(const StarsCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(Table, EndPanelStars,
                          ::testing::Values(StarsCase{"L1_150", "level0", 1, 150.0f, "star3", 3},
                                            StarsCase{"L1_150_5", "level0", 1, 150.5f, "star2", 2},
@@ -148,6 +150,8 @@ TEST_P(LevelPoints, PointsTheLevelHoldsComeFromItsIndex) {
   EXPECT_EQ(end->whatLevelID, c.level_index);
   EXPECT_EQ(end->PointsGem, c.expected);
 }
+
+void PrintTo(const PointsCase& c, std::ostream* out) { *out << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(Table, LevelPoints,
                          ::testing::Values(PointsCase{"First", "level0", 1, std::nullopt, 0, 100},

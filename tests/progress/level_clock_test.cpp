@@ -16,10 +16,13 @@ TEST_P(ClockText, HoursPlainMinutesAndSecondsTwoDigits) {
   EXPECT_EQ(game::clock_text(elapsed / 3600, (elapsed / 60) % 60, elapsed % 60), text);
 }
 
+void PrintTo(const ClockTextCase& c, std::ostream* out) { *out << c.elapsed_seconds << " s"; }
+
 INSTANTIATE_TEST_SUITE_P(Table, ClockText,
                          ::testing::Values(ClockTextCase{0, "0:00:00"}, ClockTextCase{61, "0:01:01"},
                                            ClockTextCase{3725, "1:02:05"}, ClockTextCase{35999, "9:59:59"},
-                                           ClockTextCase{36000, "10:00:00"}));
+                                           ClockTextCase{36000, "10:00:00"}),
+                         [](const auto& p) { return "At" + std::to_string(p.param.elapsed_seconds) + "s"; });
 
 using LevelClock = test::MinimalLevel;
 

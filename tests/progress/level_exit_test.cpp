@@ -66,6 +66,8 @@ TEST_P(BestTimeRecord, OnlyAStrictlyFasterRunRewritesAllThreeKeys) {
   }
 }
 
+void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(Table, BestTimeRecord,
                          ::testing::Values(RecordCase{"equal", 95.25f, false}, RecordCase{"faster", 95.0f, true},
                                            RecordCase{"slower", 120.0f, false}),
@@ -168,6 +170,10 @@ TEST_P(RateRequest, SetByTheChosenLevelsOrOnceEveryLevelHasARecord) {
   if (c.asks) {
     EXPECT_EQ(h.prefs().get_string("ShowRateRequest"), "show");
   }
+}
+
+void PrintTo(const RateCase& c, std::ostream* out) {
+  *out << c.scene << (c.all_recorded_before ? ", every level recorded" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RateRequest,

@@ -31,6 +31,8 @@ TEST_P(StarRating, ByTheLevelsTwoThresholds) {
   EXPECT_EQ(game::stars_for_time(c.level_index, c.seconds, StarView::Menu), c.menu);
 }
 
+void PrintTo(const RatingCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Table, StarRating,
     ::testing::Values(RatingCase{"L1_AtThreeStarLimit", 1, 150.0f, 3, 3},
@@ -67,10 +69,13 @@ TEST_P(EveryLevel, HasItsOwnLimits) {
   EXPECT_EQ(rate(c.t1), 1);
 }
 
+void PrintTo(const Limits& c, std::ostream* out) { *out << "level " << c.level_index; }
+
 INSTANTIATE_TEST_SUITE_P(Table, EveryLevel,
                          ::testing::Values(Limits{1, 270, 150}, Limits{2, 300, 210}, Limits{3, 300, 210},
                                            Limits{4, 420, 240}, Limits{5, 510, 360}, Limits{6, 570, 390},
-                                           Limits{7, 810, 570}, Limits{8, 420, 240}));
+                                           Limits{7, 810, 570}, Limits{8, 420, 240}),
+                         [](const auto& p) { return "Level" + std::to_string(p.param.level_index); });
 
 // The menu's level choosers, each with its star board below it.
 class MenuStars : public ::testing::Test {
@@ -124,6 +129,11 @@ TEST_P(MenuChooser, ShowsTheStarsOfItsLevelsBestTime) {
   }
   open_menu();
   EXPECT_EQ(texture_of(c.chooser), c.texture);
+}
+
+void PrintTo(const ChooserCase& c, std::ostream* out) {
+  *out << c.chooser << ", best ";
+  if (c.best) *out << *c.best << " s"; else *out << "none";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MenuChooser,

@@ -51,6 +51,8 @@ TEST_P(ProceduralMesh, IsWellFormedFacesOutwardAndHasItsSize) {
   EXPECT_LT(glm::length(m.bounds().max - e.max), 1e-3f);
 }
 
+void PrintTo(const MeshCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Shapes, ProceduralMesh,
     ::testing::Values(

@@ -24,6 +24,8 @@ TEST_P(ParseRichText, SplitsIntoColouredRunsAndLines) {
   EXPECT_EQ(parse_rich_text(c.text, kBase, c.rich), c.expected);
 }
 
+void PrintTo(const ParseCase& c, std::ostream* out) { *out << c.name; }
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseRichText,
     ::testing::Values(

@@ -136,8 +136,10 @@ TEST_F(WindowScreenshot, TheFirstLevelShowsItsFloorWallsRunnerAndInterface) {
 
   testing::TempDir dir;
   const auto shot = dir / "shot.png";
-  // The graphics driver keeps a few allocations to the end; under the sanitizers that is not ours.
-  const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 timeout 120 '") + HM_BINARY +
+  // Under the sanitizers the window run checks everything but leaks: the software GL driver
+  // leaves allocations behind when it is unloaded at exit, and once unloaded LeakSanitizer cannot
+  // name it to suppress them. The other sanitizer options the test run was given still hold.
+  const std::string command = std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" timeout 120 '") + HM_BINARY +
                               "' --windowed 1280x720 --frames 90 --screenshot '" + shot.string() + "' --store '" +
                               (dir / "store.sqlite").string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << testing::read_file(dir / "out.txt");
