@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -193,6 +194,7 @@ TEST_F(CommandLine, WithoutADisplayAWindowRunSaysSoAndPlaysNothing) {
   EXPECT_NE(r.exit_code, 0) << r.out;
   EXPECT_NE(r.out.find("no display"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("--headless"), std::string::npos) << "the message says what to do instead:\n" << r.out;
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line, no driver library's own:\n" << r.out;
   EXPECT_EQ(r.out.find("{\"level\""), std::string::npos) << "no headless run instead:\n" << r.out;
   EXPECT_EQ(run(store + " prefs list").out, "");
 }

@@ -4,6 +4,16 @@
 
 namespace {
 
+// Deactivates another object from inside a sequence of its own.
+class Deactivator : public hm::Component {
+public:
+  hm::Object* target = nullptr;
+  hm::Sequence DeactivateTarget() {
+    target->set_active(false);
+    co_await hm::next_frame();
+  }
+};
+
 // Notes each step of a sequence with the game time at which it ran.
 class Stepper : public hm::Component {
 public:
@@ -32,6 +42,17 @@ public:
   hm::Sequence DestroysOwnObjectThenContinues() {
     object().destroy();
     mark("same_frame");
+    co_await hm::next_frame();
+    mark("never");
+  }
+
+  // Starts a sequence elsewhere that deactivates this object, ending this very sequence while
+  // it is still running.
+  hm::Sequence StartsTheEndOfItself(Deactivator& other) {
+    mark("outer");
+    other.target = &object();
+    other.start(other.DeactivateTarget());
+    mark("after_inner");
     co_await hm::next_frame();
     mark("never");
   }
@@ -110,6 +131,16 @@ TEST_F(SequenceTest, ASequenceThatDestroysItsOwnObjectFinishesTheFrameAndEnds) {
   stepper->start(stepper->DestroysOwnObjectThenContinues());
   h.step(3);
   EXPECT_EQ(h.object("s"), nullptr);
+  EXPECT_EQ(h.world().running_sequences(), 0u);
+}
+
+TEST_F(SequenceTest, ASequenceEndedByOneItStartedRunsToItsNextWaitAndEnds) {
+  auto& other = h.world().create("other").add<Deactivator>();
+  h.world().settle();
+  stepper->start(stepper->StartsTheEndOfItself(other));
+  EXPECT_EQ(stepper->names(), (std::vector<std::string>{"outer", "after_inner"}));
+  h.step(3);
+  EXPECT_EQ(stepper->names(), (std::vector<std::string>{"outer", "after_inner"}));
   EXPECT_EQ(h.world().running_sequences(), 0u);
 }
 

@@ -258,18 +258,18 @@ void World::start_sequence(Component& owner, Sequence sequence) {
 // Runs a sequence up to its next wait. Like a hook it may end its own object, so memory waits
 // (free_destroyed) until it returns.
 void World::resume(Sequence::Handle handle) {
-  const Sequence::promise_type* outer = resuming_;
-  resuming_ = &handle.promise();
+  resuming_.push_back(&handle.promise());
   ++dispatching_;
   handle.resume();
   --dispatching_;
-  resuming_ = outer;
+  resuming_.pop_back();
 }
 
 void World::kill(Running& running) {
   running.dead = true;
-  // A sequence that ends its own object is still on the stack: it is freed once it returns.
-  if (running.handle && &running.handle.promise() != resuming_) {
+  // A sequence that ends its own object, or the object of a sequence that started it, is still
+  // on the stack: it is freed once it returns to the loop that resumed it.
+  if (running.handle && std::find(resuming_.begin(), resuming_.end(), &running.handle.promise()) == resuming_.end()) {
     running.handle.destroy();
     running.handle = {};
   }

@@ -158,7 +158,8 @@ private:
   std::vector<Ref<Object>> pending_creation_;
   std::vector<PendingDestroy> destroys_;
   std::vector<Running> sequences_;
-  const Sequence::promise_type* resuming_ = nullptr;
+  // The sequences running now, innermost last (one may start another).
+  std::vector<const Sequence::promise_type*> resuming_;
   SceneRegistry scenes_;
   std::shared_ptr<LoadState> pending_load_;
   int load_frames_ = 3;

@@ -113,6 +113,12 @@ bool SdlFrontEnd::open(const WindowOptions& options) {
   // Touches arrive as touches only; the mouse is made a finger by us, once.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // With neither an X nor a Wayland display the video drivers' own libraries print lines of
+  // their own before failing; say it once, plainly. SDL_VIDEODRIVER still picks any driver.
+  if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    log::error("window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); use --headless to run without one");
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log::error(std::string("window: no display (") + SDL_GetError() + "); use --headless to run without one");
     return false;
