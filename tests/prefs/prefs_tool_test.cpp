@@ -246,7 +246,7 @@ TEST_F(PrefsToolTest, GameOnAReadOnlyStoreShowsItsProgressAndSaysNothingIsSaved)
   EXPECT_EQ(game.exit_code, 0) << game.err;
   const nlohmann::json dump = last_json(game.out);
   EXPECT_EQ(dump["prefs"]["SaveTotalScore"], 1200) << game.out;
-  const std::string notice = dump["labels"]["Canvas/SaveProblemText"].get<std::string>();
+  const std::string notice = dump["labels"]["Canvas/SaveProblemPanel/SaveProblemText"].get<std::string>();
   EXPECT_TRUE(contains(notice, "Progress cannot be saved: the store is read-only")) << notice;
   EXPECT_TRUE(contains(game.err, "nothing new will be saved")) << game.err;
   EXPECT_TRUE(read_file(path) == original);

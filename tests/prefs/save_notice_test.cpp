@@ -45,6 +45,7 @@ TEST(SaveProblemNotice, ShowsWhileWritesFailAndGoesWhenTheyWorkAgain) {
   h.load(1, "level0", [m = *maze](World& w) { content::build_level(w, m); });
   h.step(1);
   EXPECT_EQ(h.text_of("SaveProblemText"), "");
+  EXPECT_FALSE(h.object("SaveProblemPanel")->active_self());
 
   sqlite3* other = nullptr;
   sqlite3_open(path.c_str(), &other);
@@ -53,6 +54,7 @@ TEST(SaveProblemNotice, ShowsWhileWritesFailAndGoesWhenTheyWorkAgain) {
   prefs.set_float("0HScoreLevel0", 12.5f);
   h.step(1);
   EXPECT_EQ(h.text_of("SaveProblemText"), "Progress cannot be saved: database is locked");
+  EXPECT_TRUE(h.object("SaveProblemPanel")->active_self());
   EXPECT_EQ(log::lines().size(), 1u);
   EXPECT_TRUE(log::contains("progress cannot be saved"));
 
@@ -61,6 +63,7 @@ TEST(SaveProblemNotice, ShowsWhileWritesFailAndGoesWhenTheyWorkAgain) {
   prefs.set_int("TimesLaunched", 1);
   h.step(1);
   EXPECT_EQ(h.text_of("SaveProblemText"), "");
+  EXPECT_FALSE(h.object("SaveProblemPanel")->active_self());
   EXPECT_EQ(Preferences(std::make_unique<SqliteStore>(path)).get_int("SaveTotalScore"), 35);
 }
 

@@ -48,18 +48,32 @@ void build_end_panel(hm::World& world, hm::Object& canvas, LevelGui& gui) {
   gui.end_panel = &panel;
 }
 
-// A small line at the bottom of the screen while progress cannot be saved, saying why (the store
-// logs the failure itself, once). Empty while all is well.
+// A notice under the clock while progress cannot be saved, saying why (the store logs the
+// failure itself, once). Its panel shows only while there is something to say.
 class SaveProblemNotice : public hm::Component {
 public:
+  hm::Object* panel = nullptr;
   hm::Text* text = nullptr;
 
   void on_frame() override {
     const auto problem = prefs().save_problem();
     std::string shown = problem ? "Progress cannot be saved: " + *problem : std::string();
     if (text->text != shown) text->text = std::move(shown);
+    if (panel->active_self() != problem.has_value()) panel->set_active(problem.has_value());
   }
 };
+
+void build_save_problem_notice(hm::World& world, hm::Object& canvas) {
+  hm::Object& panel = widget(world, canvas, "SaveProblemPanel", {{0.5f, 1.0f}, {0, -104}, {980, 76}});
+  auto& backdrop = panel.add<hm::Image>();
+  backdrop.sprite = asset::kUiPanel;
+  backdrop.color = {0.35f, 0.05f, 0.05f, 0.8f};
+  auto& notice = canvas.add<SaveProblemNotice>();
+  notice.panel = &panel;
+  notice.text = &label(world, panel, "SaveProblemText", {{0.5f, 0.5f}, {0, 0}, {940, 68}}, 22);
+  notice.text->rich = false;
+  panel.set_active(false);
+}
 
 }  // namespace
 
@@ -76,9 +90,7 @@ LevelGui build_level_gui(hm::World& world) {
   gui.jump_button = &round_button(world, canvas, "Jump_Joy", {{1, 0}, {-60, 60}, {170, 170}}, "JUMP");
   gui.turn_button = &round_button(world, canvas, "Joystick_180button", {{1, 0}, {-250, 60}, {120, 120}}, "180");
   build_end_panel(world, canvas, gui);
-  auto& notice = canvas.add<SaveProblemNotice>();
-  notice.text = &label(world, canvas, "SaveProblemText", {{0.5f, 0.0f}, {0, 12}, {1100, 30}}, 22);
-  notice.text->rich = false;
+  build_save_problem_notice(world, canvas);
   return gui;
 }
 
