@@ -1,6 +1,5 @@
 // The hedra-maze binary as players, support and scripts call it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,23 +9,14 @@
 #include <string>
 #include <tuple>
 
+#include "support/run_binary.hpp"
+
 namespace {
 
-struct Outcome {
-  int exit_code;
-  std::string out;  // stdout and stderr together
-};
+using Outcome = hm::testing::BinaryOutcome;
 
 Outcome run(const std::string& arguments, const std::string& environment = "") {
-  const std::string command = environment + std::string(HM_BINARY) + " " + arguments + " 2>&1";
-  Outcome result{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  while (std::fgets(buffer, sizeof buffer, pipe)) result.out += buffer;
-  const int status = pclose(pipe);
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  return hm::testing::run_binary(arguments, environment);
 }
 
 class CommandLine : public ::testing::Test {
@@ -267,14 +257,9 @@ TEST_F(CommandLine, AProgramCopyFindsDataBesideItOrInItsShareFolder) {
   for (const auto& binary : {portable, installed}) {
     SCOPED_TRACE(binary.string());
     const std::string command = "cd '" + dir.string() + "' && env -u HEDRA_MAZE_DATA '" + binary.string() + "' " + store +
-                                " --headless --level 1 --bot 2>&1";
-    Outcome r{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) r.out += buffer;
-    const int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << r.out;
+                                " --headless --level 1 --bot";
+    const Outcome r = hm::testing::run_shell(command);
+    EXPECT_EQ(r.exit_code, 0) << r.out;
     EXPECT_EQ(last_json(r.out)["stars"], 3) << r.out;
   }
 }
@@ -282,14 +267,9 @@ TEST_F(CommandLine, AProgramCopyFindsDataBesideItOrInItsShareFolder) {
 TEST_F(CommandLine, AProgramWithNoDataAnywhereSaysWhereItLooked) {
   if (std::filesystem::exists("/usr/local/share/hedra-maze")) GTEST_SKIP() << "the game is installed on this machine";
   const auto lonely = place_binary(dir / "lonely");
-  const std::string command = "env -u HEDRA_MAZE_DATA '" + lonely.string() + "' " + store + " --headless --level 1 2>&1";
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  char buffer[4096];
-  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-  const int status = pclose(pipe);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
+  const std::string command = "env -u HEDRA_MAZE_DATA '" + lonely.string() + "' " + store + " --headless --level 1";
+  const auto [exit_code, out, err] = hm::testing::run_shell(command);
+  EXPECT_EQ(exit_code, 1) << out;
   EXPECT_NE(out.find("no game data found"), std::string::npos) << out;
   EXPECT_NE(out.find("\"" + (dir / "lonely" / "data").string() + "\""), std::string::npos) << out;
   EXPECT_NE(out.find("\"" + (dir / "share" / "hedra-maze").string() + "\""), std::string::npos) << out;

@@ -16,6 +16,7 @@
 #include "platform/prefs/sqlite_store.hpp"
 #include "platform/prefs/store_lock.hpp"
 #include "prefs/temp_dir.hpp"
+#include "support/run_binary.hpp"
 
 namespace hm {
 namespace {
@@ -24,27 +25,11 @@ namespace fs = std::filesystem;
 using testing::read_file;
 using testing::write_file;
 
-struct Outcome {
-  int exit_code = -1;
-  std::string out;  // stdout
-  std::string err;  // stderr
-};
+using Outcome = testing::BinaryOutcome;
 
-// Runs the binary through the shell; `prefix` goes before it (ulimit, a user switch).
+// Runs the binary with stderr apart; `prefix` goes before it (ulimit, a user switch).
 Outcome run(const std::string& arguments, const std::string& prefix = "") {
-  testing::TempDir capture;
-  const fs::path err_file = capture / "stderr";
-  const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + prefix + " '" + HM_BINARY + "' " +
-                              arguments + " 2>'" + err_file.string() + "'";
-  Outcome result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  while (std::fgets(buffer, sizeof buffer, pipe)) result.out += buffer;
-  const int status = pclose(pipe);
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.err = read_file(err_file);
-  return result;
+  return testing::run_binary(arguments, "ASAN_OPTIONS=detect_leaks=0 " + prefix, testing::Stderr::Apart);
 }
 
 bool contains(const std::string& text, const std::string& part) {
