@@ -226,7 +226,12 @@ TEST_F(PrefsToolTest, GameOnAReadOnlyStoreShowsItsProgressAndSaysNothingIsSaved)
   ASSERT_EQ(prefs("set SaveTotalScore int 1200").exit_code, 0);
   fs::permissions(path, fs::perms(0444));
   const std::string original = read_file(path);
-  const Outcome game = run(store() + " --headless --frames 3 --level 1 --dump-state", as_unprivileged());
+  // The other user reads a copy of the data beside the store: the build tree may sit in a folder
+  // only its owner can enter.
+  fs::copy(HM_DATA_DIR, dir / "data", fs::copy_options::recursive);
+  const Outcome game = run(store() + " --data '" + (dir / "data").string() + "' --headless --frames 3 --level 1 --dump-state",
+                           as_unprivileged());
+  if (game.exit_code == 126 || game.exit_code == 127) GTEST_SKIP() << "another user cannot run the binary here: " << game.err;
 
   EXPECT_EQ(game.exit_code, 0) << game.err;
   const nlohmann::json dump = last_json(game.out);
