@@ -141,7 +141,9 @@ struct OpenedStore {
 //    that can still be read is first salvaged into the fresh one. One warning names both paths
 //    and how many keys were saved and lost. A file or folder without write permission is opened
 //    read-only: its values are shown and save_problem() says nothing new will be saved (one
-//    warning). A folder without write permission and no file gives a memory store that says so.
+//    warning). So is a file that may be written but cannot be opened for writing (a full disk
+//    without room for the shared-memory file). A folder without write permission and no file
+//    gives a memory store that says so.
 //  - Reading opens the file read-only; no file reads as an empty store.
 //  - Either way an error, and no store, for: a store written by a newer version (named), a path
 //    that is a folder, FIFO or device, a folder that cannot be created for another reason than
