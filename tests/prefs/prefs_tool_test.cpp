@@ -249,6 +249,8 @@ TEST_F(PrefsToolTest, GameOnAReadOnlyStoreShowsItsProgressAndSaysNothingIsSaved)
   const std::string notice = dump["labels"]["Canvas/SaveProblemPanel/SaveProblemText"].get<std::string>();
   EXPECT_TRUE(contains(notice, "Progress cannot be saved: the store is read-only")) << notice;
   EXPECT_TRUE(contains(game.err, "nothing new will be saved")) << game.err;
+  // The folder is not the player's either, so no lock file could be made, and the log says why.
+  EXPECT_TRUE(contains(game.err, ".lock' (Permission denied)")) << game.err;
   EXPECT_TRUE(read_file(path) == original);
 }
 

@@ -17,9 +17,12 @@ StoreLock::StoreLock(const std::filesystem::path& store) {
   std::error_code ignored;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
   fd_ = ::open(lock_path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // Why the lock file could not be made; the read-only retry below would only add "no such
+  // file" when it was never there.
+  const int create_error = errno;
   if (fd_ < 0) fd_ = ::open(lock_path_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) {
-    note_ = "no lock file '" + lock_path_.string() + "' (" + std::strerror(errno) + ")";
+    note_ = "no lock file '" + lock_path_.string() + "' (" + std::strerror(create_error) + ")";
     return;
   }
   while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
