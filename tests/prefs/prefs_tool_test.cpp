@@ -131,6 +131,7 @@ TEST_F(PrefsToolTest, PathThatIsAFolderIsAnErrorForToolAndGame) {
     EXPECT_TRUE(contains(outcome.err, path.string() + "' is a folder")) << outcome.err;
   }
   EXPECT_TRUE(fs::is_empty(path));
+  EXPECT_FALSE(fs::exists(path.string() + ".lock"));  // the game leaves no lock beside it
 }
 
 // A second game on the same store would overwrite the first one's results: it refuses to run.
