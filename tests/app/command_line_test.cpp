@@ -1,6 +1,7 @@
 // The hedra-maze binary as players, support and scripts call it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -249,6 +250,18 @@ TEST_F(CommandLine, AMissingLevelFileIsNamedAndTheRunFails) {
   EXPECT_EQ(r.exit_code, 1) << r.out;
   EXPECT_NE(r.out.find((data / "levels" / "level2.txt").string() + ": no such file"), std::string::npos) << r.out;
   EXPECT_EQ(run(store + " prefs list").out, "") << "nothing is written for a run that cannot start";
+}
+
+// A level file the player may not read is named with the system's reason. Permission bits do not
+// bind root, so as root the game runs as nobody to meet them.
+TEST_F(CommandLine, AnUnreadableLevelFileIsNamedWithTheReason) {
+  const auto data = copy_of_data(dir / "data");
+  const auto level = data / "levels" / "level2.txt";
+  std::filesystem::permissions(level, std::filesystem::perms::none);
+  const std::string as_nobody = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const Outcome r = run(store + " --data '" + data.string() + "' --headless --level 3 --bot", as_nobody);
+  EXPECT_EQ(r.exit_code, 1) << r.out;
+  EXPECT_NE(r.out.find(level.string() + ": cannot be read (Permission denied)"), std::string::npos) << r.out;
 }
 
 // A copy of the game binary in `folder`, as an unpacked or installed copy would be.
