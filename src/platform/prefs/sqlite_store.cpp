@@ -344,6 +344,18 @@ SqliteStore::SqliteStore(const std::filesystem::path& path, StoreOptions options
 
 SqliteStore::~SqliteStore() = default;
 
+// A last try, whatever the retry pause: a lock released since must not cost the run's progress.
+// Whatever still fails is named.
+void SqliteStore::save_unsaved() {
+  if (read_only() || (unsaved_.empty() && !unsaved_erase_all_)) return;
+  next_try_ = {};
+  save();
+  if (unsaved_.empty() && !unsaved_erase_all_) return;
+  log::error("preference store '" + path_.string() + "': " + std::to_string(unsaved_.size()) +
+             " change(s) of this run could not be saved" +
+             (save_problem_ ? " (" + *save_problem_ + ")" : std::string()));
+}
+
 void SqliteStore::load(MemoryStore& into, bool report_skipped) const {
   sqlite3* db = db_->db.get();
   Statement rows = prepare(db, "SELECT key, type, value FROM prefs");
