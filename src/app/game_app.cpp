@@ -152,6 +152,9 @@ int run_game(const AppOptions& options) {
     if (options.max_seconds > 0 && run_seconds >= options.max_seconds) break;
     if (headless && !length_given && level_finished()) break;
   }
+  // A write that failed late in the run (the store locked for a while) is not left to the retry
+  // pause: the run's progress gets one more try before the game ends.
+  prefs.save_unsaved();
   if (options.screenshot && !front->save_screenshot(*options.screenshot)) return 1;
   std::cout << automation::run_summary(world) << std::endl;
   if (options.dump_state) std::cout << automation::state_dump(world) << std::endl;

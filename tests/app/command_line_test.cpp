@@ -241,6 +241,16 @@ TEST_F(CommandLine, AMissingLevelFileIsNamedAndTheRunFails) {
   EXPECT_EQ(run(store + " prefs list").out, "") << "nothing is written for a run that cannot start";
 }
 
+// A level file the player may not read is named with the system's reason.
+TEST_F(CommandLine, AnUnreadableLevelFileIsNamedWithTheReason) {
+  const auto data = copy_of_data(dir / "data");
+  const auto level = data / "levels" / "level2.txt";
+  std::filesystem::permissions(level, std::filesystem::perms::none);
+  const Outcome r = run(store + " --data '" + data.string() + "' --headless --level 3 --bot", hm::testing::as_unprivileged());
+  EXPECT_EQ(r.exit_code, 1) << r.out;
+  EXPECT_NE(r.out.find(level.string() + ": cannot be read (Permission denied)"), std::string::npos) << r.out;
+}
+
 // A copy of the game binary in `folder`, as an unpacked or installed copy would be.
 std::filesystem::path place_binary(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder);

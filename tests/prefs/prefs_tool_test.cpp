@@ -71,10 +71,7 @@ protected:
   fs::path path = dir / "preferences.sqlite";
 };
 
-// Permission bits do not bind root, so as root the binary runs as nobody to meet them.
-std::string as_unprivileged() {
-  return geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
-}
+using testing::as_unprivileged;
 
 TEST_F(PrefsToolTest, ReadingCommandsReportABadFileAndLeaveItWhereItIs) {
   write_file(path, "SaveTotalScore=1200\n");
@@ -116,6 +113,7 @@ TEST_F(PrefsToolTest, PathThatIsAFolderIsAnErrorForToolAndGame) {
     EXPECT_TRUE(contains(outcome.err, path.string() + "' is a folder")) << outcome.err;
   }
   EXPECT_TRUE(fs::is_empty(path));
+  EXPECT_FALSE(fs::exists(path.string() + ".lock"));  // the game leaves no lock beside it
 }
 
 // A second game on the same store would overwrite the first one's results: it refuses to run.
@@ -239,7 +237,38 @@ TEST_F(PrefsToolTest, GameOnAReadOnlyStoreShowsItsProgressAndSaysNothingIsSaved)
   const std::string notice = dump["labels"]["Canvas/SaveProblemPanel/SaveProblemText"].get<std::string>();
   EXPECT_TRUE(contains(notice, "Progress cannot be saved: the store is read-only")) << notice;
   EXPECT_TRUE(contains(game.err, "nothing new will be saved")) << game.err;
+  // The folder is not the player's either, so no lock file could be made, and the log says why.
+  EXPECT_TRUE(contains(game.err, ".lock' (Permission denied)")) << game.err;
   EXPECT_TRUE(read_file(path) == original);
+}
+
+// A disk that is already full when the game starts has no room for the store's shared-memory
+// file: the saved progress is still read and shown, and the game and the tool say nothing new
+// is saved instead of refusing the store. A file size limit stands in for the full disk.
+TEST_F(PrefsToolTest, StoreOnADiskFullFromTheStartIsShownAndNothingIsSaved) {
+  ASSERT_EQ(prefs("set SaveTotalScore int 1200").exit_code, 0);
+  const std::string original = read_file(path);
+  const std::string full_disk = "trap '' XFSZ; ulimit -f 4;";
+
+  const Outcome list = prefs("list", full_disk);
+  EXPECT_EQ(list.exit_code, 0) << list.err;
+  EXPECT_EQ(list.out, "SaveTotalScore\tint\t1200\n");
+
+  const Outcome set = prefs("set SaveTotalScore int 5", full_disk);
+  EXPECT_EQ(set.exit_code, 4) << set.err;
+  EXPECT_TRUE(contains(set.err, "not saved: the store cannot be written")) << set.err;
+  EXPECT_TRUE(contains(set.err, "File too large")) << set.err;
+
+  const Outcome game = run(store() + " --headless --frames 3 --level 1 --dump-state", full_disk);
+  EXPECT_EQ(game.exit_code, 0) << game.err;
+  const nlohmann::json dump = last_json(game.out);
+  EXPECT_EQ(dump["prefs"]["SaveTotalScore"], 1200) << game.out;
+  const std::string notice = dump["labels"]["Canvas/SaveProblemPanel/SaveProblemText"].get<std::string>();
+  EXPECT_TRUE(contains(notice, "Progress cannot be saved: the store cannot be written")) << notice;
+  EXPECT_TRUE(contains(game.err, "nothing new will be saved")) << game.err;
+
+  EXPECT_TRUE(read_file(path) == original);
+  EXPECT_EQ(prefs("get SaveTotalScore").out, "1200\n");
 }
 
 }  // namespace

@@ -275,6 +275,40 @@ TEST_F(SqliteStoreTest, WritesThatFailForALockAreReportedOnceAndSavedWhenItIsGon
   EXPECT_EQ(errors_logged(), 1u);
 }
 
+// Changes that failed within the retry pause are not lost when the run ends: the game's last try
+// saves them once the lock is gone, and names what it still could not save.
+TEST_F(SqliteStoreTest, LastTryAtTheEndOfARunSavesWhatAFailedWriteLeftBehind) {
+  StoreOptions options;
+  options.busy_timeout = std::chrono::milliseconds(50);
+  options.retry_pause = std::chrono::hours(1);
+  {
+    Preferences prefs(std::make_unique<SqliteStore>(path, options));
+    prefs.set_int("SaveTotalScore", 10);
+    RawDb other(path);
+    other.exec("BEGIN IMMEDIATE");
+    prefs.set_int("SaveTotalScore", 70);  // a level finished while another program holds the lock
+    ASSERT_TRUE(prefs.save_problem().has_value());
+    other.exec("ROLLBACK");
+    prefs.save_unsaved();  // the run ends
+    EXPECT_FALSE(prefs.save_problem().has_value());
+  }
+  EXPECT_EQ(RawDb(path).rows("SELECT value FROM prefs WHERE key = 'SaveTotalScore'"), "70");
+  EXPECT_EQ(errors_logged(), 1u);
+
+  log::clear();
+  {
+    Preferences prefs(std::make_unique<SqliteStore>(path, options));
+    RawDb other(path);
+    other.exec("BEGIN IMMEDIATE");
+    prefs.set_int("SaveTotalScore", 90);
+    prefs.set_string("Mute", "Muting");
+    prefs.save_unsaved();  // the run ends while the lock is still held
+    other.exec("ROLLBACK");
+  }
+  EXPECT_EQ(RawDb(path).rows("SELECT value FROM prefs WHERE key = 'SaveTotalScore'"), "70");
+  EXPECT_TRUE(log::contains("2 change(s) of this run could not be saved (database is locked)"));
+}
+
 // What one connection commits, another's next read sees: no process keeps serving, or writing
 // back, values from a copy older than the file.
 TEST_F(SqliteStoreTest, ReadsSeeWhatAnotherConnectionCommitted) {

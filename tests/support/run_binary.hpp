@@ -52,4 +52,10 @@ inline BinaryOutcome run_binary(const std::string& arguments, const std::string&
   return run_shell(prefix + " '" + HM_BINARY + "' " + arguments, stderr_mode);
 }
 
+// A command-line prefix that runs the binary as an ordinary user, so that permission bits bind
+// (they do not bind root, which the tests may run as); empty when not root.
+inline std::string as_unprivileged() {
+  return geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+}
+
 }  // namespace hm::testing

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -479,10 +481,14 @@ Result<Maze> load_maze(const std::filesystem::path& path) {
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   if (std::filesystem::is_directory(status)) return MazeError{path.string(), 0, 0, "is a folder, not a maze file"};
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    const bool exists = std::filesystem::exists(status);
-    return MazeError{path.string(), 0, 0, exists ? "cannot be read" : "no such file"};
+    const int open_error = errno;
+    if (!std::filesystem::exists(status)) return MazeError{path.string(), 0, 0, "no such file"};
+    std::string why = "cannot be read";
+    if (open_error != 0) why += std::string(" (") + std::strerror(open_error) + ")";
+    return MazeError{path.string(), 0, 0, why};
   }
   // The stream library reports some read faults (a folder, a device gone) by throwing.
   std::string text;

@@ -111,6 +111,24 @@ OpenedStore open_read_only_location(const fs::path& path, const fs::path& file,
   }
 }
 
+// A file that permissions allow writing but that still cannot be opened for writing (a full
+// disk has no room for the shared-memory file): the saved progress is shown read-only, and
+// nothing new will be saved. When it cannot even be read, the first failure is the reason.
+OpenedStore open_unwritable(const fs::path& path, const fs::path& file,
+                            const StoreOpenError& failure) {
+  StoreOptions options;
+  options.access = StoreAccess::ReadOnly;
+  options.read_only_reason = "the store cannot be written (" + std::string(failure.what()) + ")";
+  try {
+    auto store = std::make_unique<SqliteStore>(file, options);
+    log::error("preference store " + named(path, file) + " cannot be written (" +
+               failure.what() + "): saved progress is shown, but nothing new will be saved");
+    return opened(std::move(store));
+  } catch (const StoreOpenError&) {
+    return refused("preference store " + named(path, file) + ": " + failure.what());
+  }
+}
+
 OpenedStore open_for_reading(const fs::path& path, const fs::path& file, bool exists) {
   if (!exists) return opened(std::make_unique<MemoryStore>());
   StoreOptions options;
@@ -154,6 +172,7 @@ OpenedStore open_for_writing(const fs::path& path, const fs::path& file, bool ex
     return opened(std::make_unique<SqliteStore>(file));
   } catch (const StoreOpenError& failure) {
     if (failure.damaged()) return replace_damaged(path, file, failure);
+    if (failure.fault() == StoreFault::Unusable) return open_unwritable(path, file, failure);
     std::string text = "preference store " + named(path, file) + ": " + failure.what();
     if (failure.fault() == StoreFault::Newer) text += "; it is left as it is";
     return refused(text);

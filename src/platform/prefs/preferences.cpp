@@ -73,4 +73,6 @@ std::optional<PrefValue> Preferences::value(std::string_view key) const {
 
 std::optional<std::string> Preferences::save_problem() const { return backend_->save_problem(); }
 
+void Preferences::save_unsaved() { backend_->save_unsaved(); }
+
 }  // namespace hm

@@ -44,6 +44,10 @@ public:
   // Why changes are not reaching durable storage right now (a write failed, the store is
   // read-only or memory-only); nullopt while everything written is saved.
   virtual std::optional<std::string> save_problem() const { return std::nullopt; }
+  // Tries at once to save what failed writes left unsaved, without waiting out any pause
+  // between retries; what still fails is logged. Nothing to do for a backend that saves every
+  // write or none.
+  virtual void save_unsaved() {}
 };
 
 // The nine operations the game uses, plus listing and reset for the support tool.
@@ -66,6 +70,8 @@ public:
   std::optional<PrefValue> value(std::string_view key) const;
   // See PreferenceBackend::save_problem(): a short reason such as "database is locked".
   std::optional<std::string> save_problem() const;
+  // See PreferenceBackend::save_unsaved(): the game's last try as a run ends.
+  void save_unsaved();
 
 private:
   std::unique_ptr<PreferenceBackend> backend_;

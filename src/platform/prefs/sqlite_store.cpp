@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <set>
@@ -41,8 +42,15 @@ StoreFault fault_of(int code) {
   }
 }
 
+// An I/O error also names what the system said ("disk I/O error (No space left on device)").
 [[noreturn]] void fail(sqlite3* db, std::string_view doing, int code) {
-  throw StoreOpenError(std::string(doing) + ": " + sqlite3_errmsg(db), fault_of(code));
+  std::string why = sqlite3_errmsg(db);
+  if ((code & 0xff) == SQLITE_IOERR) {
+    if (const int system_error = sqlite3_system_errno(db); system_error != 0) {
+      why += " (" + std::string(std::strerror(system_error)) + ")";
+    }
+  }
+  throw StoreOpenError(std::string(doing) + ": " + why, fault_of(code));
 }
 
 [[noreturn]] void fail_schema(std::string_view why) {
@@ -157,11 +165,12 @@ DbHandle open_file(const std::filesystem::path& path, const StoreOptions& option
   }
   DbHandle db = open_db(path.string(), SQLITE_OPEN_READONLY, options);
   // A store in WAL mode needs its shared-memory file, which a reader cannot create in a folder
-  // it may not write. Nobody can write the store there either, so with no journal beside it
-  // the file alone is the whole store and can be read as unchanging.
+  // it may not write, nor on a full disk. Nobody can write the store there either, so with no
+  // journal beside it the file alone is the whole store and can be read as unchanging.
   const int code = sqlite3_exec(db.get(), "PRAGMA user_version", nullptr, nullptr, nullptr);
   const int primary = code & 0xff;
-  if ((primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN) && !has_journal(path)) {
+  if ((primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) &&
+      !has_journal(path)) {
     db = open_db(file_uri(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, options);
   }
   return db;
@@ -334,6 +343,18 @@ SqliteStore::SqliteStore(const std::filesystem::path& path, StoreOptions options
 }
 
 SqliteStore::~SqliteStore() = default;
+
+// A last try, whatever the retry pause: a lock released since must not cost the run's progress.
+// Whatever still fails is named.
+void SqliteStore::save_unsaved() {
+  if (read_only() || (unsaved_.empty() && !unsaved_erase_all_)) return;
+  next_try_ = {};
+  save();
+  if (unsaved_.empty() && !unsaved_erase_all_) return;
+  log::error("preference store '" + path_.string() + "': " + std::to_string(unsaved_.size()) +
+             " change(s) of this run could not be saved" +
+             (save_problem_ ? " (" + *save_problem_ + ")" : std::string()));
+}
 
 void SqliteStore::load(MemoryStore& into, bool report_skipped) const {
   sqlite3* db = db_->db.get();

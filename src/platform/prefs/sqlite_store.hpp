@@ -21,7 +21,8 @@
 // still refuses (locked for longer, disk full, file read-only or removed) is kept in memory for
 // the run and reported by save_problem() until a write succeeds; the failure is logged once
 // when it starts, not per key. Unsaved changes are retried, all in one transaction, with the
-// first write 10 s or more after the failure (writes in between do not wait on the lock again).
+// first write 10 s or more after the failure (writes in between do not wait on the lock again),
+// and by save_unsaved(), which the game calls as a run ends.
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -87,6 +88,7 @@ public:
   void erase_all() override;
   std::vector<PrefEntry> entries() const override;
   std::optional<std::string> save_problem() const override { return save_problem_; }
+  void save_unsaved() override;
 
   const std::filesystem::path& path() const { return path_; }
   bool read_only() const { return options_.access == StoreAccess::ReadOnly; }
@@ -141,7 +143,9 @@ struct OpenedStore {
 //    that can still be read is first salvaged into the fresh one. One warning names both paths
 //    and how many keys were saved and lost. A file or folder without write permission is opened
 //    read-only: its values are shown and save_problem() says nothing new will be saved (one
-//    warning). A folder without write permission and no file gives a memory store that says so.
+//    warning). So is a file that may be written but cannot be opened for writing (a full disk
+//    without room for the shared-memory file). A folder without write permission and no file
+//    gives a memory store that says so.
 //  - Reading opens the file read-only; no file reads as an empty store.
 //  - Either way an error, and no store, for: a store written by a newer version (named), a path
 //    that is a folder, FIFO or device, a folder that cannot be created for another reason than

@@ -23,7 +23,9 @@ public:
 
   // False only when another process holds the lock. When the lock file cannot be made at all
   // (read-only folder, no folder) the store cannot be written by anyone either, so that is not
-  // a conflict: held() stays true and note() says why no lock was taken.
+  // a conflict: held() stays true and note() says why no lock was taken. Nor is a store path
+  // that is not a file (a folder, a device): opening the store refuses it, and no lock file is
+  // made beside it.
   bool held() const { return conflict_.empty(); }
   // The error naming the store and its lock when another process holds it.
   const std::string& conflict() const { return conflict_; }
