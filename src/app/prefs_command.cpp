@@ -92,9 +92,10 @@ std::string shown_key(const std::string& key) {
   return out;
 }
 
-// `list` prints one "key<TAB>type<TAB>value" line per key; a key with a tab or line break in it
-// would make that listing ambiguous, so none is ever written from here.
+// `list` prints one "key<TAB>type<TAB>value" line per key; an empty key, or one with a tab or
+// line break in it, would make that listing ambiguous, so none is ever written from here.
 void check_key(const std::string& key) {
+  if (key.empty()) throw BadArguments("prefs set: the key is empty");
   if (key.find_first_of("\t\n\r") != std::string::npos) {
     throw BadArguments("prefs set: key '" + shown_key(key) +
                        "' contains a tab or line break, which keys may not");

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and plays a level from the installed copy, with the
-# source tree out of reach: the working folder is elsewhere, HEDRA_MAZE_DATA is unset, and the
-# installed binary carries no path to the source data (the build tree reaches it only through
+# source tree out of reach: the working folder is elsewhere, HEDRA_MAZE_DATA is unset, the
+# source data is covered by an empty folder where the system allows it, and the installed
+# binary carries no path to the source data (the build tree reaches it only through
 # a link beside its own binaries, which an install does not copy). The installed data is then
 # broken on purpose, to show the run really reads it, and the prefix is moved, to show the
 # lookup follows the binary.
@@ -37,10 +38,21 @@ for dir in "$source_dir" "$real_source_dir"; do
   fi
 done
 
+# Where the system lets us (root with unshare), the installed game runs in a mount namespace of
+# its own in which an empty folder covers the source data, so the source tree is out of reach
+# for real and not only by the paths the binary knows; the other tests keep their data.
+hide_source=()
+if [[ $(id -u) -eq 0 ]] && command -v unshare >/dev/null &&
+   unshare -m sh -c "mount -t tmpfs none '$real_source_dir/data' && [ ! -e '$real_source_dir/data/levels' ]" 2>/dev/null; then
+  hide_source=(unshare -m sh -c 'mount -t tmpfs none "$0/data" && exec "$@"' "$real_source_dir")
+else
+  echo "install test: cannot hide the source data in a mount namespace here; relying on the paths checked above"
+fi
+
 # Runs the installed game from a folder of its own, with nothing pointing at any data.
 play() {
   local binary=$1; shift
-  (cd "$work" && env -u HEDRA_MAZE_DATA ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$binary" \
+  (cd "$work" && env -u HEDRA_MAZE_DATA ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "${hide_source[@]}" "$binary" \
      --store "$work/prefs.sqlite" --headless "$@")
 }
 

@@ -149,6 +149,7 @@ TEST_F(PrefsCommandTest, BadArgumentsNameTheBadWordAndChangeNothing) {
       {{"set", "a\tb", "int", "1"}, "key 'a\\tb' contains a tab or line break"},
       {{"set", "line\n", "string", "x"}, "key 'line\\n' contains a tab or line break"},
       {{"set", "\r", "float", "1"}, "'\\r'"},
+      {{"set", "", "int", "1"}, "the key is empty"},
   };
   const std::string before = listing();
   for (const auto& c : cases) {
