@@ -318,3 +318,40 @@ TEST(SceneUnload, ObjectsMadeBelowDyingObjectsByTheirHooksGoWithThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Asked for in the first hook of a frame, a component's own destroy still lets every later
+// phase of that frame reach it: physics step, frame step, its timed sequence; then it goes.
+TEST(DestroyRule, AComponentThatAsksEarlyStillGetsTheLaterPhasesOfThatFrame) {
+  test::Journal journal;
+  hm::Harness h;
+  h.frame_delta = 0.02f;
+  struct Early : test::Recorder {
+    using Recorder::Recorder;
+    test::Journal* out = nullptr;
+    hm::Sequence tick() {
+      co_await hm::until([] { return true; });  // ready again within this frame
+      out->push_back("early:sequence");
+      co_await hm::next_frame();
+      out->push_back("early:never");
+    }
+    void on_first_frame() override {
+      Recorder::on_first_frame();
+      start(tick());
+      destroy();
+    }
+  };
+  h.load(1, "level0", [&](hm::World& w) {
+    auto& e = w.create("o").add<Early>(journal, "early");
+    e.log_frames = true;
+    e.out = &journal;
+  });
+  journal.clear();
+  h.step(3);
+  EXPECT_EQ(journal, (test::Journal{"early:first_frame", "early:physics", "early:frame", "early:sequence",
+                                    "early:disable", "early:destroy"}));
+  EXPECT_EQ(h.world().running_sequences(), 0u);
+}
+
+}  // namespace
