@@ -30,11 +30,13 @@ struct Outcome {
   std::string err;  // stderr
 };
 
-// Runs the binary through the shell; `prefix` goes before it (ulimit, a user switch).
+// Runs the binary through the shell; `prefix` goes before it (ulimit, a user switch). The
+// sanitizer options of the test run reach it as they are, leak checking included, so a report
+// in the tool fails the test that ran it.
 Outcome run(const std::string& arguments, const std::string& prefix = "") {
   testing::TempDir capture;
   const fs::path err_file = capture / "stderr";
-  const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + prefix + " '" + HM_BINARY + "' " +
+  const std::string command = prefix + " '" + HM_BINARY + "' " +
                               arguments + " 2>'" + err_file.string() + "'";
   Outcome result;
   FILE* pipe = popen(command.c_str(), "r");
