@@ -109,8 +109,10 @@ Bytes read_file(const std::filesystem::path& path) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::vector<Bytes> load_seeds(const Options& options) {
-  std::vector<Bytes> seeds;
+// A corpus named on the command line that is missing or holds no seed file is an error: the
+// test run would otherwise fuzz from an empty input and still pass. With none named the run
+// starts from an empty input.
+bool load_seeds(const Options& options, std::vector<Bytes>& seeds) {
   for (const auto& input : options.inputs) {
     std::error_code ec;
     if (std::filesystem::is_directory(input, ec)) {
@@ -118,16 +120,22 @@ std::vector<Bytes> load_seeds(const Options& options) {
       for (const auto& entry : std::filesystem::directory_iterator(input, ec)) {
         if (entry.is_regular_file()) files.push_back(entry.path());
       }
+      if (ec || files.empty()) {
+        std::cerr << "fuzz: the corpus folder " << input << " holds no seed file"
+                  << (ec ? " (" + ec.message() + ")" : std::string()) << "\n";
+        return false;
+      }
       std::sort(files.begin(), files.end());  // the same order every run, for reproducibility
       for (const auto& file : files) seeds.push_back(read_file(file));
     } else if (std::filesystem::is_regular_file(input, ec)) {
       seeds.push_back(read_file(input));
     } else {
-      std::cerr << "fuzz: no corpus at " << input << "; starting from an empty input\n";
+      std::cerr << "fuzz: no corpus at " << input << "\n";
+      return false;
     }
   }
   if (seeds.empty()) seeds.emplace_back();
-  return seeds;
+  return true;
 }
 
 class Mutator {
@@ -231,7 +239,8 @@ int main(int argc, char** argv) {
   std::snprintf(g_crash_name, sizeof g_crash_name, "crash-%llu", static_cast<unsigned long long>(options.seed));
   for (int signal : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL}) std::signal(signal, write_crash_input);
 
-  std::vector<Bytes> pool = load_seeds(options);
+  std::vector<Bytes> pool;
+  if (!load_seeds(options, pool)) return 2;
   const std::size_t seed_count = pool.size();
   for (const auto& seed : pool) run_one(seed);
 

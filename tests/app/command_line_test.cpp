@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -24,10 +25,13 @@ protected:
   std::filesystem::path dir;
   std::string store;
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("hm-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    // A folder of this run's own: the ci and asan suites, or two checkouts, may run the same
+    // test at the same time, and a folder named after the test alone would be shared.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');  // a case of a table: Test/case
+    std::string pattern = (std::filesystem::temp_directory_path() / ("hm-cli-" + name + "-XXXXXX")).string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
+    dir = pattern;
     store = "--store " + (dir / "prefs.sqlite").string();
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
@@ -180,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Table, BadScripts,
                          [](const ::testing::TestParamInfo<BadScript>& p) { return std::string(p.param.name); });
 
 TEST_F(CommandLine, WithoutADisplayAWindowRunSaysSoAndPlaysNothing) {
-  const Outcome r = run(store + " --level 1 --frames 30", "ASAN_OPTIONS=detect_leaks=0 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
+  const Outcome r = run(store + " --level 1 --frames 30", "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
   EXPECT_NE(r.exit_code, 0) << r.out;
   EXPECT_NE(r.out.find("no display"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("--headless"), std::string::npos) << "the message says what to do instead:\n" << r.out;
@@ -291,7 +295,7 @@ TEST_F(CommandLine, AProgramWithNoDataAnywhereSaysWhereItLooked) {
 // lines never reach the player, and without a device the game says so once.
 TEST_F(CommandLine, AWindowRunShowsNoAlsaChatter) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window runs under Xvfb";
-  const Outcome r = run(store + " --level 1 --frames 5", "ASAN_OPTIONS=detect_leaks=0 ");
+  const Outcome r = run(store + " --level 1 --frames 5", "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" ");
   EXPECT_EQ(r.exit_code, 0) << r.out;
   EXPECT_EQ(r.out.find("ALSA lib"), std::string::npos) << r.out;
   const auto silent = r.out.find("no sound device");

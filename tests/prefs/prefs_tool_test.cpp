@@ -27,9 +27,11 @@ using testing::write_file;
 
 using Outcome = testing::BinaryOutcome;
 
-// Runs the binary with stderr apart; `prefix` goes before it (ulimit, a user switch).
+// Runs the binary with stderr apart; `prefix` goes before it (ulimit, a user switch). The
+// sanitizer options of the test run reach it as they are, leak checking included, so a report
+// in the tool fails the test that ran it.
 Outcome run(const std::string& arguments, const std::string& prefix = "") {
-  return testing::run_binary(arguments, "ASAN_OPTIONS=detect_leaks=0 " + prefix, testing::Stderr::Apart);
+  return testing::run_binary(arguments, prefix, testing::Stderr::Apart);
 }
 
 bool contains(const std::string& text, const std::string& part) {

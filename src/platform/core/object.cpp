@@ -33,6 +33,14 @@ bool Object::is_ancestor_of(const Object& other) const {
 
 void Object::set_parent(Object* new_parent, bool keep_world) {
   if (new_parent == parent_) return;
+  // A destroyed object's memory goes at the end of the frame: a tree that still led to it (or
+  // from it) would then point into freed memory.
+  if (freed_ || (new_parent && new_parent->freed_)) {
+    log::error("cannot make \"" + (new_parent ? new_parent->name : std::string("nothing")) +
+               "\" the parent of \"" + name + "\": \"" + (freed_ ? name : new_parent->name) +
+               "\" is already destroyed");
+    return;
+  }
   if (new_parent && (new_parent == this || is_ancestor_of(*new_parent))) {
     // The tree would become a loop, which every walk down it would follow forever.
     log::error("cannot make \"" + new_parent->name + "\" the parent of \"" + name +

@@ -34,7 +34,8 @@ public:
   Object* parent() const { return parent_; }
   const std::vector<Object*>& children() const { return children_; }
   // Re-parents; with keep_world the object stays where it is in the world. Making an object
-  // the child of itself or of one of its descendants is refused with an error line.
+  // the child of itself or of one of its descendants, and moving an object below or out of one
+  // whose destroy has taken effect, are refused with an error line.
   void set_parent(Object* parent, bool keep_world = false);
   bool is_ancestor_of(const Object& other) const;
   Object* find_child(std::string_view child_name) const;  // depth-first, self excluded

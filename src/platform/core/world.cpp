@@ -24,6 +24,12 @@ World::~World() {
 Object& World::create(std::string name, Object* parent) {
   objects_.push_back(std::make_unique<Object>(*this, std::move(name)));
   Object& object = *objects_.back();
+  // Made below an object whose destroy has taken effect (a hook that loaded a scene and then
+  // used its own object), it goes with that object instead of outliving it as a stray.
+  if (parent && parent->freed_) {
+    free_object(object);
+    return object;
+  }
   if (parent) object.set_parent(parent);
   return object;
 }

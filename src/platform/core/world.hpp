@@ -41,6 +41,7 @@ public:
   void set_target_frame_rate(int fps) { time_.target_frame_rate = fps; }
 
   // Objects
+  // Made below an object whose destroy has taken effect, the new object goes with it at once.
   Object& create(std::string name, Object* parent = nullptr);
   Object* find(std::string_view name) const;  // first active object with that name
   Object* find_any(std::string_view name) const;  // also inactive ones
