@@ -32,6 +32,7 @@ protected:
     std::string pattern = (std::filesystem::temp_directory_path() / ("hm-cli-" + name + "-XXXXXX")).string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
     dir = pattern;
+    std::filesystem::permissions(dir, std::filesystem::perms(0755));  // a run as another user looks in
     store = "--store " + (dir / "prefs.sqlite").string();
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
