@@ -1,6 +1,8 @@
 #include "control/camera_relative_control.hpp"
 
 #include "platform/core/object.hpp"
+#include "platform/core/time.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/core/world.hpp"
 #include "platform/prefs/preferences.hpp"
 
@@ -14,6 +16,73 @@ void CameraRelativeControl::on_first_frame() {
     if (hm::Object* spawn = world().find("PlayerSpawn")) transform().set_position(spawn->transform.position());
   }
   isMovementEnabled = true;
+}
+
+void CameraRelativeControl::on_frame() {
+  if (isJoystickControl) return;
+  hm::CharacterMover* mover = character.get();
+  if (!mover) return;
+  const float dt = time().delta;
+  const EndTimer2* exit = EndTimer2Script.get();
+  const bool ended = exit && exit->EndOfLevel;
+
+  if (!ended && isMovementEnabled) {
+    switch (SwipeManager::swipeDirection.get()) {
+      case Swipe::Up:
+        moveForward = true;
+        break;
+      case Swipe::Down:
+        transform().rotate_about_world_up(180.0f);
+        moveForward = true;
+        break;
+      case Swipe::Left:
+        transform().rotate_about_world_up(-90.0f);
+        moveForward = true;
+        break;
+      case Swipe::Right:
+        transform().rotate_about_world_up(90.0f);
+        moveForward = true;
+        break;
+      case Swipe::None:
+        if (const SwipeManager* detector = SwipeManagerScript.get(); detector && detector->StopCharacter) {
+          moveForward = false;
+        }
+        break;
+    }
+  }
+
+  hm::Vec3 m{0, 0, 0};
+  if (ended) {
+    moveForward = false;
+  } else if (moveForward) {
+    m = transform().forward() * speed;
+  }
+
+  // Gravity enters twice: once through the carried velocity and once directly.
+  const hm::Vec3 g = hm::physics(world()).gravity;
+  velocity.y += g.y * dt;
+  m = (m + velocity + g) * dt;
+  mover->move(m);
+  movement2 = m;
+  if (mover->is_grounded()) {
+    isMovementEnabled = true;
+    velocity = {0, 0, 0};
+  }
+}
+
+void CameraRelativeControl::JumpJS() {
+  hm::CharacterMover* mover = character.get();
+  if (!mover || !mover->is_grounded()) return;
+  const hm::Vec3 v = mover->velocity();
+  velocity = {v.x, jumpSpeed, v.z};
+  isMovementEnabled = false;
+}
+
+void CameraRelativeControl::MoveStop() {
+  hm::CharacterMover* mover = character.get();
+  if (!mover || !mover->is_grounded()) return;
+  if (!prefs().has_key("Instantiate_Devil")) object().broadcast("Move_Stop");
+  moveForward = false;
 }
 
 void CameraRelativeControl::on_mover_contact(const hm::MoverContact& contact) {

@@ -5,25 +5,29 @@
 // `moveForward` and `isMovementEnabled`, the power-ups and the character roster set `speed`,
 // the footstep sound reads `sidewalkSound`).
 //
-// What it does so far:
 //  - first frame: in joystick mode it only notes `isJoystickControl`; in swipe mode it finds its
 //    mover and puts the character on the active "PlayerSpawn" object, if there is one; in both
 //    modes gestures become enabled;
+//  - every frame (swipe mode): the published gesture steers — Up runs on, Down turns around,
+//    Left and Right turn by 90 degrees about the world vertical, each also starting the run; a
+//    tap (the detector's `StopCharacter`) stops it. The character runs along its own forward at
+//    `speed`; gravity acts through the carried velocity and once more directly. The end of the
+//    level stops the run and ignores gestures; gravity still acts. A grounded mover after the
+//    move re-enables gestures and drops the carried velocity;
+//  - `JumpJS` (the swipe-mode jump button): only when grounded, takes off with `jumpSpeed`
+//    upwards and the mover's horizontal velocity, and ignores gestures until grounded again;
 //  - contacts: a collider tagged "StopMovement" stops the run, and `sidewalkSound` follows
 //    whether the last touched collider is tagged "sidewalk".
 //
-// NOT WRITTEN YET: the swipe steering itself — applying the published gesture each frame, the
-// forward run, gravity, the swipe-mode jump (`JumpJS`) and `MoveStop`. Those arrive together
-// with the gesture detector (SwipeManager); until then a swipe-mode character stands where it
-// spawned.
+// Without a gesture detector the character still falls and keeps any run it was given; without
+// a mover nothing moves.
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
 #include "platform/physics/character_mover.hpp"
+#include "control/swipe_manager.hpp"
 #include "progress/end_timer2.hpp"
 
 namespace game {
-
-class SwipeManager;  // the gesture detector, part of the swipe steering still to come
 
 class CameraRelativeControl : public hm::Component {
 public:
@@ -39,7 +43,14 @@ public:
   float jumpSpeed = 8.0f;
   bool isJoystickControl = false;
 
+  // The swipe-mode jump button.
+  void JumpJS();
+  // Stops the run when grounded, telling the model's animation ("Move_Stop") unless the Devil
+  // character is in play.
+  void MoveStop();
+
   void on_first_frame() override;
+  void on_frame() override;
   void on_mover_contact(const hm::MoverContact& contact) override;
 };
 

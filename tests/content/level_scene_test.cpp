@@ -3,7 +3,9 @@
 #include "automation/help_path_bot.hpp"
 #include "content/level/level_scene.hpp"
 #include "content/procedural/assets.hpp"
+#include "control/camera_relative_control.hpp"
 #include "control/smooth_follow_m3.hpp"
+#include "control/swipe_manager.hpp"
 #include "control/ultimate_controller.hpp"
 #include "flow/control_choice.hpp"
 #include "platform/core/process_state.hpp"
@@ -86,6 +88,43 @@ TEST_F(LevelScene, SwipeModeLeavesTheJoystickControlsOff) {
   open(false);
   EXPECT_FALSE(h.object("Joystick_Obj")->active_self());
   EXPECT_FALSE(h.object("Player")->get<game::UltimateController>()->enabled());
+  EXPECT_TRUE(h.object("SwipeManager")->get<game::SwipeManager>()->enabled());
+}
+
+TEST_F(LevelScene, JoystickModeLeavesTheGestureDetectorOff) {
+  open(true);
+  EXPECT_FALSE(h.object("SwipeManager")->get<game::SwipeManager>()->enabled());
+}
+
+// The spawn cell has a wall to the north and a corridor of three cells to the east.
+TEST_F(LevelScene, ASwipeModeRunnerFollowsTheSwipesUntilTheWallsStopIt) {
+  h.prefs().set_string("Controls_Swipe", "cosw");
+  open(false);
+  h.step(5);
+  hm::Object* player = h.object("Player");
+  auto* control = player->get<game::CameraRelativeControl>();
+  const hm::Vec3 start = player->transform.position();
+  auto swipe = [&](hm::Vec2 direction) {
+    h.touch_begin(0, {640, 360});
+    h.step();
+    h.touch_move(0, hm::Vec2{640, 360} + direction * 300.0f);
+    h.touch_end(0);
+    h.step(2);  // the controller may run before the detector within a frame
+  };
+  auto stopped = [&] { return h.step_until([&] { return !control->moveForward; }, 400); };
+
+  swipe({1, 0});
+  ASSERT_TRUE(control->moveForward);
+  ASSERT_TRUE(stopped());
+  const hm::Vec3 east = player->transform.position();
+  EXPECT_GT(east.x - start.x, 2 * 3 - 1.0f) << "ran along the corridor to its east wall";
+  EXPECT_NEAR(east.z, start.z, 0.1f);
+
+  swipe({0, -1});
+  ASSERT_TRUE(stopped());
+  const hm::Vec3 west = player->transform.position();
+  EXPECT_LT(west.x, start.x - 1.0f) << "turned around and ran to the west wall";
+  EXPECT_NEAR(west.z, start.z, 0.1f);
 }
 
 TEST_F(LevelScene, TheBotWalksTheHelpPathThroughTheJoystickToTheExit) {

@@ -1,5 +1,6 @@
 #pragma once
-// A flat floor with the joystick-mode player rig, arranged as the levels arrange it:
+// A flat floor with the joystick-mode player rig, arranged as the levels arrange it (with
+// "Controls_Joystick" stored):
 //
 //   Player (tag "Player": CharacterMover, UltimateController, CameraRelativeControl, AudioSource)
 //     Turner           playerObject: what the smooth 180-degree turn drives
@@ -80,6 +81,9 @@ protected:
   // Builds the rig (store the preference keys first) and runs the first frame.
   void build(RigOptions options = {}) {
     h.frame_delta = kDt;
+    // A joystick level has the mode stored; without it the swipe controller beside the joystick
+    // controller would steer and pull the character down as well.
+    h.prefs().set_string("Controls_Joystick", "cojo");
     hm::log::clear();
     h.load(2, "level1", [&](hm::World& w) {
       test::solid_box(w, "Floor", {0, -0.5f, 0}, {200, 1, 200});

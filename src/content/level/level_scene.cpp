@@ -10,6 +10,7 @@
 #include "control/music_switcher.hpp"
 #include "control/smooth_follow_m3.hpp"
 #include "control/smooth_follow_with_camera_bumper.hpp"
+#include "control/swipe_manager.hpp"
 #include "control/ultimate_controller.hpp"
 #include "flow/control_choice.hpp"
 #include "flow/inst_character.hpp"
@@ -119,14 +120,15 @@ void bind_buttons(const LevelGui& gui, game::UltimateController& joystick) {
   bind(gui.turn_button, "turn", [controller] { if (auto* c = controller.get()) c->Turn180degreeButtonIE(); });
 }
 
-// Switches the controls of the stored mode on and the other mode's off. Swipe steering is not
-// in the game yet: in swipe mode the runner stands still.
+// Switches the controls of the stored mode on and the other mode's off. The swipe controller
+// itself stays enabled in both modes and idles in joystick mode.
 void apply_control_mode(const hm::Preferences& prefs, const PlayerRig& rig, const LevelGui& gui) {
   const bool joystick = game::joystick_mode(prefs);
   gui.joystick->set_active(joystick);
   gui.turn_button->set_active(joystick);
   gui.jump_button->set_active(joystick);
   rig.joystick_control->set_enabled(joystick);
+  rig.swipe_detector->set_enabled(!joystick);
   rig.camera->get<game::SmoothFollowWithCameraBumper>()->set_enabled(!joystick);
   rig.camera->get<game::SmoothFollowM3>()->set_enabled(joystick);
 }

@@ -7,6 +7,7 @@
 #include "control/move_maze_joy_cam.hpp"
 #include "control/smooth_follow_m3.hpp"
 #include "control/smooth_follow_with_camera_bumper.hpp"
+#include "control/swipe_manager.hpp"
 #include "control/ultimate_controller.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/core/world.hpp"
@@ -88,6 +89,10 @@ PlayerRig build_player_rig(hm::World& world, const maze::Maze& maze, game::EndTi
   joystick.footsteps_joy = hm::clips(world).get(asset::kSfxStepGrass);
   auto& swipe = player.add<game::CameraRelativeControl>();
   swipe.EndTimer2Script = &exit;
+  // The gesture detector runs in swipe mode only; the level switches it on.
+  auto& detector = world.create("SwipeManager").add<game::SwipeManager>();
+  detector.set_enabled(false);
+  swipe.SwipeManagerScript = &detector;
 
   auto& animation = model.add<game::animationsMaze>();
   animation.anim2 = model.get<hm::Animator>();
@@ -106,6 +111,7 @@ PlayerRig build_player_rig(hm::World& world, const maze::Maze& maze, game::EndTi
   rig.map_rig = &build_map_rig(world, maze);
   rig.joystick_control = &joystick;
   rig.swipe_control = &swipe;
+  rig.swipe_detector = &detector;
   return rig;
 }
 

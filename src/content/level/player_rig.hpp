@@ -7,6 +7,7 @@
 //       CameraDummy (the point behind the runner the joystick camera chases)
 //     Shield, Flame (power-up visuals, hidden)
 //   PlayerCamera (tag "MainCamera": both follow components, one enabled per control mode)
+//   SwipeManager (the swipe-mode gesture detector)
 //   MapRig / MapCamera (the view from above, inactive until the map opens)
 #include "content/maze/maze_file.hpp"
 #include "platform/core/fwd.hpp"
@@ -15,6 +16,7 @@
 namespace game {
 class UltimateController;
 class CameraRelativeControl;
+class SwipeManager;
 }  // namespace game
 
 namespace content {
@@ -27,6 +29,7 @@ struct PlayerRig {
   hm::Object* map_rig = nullptr;
   game::UltimateController* joystick_control = nullptr;
   game::CameraRelativeControl* swipe_control = nullptr;
+  game::SwipeManager* swipe_detector = nullptr;  // disabled until the level picks swipe mode
 };
 
 PlayerRig build_player_rig(hm::World& world, const maze::Maze& maze, game::EndTimer2& exit);
