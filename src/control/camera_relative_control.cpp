@@ -75,6 +75,7 @@ void CameraRelativeControl::JumpJS() {
   if (!mover || !mover->is_grounded()) return;
   const hm::Vec3 v = mover->velocity();
   velocity = {v.x, jumpSpeed, v.z};
+  // The jump sound joins here once the scene's sound player offers one.
   isMovementEnabled = false;
 }
 

@@ -15,7 +15,8 @@
 //    level stops the run and ignores gestures; gravity still acts. A grounded mover after the
 //    move re-enables gestures and drops the carried velocity;
 //  - `JumpJS` (the swipe-mode jump button): only when grounded, takes off with `jumpSpeed`
-//    upwards and the mover's horizontal velocity, and ignores gestures until grounded again;
+//    upwards and the mover's horizontal velocity, and ignores gestures until grounded again
+//    (no jump sound yet: the sound player has none to offer);
 //  - contacts: a collider tagged "StopMovement" stops the run, and `sidewalkSound` follows
 //    whether the last touched collider is tagged "sidewalk".
 //

@@ -160,6 +160,17 @@ TEST_F(SwipeDetector, ACanceledTouchIsNeitherSwipeNorTap) {
   EXPECT_FALSE(detector->StopCharacter);
 }
 
+TEST_F(SwipeDetector, WithNoMinimumAFingerThatDoesNotMoveIsStillATap) {
+  build();
+  detector->minSwipeLength = 0;
+  swipe({300, 300}, {300, 300});
+  EXPECT_TRUE(detector->itsTap);
+  EXPECT_TRUE(detector->StopCharacter);
+  EXPECT_EQ(detector->currentSwipe, (hm::Vec2{0, 0})) << "no travel to normalise";
+  swipe({300, 300}, {300, 301});
+  EXPECT_EQ(SwipeManager::swipeDirection.get(), Swipe::Up) << "any travel at all is a swipe";
+}
+
 struct KeyCase {
   const char* name;
   hm::Direction key;
