@@ -5,8 +5,9 @@
 // at creation and plays the success jingle. It plays the pickups' and ghosts' effect sounds once
 // each on its own source, over the music, and runs the swipe-mode footstep loop and jump sound.
 //
-// Muting is not its business: the scene's sound switch sets the master volume from the stored
-// "Mute" key, and nothing here touches the master volume, so a muted scene stays silent.
+// Muting is not its business: the sound switch of the scene controller (arriving with the scene
+// flow) sets the master volume to 0 on every scene's first frame while "Mute" is stored, and
+// nothing here touches the master volume, so a muted scene stays silent.
 // Joystick-mode footsteps and jump belong to UltimateController.
 #include <vector>
 
