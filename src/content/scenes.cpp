@@ -7,7 +7,8 @@
 namespace content {
 
 void register_scenes(hm::SceneRegistry& scenes) {
-  // The menu is still to come: an empty scene stands in for it.
+  // The menu is still to come: an empty scene stands in for it. Its sound player (menu music)
+  // comes with the menu scene.
   scenes.add(kMenuIndex, "menu", [](hm::World&) {});
   for (int index = kFirstLevelIndex; index <= kLastLevelIndex; ++index) {
     scenes.add(index, "level" + std::to_string(index - 1),

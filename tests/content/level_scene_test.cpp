@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "automation/help_path_bot.hpp"
 #include "content/level/level_scene.hpp"
 #include "content/procedural/assets.hpp"
@@ -8,6 +11,7 @@
 #include "control/swipe_manager.hpp"
 #include "control/ultimate_controller.hpp"
 #include "flow/control_choice.hpp"
+#include "platform/audio/audio.hpp"
 #include "platform/core/process_state.hpp"
 #include "platform/headless/harness.hpp"
 #include "platform/physics/colliders.hpp"
@@ -145,6 +149,47 @@ TEST_F(LevelScene, TheBotWalksTheHelpPathThroughTheJoystickToTheExit) {
   EXPECT_TRUE(h.prefs().has_key("0HScoreLevel1"));
   h.step();
   EXPECT_TRUE(h.object("EndLevelPanel")->active_self());
+}
+
+TEST_F(LevelScene, ARunSoundsLikeALevelFromTheFirstFrameToTheExit) {
+  open();
+  hm::Audio& audio = hm::audio(h.world());
+  auto one_shots = [&] {
+    std::vector<std::string> out;
+    for (const auto& e : audio.events()) {
+      if (e.kind == hm::AudioEvent::Kind::OneShot) out.push_back(e.object_name + ":" + e.clip);
+    }
+    return out;
+  };
+  h.step();
+  const hm::Voice* music = audio.voice_of(*h.object("MusicSwitcher")->get<hm::AudioSource>());
+  ASSERT_NE(music, nullptr);
+  EXPECT_EQ(music->state, hm::VoiceState::Playing) << "the desert tune of level index 2 starts on the first frame";
+  EXPECT_EQ(music->clip->name, content::asset::kMusicDesert);
+  EXPECT_TRUE(music->loop);
+  h.step(30);
+  EXPECT_FALSE(audio.is_playing(content::asset::kSfxStepGrass)) << "no footsteps while the runner stands";
+
+  automation::HelpPathBot bot(automation::HelpPathBot::markers_of(h.world()));
+  auto* exit = h.object("Exit")->get<game::EndTimer2>();
+  int frames_with_steps = 0;
+  for (int frame = 0; frame < 60 * 60 && !exit->EndOfLevel; ++frame) {
+    bot.drive(h.world());
+    h.step();
+    frames_with_steps += audio.is_playing(content::asset::kSfxStepGrass);
+  }
+  ASSERT_TRUE(exit->EndOfLevel);
+  EXPECT_GT(frames_with_steps, 60) << "the footsteps loop while the runner runs";
+  h.set_joystick("Movement", {0, 0});  // the player lets go of the stick
+  h.step();
+  std::vector<std::string> jingles;
+  for (const std::string& shot : one_shots()) {
+    if (shot.find("sfx_start") != std::string::npos || shot.find("sfx_success") != std::string::npos) jingles.push_back(shot);
+  }
+  EXPECT_EQ(jingles, (std::vector<std::string>{std::string("MusicSwitcher:") + content::asset::kSfxStart,
+                                               std::string("MusicSwitcher:") + content::asset::kSfxSuccess}));
+  EXPECT_FALSE(audio.is_playing(content::asset::kMusicDesert)) << "the level end silences the music";
+  EXPECT_FALSE(audio.is_playing(content::asset::kSfxStepGrass));
 }
 
 TEST_F(LevelScene, PressingJumpByKeyboardGoesThroughTheJumpButton) {

@@ -7,6 +7,7 @@
 #include "content/level/player_rig.hpp"
 #include "content/maze/help_path.hpp"
 #include "content/procedural/assets.hpp"
+#include "control/camera_relative_control.hpp"
 #include "control/music_switcher.hpp"
 #include "control/smooth_follow_m3.hpp"
 #include "control/smooth_follow_with_camera_bumper.hpp"
@@ -68,16 +69,38 @@ hm::Material stripe_paint(const char* texture, hm::Color color, float glow) {
   return m;
 }
 
-game::musicSwitcher& build_sound(hm::World& world, const LevelTheme& theme) {
+// The level's sound player: the music of every theme (it picks the one of the level index on
+// its first frame), the jingles and effects on its own source, and the swipe-mode footsteps and
+// jump on the player's source, which loops.
+game::musicSwitcher& build_sound(hm::World& world, const PlayerRig& rig, game::timer& clock, game::EndTimer2& exit) {
+  hm::ClipLibrary& lib = hm::clips(world);
   hm::Object& o = world.create("MusicSwitcher");
-  auto& source = o.add<hm::AudioSource>();
-  source.clip = hm::clips(world).get(theme.music);
-  source.loop = true;
-  source.play_on_awake = true;
+  o.add<hm::AudioSource>();
   auto& sound = o.add<game::musicSwitcher>();
-  sound.gemsound = hm::clips(world).get(asset::kSfxGem);
-  sound.shieldsound = hm::clips(world).get(asset::kSfxShield);
-  sound.speedsound = hm::clips(world).get(asset::kSfxSpeed);
+  sound.menuMusic = lib.get(asset::kMusicMenu);
+  sound.desertMusic = lib.get(asset::kMusicDesert);
+  sound.hedgeMusic = lib.get(asset::kMusicHedge);
+  sound.rainyMusic = lib.get(asset::kMusicRainy);
+  sound.circleMusic = lib.get(asset::kMusicCircle);
+  sound.volcanoMusic = lib.get(asset::kMusicVolcano);
+  sound.footstepsSideWalk = lib.get(asset::kSfxStepSidewalk);
+  sound.footstepsGrass = lib.get(asset::kSfxStepGrass);
+  sound.footsteps = sound.footstepsGrass;
+  sound.success = lib.get(asset::kSfxSuccess);
+  sound.start = lib.get(asset::kSfxStart);
+  sound.jump = lib.get(asset::kSfxJump);
+  hm::AudioSource* player_source = rig.player->get<hm::AudioSource>();
+  player_source->loop = true;
+  sound.mainAudioSource = player_source;
+  sound.FootstepsAudioSource = player_source;
+  sound.cartoonfight = lib.get(asset::kSfxFight);
+  sound.gemsound = lib.get(asset::kSfxGem);
+  sound.shieldsound = lib.get(asset::kSfxShield);
+  sound.scarysound = lib.get(asset::kSfxScary);
+  sound.speedsound = lib.get(asset::kSfxSpeed);
+  sound.CameraRelativeControlScript = rig.swipe_control;
+  sound.EndTimer2Script = &exit;
+  sound.timerScript = &clock;
   return sound;
 }
 
@@ -153,7 +176,7 @@ void build_level(hm::World& world, const maze::Maze& maze) {
 
   const PlayerRig rig = build_player_rig(world, maze, exit);
   rig.camera->get<hm::Camera>()->background = theme.sky;
-  game::musicSwitcher& sound = build_sound(world, theme);
+  game::musicSwitcher& sound = build_sound(world, rig, clock, exit);
   auto& character = world.create("InstCharacter").add<game::instCharacter>();
   build_pickups(world, maze, {&rig, &sound, &character});
   auto& shield = world.create("ShieldFromPrefs").add<game::shieldFromPrefs>();
