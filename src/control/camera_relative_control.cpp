@@ -1,5 +1,7 @@
 #include "control/camera_relative_control.hpp"
 
+#include "control/music_switcher.hpp"
+
 #include "platform/core/object.hpp"
 #include "platform/core/time.hpp"
 #include "platform/physics/physics_world.hpp"
@@ -75,7 +77,7 @@ void CameraRelativeControl::JumpJS() {
   if (!mover || !mover->is_grounded()) return;
   const hm::Vec3 v = mover->velocity();
   velocity = {v.x, jumpSpeed, v.z};
-  // The jump sound joins here once the scene's sound player offers one.
+  if (musicSwitcher* sound = musicSwitcher::Instance.get().get()) sound->JumpSound();
   isMovementEnabled = false;
 }
 

@@ -1,6 +1,7 @@
 #include "control/music_switcher.hpp"
 
 #include "control/camera_relative_control.hpp"
+#include "control/swipe_manager.hpp"
 #include "flow/inst_character.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
@@ -65,9 +66,8 @@ void musicSwitcher::on_frame() {
     startStop = false;
   }
   if (isJoystickControl) return;
-  // The frame's gesture (a swipe in any direction, a tap) is read from SwipeManager once the
-  // swipe detector joins the game; until then no swipe starts the loop and no tap stops it.
-  SwipeFootsteps(false, false);
+  const SwipeManager* detector = SwipeManagerScript.get();
+  SwipeFootsteps(SwipeManager::swipeDirection.get() != Swipe::None, detector && detector->itsTap);
 }
 
 void musicSwitcher::SwipeFootsteps(bool swiped, bool tapped) {

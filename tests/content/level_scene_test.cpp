@@ -131,6 +131,32 @@ TEST_F(LevelScene, ASwipeModeRunnerFollowsTheSwipesUntilTheWallsStopIt) {
   EXPECT_NEAR(west.z, start.z, 0.1f);
 }
 
+// In swipe mode the footsteps follow the gestures: a swipe starts them, a tap stops them, and the
+// jump sounds through the scene's sound player.
+TEST_F(LevelScene, ASwipeModeRunSoundsItsStepsAndItsJump) {
+  h.prefs().set_string("Controls_Swipe", "cosw");
+  open(false);
+  hm::Audio& audio = hm::audio(h.world());
+  h.step(5);
+  auto gesture = [&](hm::Vec2 travel) {
+    h.touch_begin(0, {640, 360});
+    h.step();
+    h.touch_move(0, hm::Vec2{640, 360} + travel);
+    h.touch_end(0);
+    h.step(2);
+  };
+  EXPECT_FALSE(audio.is_playing(content::asset::kSfxStepGrass));
+  gesture({300, 0});
+  EXPECT_TRUE(audio.is_playing(content::asset::kSfxStepGrass)) << "a swipe starts the steps";
+  gesture({0, 0});
+  EXPECT_FALSE(audio.is_playing(content::asset::kSfxStepGrass)) << "a tap stops them";
+
+  h.object("Player")->get<game::CameraRelativeControl>()->JumpJS();
+  bool jumped = false;
+  for (const auto& e : audio.events()) jumped |= e.kind == hm::AudioEvent::Kind::OneShot && e.clip == content::asset::kSfxJump;
+  EXPECT_TRUE(jumped);
+}
+
 TEST_F(LevelScene, TheBotWalksTheHelpPathThroughTheJoystickToTheExit) {
   open();
   automation::HelpPathBot bot(automation::HelpPathBot::markers_of(h.world()));

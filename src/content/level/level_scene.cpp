@@ -99,6 +99,7 @@ game::musicSwitcher& build_sound(hm::World& world, const PlayerRig& rig, game::t
   sound.scarysound = lib.get(asset::kSfxScary);
   sound.speedsound = lib.get(asset::kSfxSpeed);
   sound.CameraRelativeControlScript = rig.swipe_control;
+  sound.SwipeManagerScript = rig.swipe_detector;
   sound.EndTimer2Script = &exit;
   sound.timerScript = &clock;
   return sound;
