@@ -1,11 +1,10 @@
 #include "control/camera_relative_control.hpp"
 
 #include "control/music_switcher.hpp"
-
 #include "platform/core/object.hpp"
 #include "platform/core/time.hpp"
-#include "platform/physics/physics_world.hpp"
 #include "platform/core/world.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/prefs/preferences.hpp"
 
 namespace game {
