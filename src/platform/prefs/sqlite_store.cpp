@@ -479,27 +479,25 @@ std::optional<PrefValue> SqliteStore::read(std::string_view key) const {
   return cache_.read(key);
 }
 
+void SqliteStore::keep_unsaved(std::string_view key, std::optional<PrefValue> value) {
+  if (auto found = unsaved_.find(key); found != unsaved_.end()) {
+    found->second = std::move(value);
+  } else {
+    unsaved_.emplace(std::string(key), std::move(value));
+  }
+}
+
 void SqliteStore::write(std::string_view key, const PrefValue& value) {
   refresh();
   cache_.write(key, value);
-  auto found = unsaved_.find(key);
-  if (found == unsaved_.end()) {
-    unsaved_.emplace(std::string(key), value);
-  } else {
-    found->second = value;
-  }
+  keep_unsaved(key, value);
   save();
 }
 
 void SqliteStore::erase(std::string_view key) {
   refresh();
   cache_.erase(key);
-  auto found = unsaved_.find(key);
-  if (found == unsaved_.end()) {
-    unsaved_.emplace(std::string(key), std::nullopt);
-  } else {
-    found->second = std::nullopt;
-  }
+  keep_unsaved(key, std::nullopt);
   save();
 }
 

@@ -99,6 +99,8 @@ private:
   void load(MemoryStore& into, bool report_skipped) const;
   void refresh() const;
   void save();
+  // Notes a change (a value, or nullopt for an erase) as unsaved until save() gets it into the file.
+  void keep_unsaved(std::string_view key, std::optional<PrefValue> value);
 
   std::filesystem::path path_;
   StoreOptions options_;
