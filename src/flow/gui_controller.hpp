@@ -1,0 +1,150 @@
+#pragma once
+// The flow and interface controller of every scene, the menu and each level: it starts the
+// scene (time scale, level score, sound, control mode), loads levels behind the loading screen,
+// moves between the menu's panels, pauses and resumes, switches the map view, stores the chosen
+// control mode and the sound switch, and keeps the character roster's trial record
+// (gui_controller_roster.cpp). The scene content wires its panels, buttons, cameras and player
+// components; an operation that touches an unassigned object skips it.
+//
+// What the controller asks of later parts of the game (banners, interstitials, reward panels,
+// the offer, the consent region, the help path) goes through `LaterParts` (later_parts.hpp).
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio.hpp"
+#include "platform/core/component.hpp"
+#include "platform/core/math.hpp"
+#include "platform/core/process_state.hpp"
+#include "platform/core/ref.hpp"
+#include "platform/ui/widgets.hpp"
+
+namespace game {
+
+class UltimateController;
+class SwipeManager;
+class SmoothFollowWithCameraBumper;
+class SmoothFollowM3;
+
+class GUIController : public hm::Component {
+public:
+  static inline hm::Static<hm::Ref<GUIController>> Instance{};
+
+  int currentLevelID = 0;
+  bool level1 = false, level2 = false, level3 = false, level4 = false;
+  bool level5 = false, level6 = false, level7 = false, level8 = false;
+  bool loadOnce = false;
+  bool dontShowAd = false;
+
+  // Menu
+  hm::Ref<hm::Object> Panel_Start;
+  hm::Ref<hm::Object> Panel_ChooseLevel;
+  hm::Ref<hm::Object> Camera_ChooseLevel;
+  hm::Ref<hm::Object> Camera_Menu;
+  hm::Ref<hm::Object> Panel_Characters;
+  hm::Ref<hm::Object> Button_Back_chooselevels;
+  hm::Ref<hm::Object> Button_Back_characters;
+  hm::Ref<hm::Object> HedraObj;
+  hm::Ref<hm::Text> hedra_points;
+  hm::Ref<hm::Object> Panel_Controls;
+  hm::Ref<hm::Image> ControlsJoystick;
+  hm::Ref<hm::Image> ControlsSwipe;
+  hm::Ref<hm::Object> LoadingScreen;
+  hm::Ref<hm::Object> Button_Mute;
+  hm::Ref<hm::Object> Button_UnMute;
+
+  // Level
+  hm::Ref<hm::Object> Panel_Pause;
+  hm::Ref<hm::Object> OnScreen_GUI;
+  hm::Ref<hm::Object> CameraPlayer;
+  hm::Ref<hm::Object> CameraMap;
+  hm::Ref<hm::Object> ButtonMap;
+  hm::Ref<hm::Object> ButtonMap_Off;
+  hm::Ref<hm::Object> Joystick_Obj;
+  hm::Ref<hm::Object> Joystick_180button;
+  hm::Ref<hm::Object> Jump_Joy;
+  hm::Ref<hm::Object> Jump_Swipe;
+  hm::Ref<UltimateController> _UltimateController;
+  hm::Ref<SwipeManager> _SwipeManager;
+  hm::Ref<SmoothFollowWithCameraBumper> _SmoothFollowWithCameraBumper;
+  hm::Ref<SmoothFollowM3> _SmoothFollowM3;
+  hm::Ref<hm::Object> HelpPathButton;         // optional
+  hm::Ref<hm::Object> hedra_ingame_effects;   // optional
+  hm::Ref<hm::Object> hedra_ingame_image;     // optional
+
+  // Sounds
+  hm::Ref<hm::AudioSource> _asorce;
+  hm::ClipHandle sound_gems;
+
+  hm::Color activeButtonColor{0.0549573f, 0.8962264f, 0.2510825f, 1};
+  hm::Color inactiveButtonColor{0.2719384f, 0.5242811f, 0.9150943f, 1};
+
+  // Roster: the offer names of the items still locked, and the one picked for the offer.
+  std::vector<std::string> unlockedC;
+  std::string generated_string;
+
+  // Level loading
+  void Load_ID_Level(int levelID);
+  void Level1_button();
+  void Level2_button();
+  void Level3_button();
+  void Level4_button();
+  void Level5_button();
+  void Level6_button();
+  void Level7_button();
+  void Level8_button();
+  void Choose_Level();
+  void Load_ID_NextLevel();
+  void Load_ID_SameLevel();
+  hm::Sequence LoadALevel(int index);
+  void Menu_Button();
+
+  // Pause and map
+  void Pause_Button();
+  void UnPause_Button();
+  void Map_Enable();
+  void Map_Disable();
+
+  // Menu panels
+  void Open_ChooseLevel1();
+  void Exit_chooselevels();
+  void Open_Characters();
+  void Exit_Characters();
+  void Open_Controls();
+  void Exit_Controls();
+
+  // Control mode
+  void Controls_Joystick();
+  void Controls_Swipe();
+  void Chceck_Controls_Setup();
+  void Controls_Setup();
+
+  // Sound
+  void Mute_Sound();
+  void UnMute_Sound();
+  void Mute_Sound_Lvls();
+
+  void Play_Button();
+  void Sound_Gem();
+  void RecalculatePoints();
+  void Disable_Swipe_Touch_Events() {}
+  void Enable_Swipe_Touch_Events() {}
+
+  // Roster and trial (gui_controller_roster.cpp)
+  void Save_Current_Character();
+  void Set_Proper_Item();
+  void Restore_User_Character();
+  void Restore_Unlocked_Items();
+  void Check_Unlocked_Items();
+  void Reset_All_Characters();
+  void Check_and_Remove_Character_to_Restore();
+  void Debug_Save_Current_Character();
+
+  void on_create() override;
+  void on_first_frame() override;
+
+  static constexpr hm::Color kChosenTint{0.16f, 1, 0.79f, 1};
+  static constexpr hm::Color kOtherTint{0.6f, 0.16f, 1, 1};
+  static constexpr float kLoadDelay = 0.5f;  // seconds of scaled time before a load starts
+};
+
+}  // namespace game

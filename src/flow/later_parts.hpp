@@ -1,0 +1,80 @@
+#pragma once
+// What the scene controller asks of parts of the game that are built later: the ad policy, the
+// reward panels and offer, the consent region check and the help path. Each is a small interface
+// with a stand-in that does nothing; the World's `LaterParts` holds the ones in use, so a later
+// part replaces its stand-in in one place and tests can watch the calls.
+#include <memory>
+
+#include "platform/core/subsystem.hpp"
+
+namespace hm {
+class World;
+}
+
+namespace game {
+
+// Banners and interstitials.
+class AdPolicy {
+public:
+  virtual ~AdPolicy() = default;
+  virtual void Show_Banner() = 0;
+  virtual void Hide_Banner() = 0;
+  virtual void ShowInterstitial() = 0;
+  virtual bool interstitial_ready() = 0;
+  virtual void load_interstitial() = 0;
+  virtual void Check_RCONF_settings_Map_Exit_Ads() = 0;
+  virtual void ShowInterstitial_ExitMap() = 0;
+  virtual void Exit_RemoveBannerAds_Panel_Dismissed() = 0;
+};
+
+// Rewarded-video requests, by what they reward.
+class RewardedVideos {
+public:
+  virtual ~RewardedVideos() = default;
+  virtual void ShowRewardedAd_ExtraPoints_Button() = 0;
+  virtual void ShowRewardedAd_rembads_Button() = 0;
+  virtual void ShowRewardedAd_Help_Path_VideoAd() = 0;
+};
+
+// The congratulations panel, the points fireworks, the need-more-points panel and the offer.
+class RewardPanels {
+public:
+  virtual ~RewardPanels() = default;
+  virtual void Congrats_Show_Panel() = 0;
+  virtual void Stop_Hedra_Fireworks() = 0;
+  virtual void Open_NeedGems() = 0;
+  // True when every character and power-up is unlocked, so there is nothing to offer.
+  virtual bool Check_for_All_Unlocked() = 0;
+  // Opens the one-time offer, or the level chooser when no offer is due.
+  virtual void Check_Test_Offer() = 0;
+};
+
+class ConsentRegion {
+public:
+  virtual ~ConsentRegion() = default;
+  virtual void Firebase_Check_Region() = 0;
+};
+
+class HelpPathPanel {
+public:
+  virtual ~HelpPathPanel() = default;
+  virtual void top_up_credits_once() = 0;
+  virtual void Help_Path_Button_Show() = 0;
+  virtual void Open_Help_Path_Panel() = 0;
+  virtual void Exit_Show_Path_Panel() = 0;
+};
+
+class LaterParts : public hm::Subsystem {
+public:
+  LaterParts();
+  ~LaterParts() override;
+  std::unique_ptr<AdPolicy> ads;
+  std::unique_ptr<RewardedVideos> videos;
+  std::unique_ptr<RewardPanels> rewards;
+  std::unique_ptr<ConsentRegion> consent;
+  std::unique_ptr<HelpPathPanel> help_path;
+};
+
+LaterParts& later_parts(hm::World& world);
+
+}  // namespace game

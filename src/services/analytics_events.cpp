@@ -1,0 +1,11 @@
+#include "services/analytics_events.hpp"
+
+#include "platform/services/analytics.hpp"
+
+namespace game {
+
+void log_event(hm::World& world, std::string_view name) {
+  hm::analytics(world).log_event(name, firebase_init_bfr::isFirebaseInit);
+}
+
+}  // namespace game
