@@ -36,6 +36,9 @@ public:
 class Button : public Component {
 public:
   std::function<void()> on_click;
+  // The name of the operation `on_click` calls ("Play_Button", "Hub_Pause_Resume"), so scripts
+  // and logs can name a button by what it does.
+  std::string operation;
   bool interactable = true;
   void press() {
     if (interactable && live() && on_click) on_click();
