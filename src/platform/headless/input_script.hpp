@@ -36,6 +36,12 @@ struct ScriptFrame {
   std::vector<ScriptedTouch> touches;
   std::vector<std::string> press;
   std::vector<std::string> buttons;
+  // A real touch (began, then ended a frame later) where the main camera sees the named 3D
+  // object, or at the centre of the visible button of that object or operation name; and a key
+  // press by name ("escape", "enter", "up", …) through the desktop key mapping.
+  std::optional<std::string> tap;
+  std::optional<std::string> click;
+  std::optional<std::string> key;
   int repeat = 1;
 };
 

@@ -39,6 +39,9 @@ public:
   // The name of the operation `on_click` calls ("Play_Button", "Hub_Pause_Resume"), so scripts
   // and logs can name a button by what it does.
   std::string operation;
+  // Whether the keyboard and gamepad focus can land on it. The in-level controls that have keys
+  // of their own (jump, turn, pause, map) leave it off, so the arrows steer the runner there.
+  bool keyboard_focus = true;
   bool interactable = true;
   void press() {
     if (interactable && live() && on_click) on_click();
