@@ -1,0 +1,16 @@
+#include "ads/turn_off_banner_end_level.hpp"
+
+#include "control/ultimate_controller.hpp"
+#include "flow/later_parts.hpp"
+#include "platform/prefs/preferences.hpp"
+
+namespace game {
+
+void turnOffBannerEndLevel::on_first_frame() {
+  if (!prefs().has_key("Unlocked_BannerAds")) later_parts(world()).ads->Hide_Banner();
+  if (prefs().has_key("Controls_Joystick")) {
+    if (UltimateController* joystick = UltimateController::Instance->get()) joystick->StopMoveBecausePopup();
+  }
+}
+
+}  // namespace game
