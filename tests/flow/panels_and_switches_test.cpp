@@ -161,6 +161,9 @@ TEST(LaterPartsStandIns, PlayOpensTheChooserAndNoInterstitialIsReady) {
   h.step();
   game::GUIController::Instance->get()->Play_Button();
   EXPECT_TRUE(h.object("Panel_ChooseLevel")->active_self());
+  h.object("Panel_ChooseLevel")->set_active(false);
+  game::later_parts(h.world()).rewards->Check_Test_Offer();  // no offer is due: the chooser
+  EXPECT_TRUE(h.object("Panel_ChooseLevel")->active_self());
   EXPECT_FALSE(game::later_parts(h.world()).ads->interstitial_ready());
   EXPECT_FALSE(game::later_parts(h.world()).consent->firstLoadInter());
 }
