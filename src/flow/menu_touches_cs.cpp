@@ -79,6 +79,7 @@ void menuTouchesCS::on_frame() {
     if (!camera) break;
     const hm::Vec2 point{debugSlideX * touch.position.x, debugSlideY * touch.position.y};
     const hm::Ray ray = camera->screen_point_to_ray(point, input.screen_size);
+    // Trigger volumes count as well: a tappable object may be made of one.
     hm::RayHit hit;
     if (!hm::physics(world()).raycast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(), hit, true) ||
         !hit.object) {
@@ -124,8 +125,11 @@ void menuTouchesCS::level_objects(std::string_view hit, bool tap, bool resting) 
       hm::log::warning("menuTouchesCS: no store page configured for " + level_object_name(k));
       continue;
     }
-    hm::url_opener(world()).open(url);
-    log_event(world(), "crosspromo_" + level_object_name(k));
+    // Reported only when the page is on its way: a refused or failed address says so in the log.
+    const hm::UrlOutcome outcome = hm::url_opener(world()).open(url);
+    if (outcome == hm::UrlOutcome::Opened || outcome == hm::UrlOutcome::Recorded) {
+      log_event(world(), "crosspromo_" + level_object_name(k));
+    }
   }
 }
 

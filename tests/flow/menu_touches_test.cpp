@@ -286,12 +286,17 @@ INSTANTIATE_TEST_SUITE_P(Names, SlideRelease, ::testing::Bool(),
                          [](const auto& p) { return p.param ? "LevelChooseTEST" : "OtherName"; });
 
 TEST_F(MenuTouches, StorePageLevelObjectsOpenTheirPageAndLogAnEvent) {
-  open(0, [](menuTouchesCS& t) { t.crossPromoUrlL10 = "https://example.com/other-title"; });
+  open(0, [](menuTouchesCS& t) {
+    t.crossPromoUrlL10 = "https://example.com/other-title";
+    t.crossPromoUrlL11 = "file:///home";
+  });
   tap("L10");
-  tap("L9");  // no page configured: it only springs back
+  tap("L9");   // no page configured: it only springs back
+  tap("L11");  // not a web address: refused, not reported as opened
   const auto& requests = hm::url_opener(h.world()).requests();
-  ASSERT_EQ(requests.size(), 1u);
+  ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].url, "https://example.com/other-title");
+  EXPECT_EQ(requests[1].outcome, hm::UrlOutcome::Refused);
   EXPECT_EQ(events(), std::vector<std::string>{"crosspromo_L10"});
   EXPECT_EQ(scale_of("L10scale"), kRest);
   EXPECT_FALSE(gui->loadOnce);
