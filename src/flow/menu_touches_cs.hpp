@@ -11,9 +11,11 @@
 // The shown state of those items (locked, select, on or off variant) is refreshed from the
 // store by every touch that hits any collider; until then the menu content's state stands.
 //
-// A tap is the swipe detector's `itsTap`, read when this handler runs, so the detector must do
-// its frame work first: the menu content creates the SwipeManager before this handler (an
-// earlier object, or earlier on the same object).
+// A tap is the swipe detector's `itsTap` on the finger that lifts in this frame (the flag stays
+// set after the lift, and a second finger still resting must not take it as its own). The flag
+// is read when this handler runs, so the detector must do its frame work first: the menu content
+// creates the SwipeManager before this handler (an earlier object, or earlier on the same
+// object).
 #include <cstdint>
 #include <string>
 #include <string_view>
