@@ -91,6 +91,14 @@ inline constexpr std::array<PowerUpEntry, 2> kPowerUps{{
      "Character_speed", "A88SS_OFF", "A88SS_ON", "A88SS_unlock", "game_charSSpeed", "game_charunlock_SSpeed"},
 }};
 
+// The banner option bought in the menu; the banner policy reads its unlock key.
+struct BannerOptionEntry {
+  std::string_view unlock_key, unlock_code;
+  std::string_view unlock_object;  // menu object that buys it
+};
+
+inline constexpr BannerOptionEntry kBannerOption{"Unlocked_BannerAds", "UnBa", "A9_unlock"};
+
 const CharacterEntry& entry_of(Character character);
 const ShirtEntry& entry_of(Shirt shirt);
 const PowerUpEntry& entry_of(PowerUp power_up);
