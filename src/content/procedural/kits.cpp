@@ -86,13 +86,13 @@ Color mexico(float u, float v) {
 }
 
 Color russia(float, float v) {
-  if (collar(v)) return kRussiaRed;
+  if (collar(v)) return kWhite;
   return v > 0.62f ? kWhite : (v > 0.36f ? kRussiaBlue : kRussiaRed);
 }
 
 Color indonesia(float, float v) {
   if (collar(v)) return kWhite;
-  return v > 0.5f ? kIndonesiaRed : kWhite;
+  return v > 0.4f ? kIndonesiaRed : kWhite;  // red over white, the red a little larger
 }
 
 Color normal(float u, float v) {
