@@ -32,8 +32,9 @@ hm::AnimationTrack bob(const std::string& part, float period, float amplitude, f
           {}};
 }
 
-// Ears come in pairs, left then right; the right one turns the other way.
-float ear_side(std::size_t index) { return index % 2 == 0 ? 1.0f : -1.0f; }
+// Ears come in pairs, left then right. A turn about z by a positive angle swings a hanging
+// part's lower end towards +x, so the left ear (at −x) flops outwards with a negative one.
+float ear_side(std::size_t index) { return index % 2 == 0 ? -1.0f : 1.0f; }
 
 }  // namespace
 
@@ -100,7 +101,7 @@ hm::AnimationClip jump_clip(const CharacterRig& rig) {
   clip.tracks.push_back({rig.torso, {}, {{0, {0, 0, 0}}, {0.2f, {8, 0, 0}}}});
   clip.tracks.push_back({rig.head, {}, {{0, {0, 0, 0}}, {0.2f, {-8, 0, 0}}}});
   // A tail goes up, ears fly up and a cape streams out behind.
-  for (const std::string& tail : rig.tails) clip.tracks.push_back({tail, {}, {{0, {0, 0, 0}}, {0.2f, {-25, 0, 0}}}});
+  for (const std::string& tail : rig.tails) clip.tracks.push_back({tail, {}, {{0, {0, 0, 0}}, {0.2f, {25, 0, 0}}}});
   for (std::size_t i = 0; i < rig.ears.size(); ++i) {
     const float out = 35.0f * ear_side(i);
     clip.tracks.push_back({rig.ears[i], {}, {{0, {0, 0, 0}}, {0.2f, {0, 0, out}}}});

@@ -96,6 +96,13 @@ TEST_P(EachModel, StandsOnTheOriginAboutAPersonTallWithItsClipsFittingItsBody) {
   EXPECT_LT(b.size().x, 1.3f);
   EXPECT_LT(b.size().z, 1.3f);
 
+  // Facing +z: the feet stick out in front of the legs.
+  const hm::Object* leg = model.find_child(std::string(body.prefix) + "legL");
+  if (!leg) leg = model.find_child(game::kPartLegLeft);
+  ASSERT_NE(leg, nullptr);
+  const hm::Bounds feet = leg->get<hm::MeshRenderer>()->mesh->bounds();
+  EXPECT_GT(feet.max.z, -feet.min.z + 0.03f) << "the toes point forward";
+
   std::size_t triangles = 0;
   for (const hm::MeshRenderer* r : renderers(model)) {
     ASSERT_TRUE(r->mesh) << r->object().name;

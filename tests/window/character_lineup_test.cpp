@@ -1,6 +1,8 @@
-// The six characters side by side in the real window: once from the front, standing, and once
-// from the side, running. Each must show as its own figure in its own colours. Set
-// HM_LINEUP_DIR to keep the pictures (lineup_front.png, lineup_side.png) for a look.
+// The six characters side by side in the real window: from the front, standing; from the side,
+// running; and from behind and above, as the follow camera sees them. Each must show as its own
+// figure in its own colours. The default runner is also shown in each of its six shirts. Set
+// HM_LINEUP_DIR to keep the pictures (lineup_front.png, lineup_side.png, lineup_behind.png,
+// lineup_shirts.png) for a look.
 #ifdef HM_HAS_WINDOW
 #include <gtest/gtest.h>
 
@@ -8,10 +10,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "content/character/roster_models.hpp"
+#include "content/character/shirt_textures.hpp"
 #include "content/procedural/assets.hpp"
 #include "platform/animation/animator.hpp"
 #include "platform/core/world.hpp"
@@ -29,7 +34,9 @@ constexpr int kWidth = 1280, kHeight = 720;
 constexpr float kSpacing = 1.35f;
 const Color kBackground{0.53f, 0.74f, 0.93f, 1};
 
-void lineup(World& world) {
+using FigureBuilder = std::function<void(World&, Object& stand, std::size_t i)>;
+
+void lineup(World& world, const FigureBuilder& figure) {
   content::register_procedural_assets(world);
   Object& floor = world.create("Floor");
   floor.transform.local_scale = {40, 1, 40};
@@ -50,8 +57,26 @@ void lineup(World& world) {
     Object& stand = world.create("Stand" + std::to_string(i));
     // From the viewer's left to right: Maze, Soldier, African, Voxelkin, Doogie, Devil.
     stand.transform.local_position = {(2.5f - static_cast<float>(i)) * kSpacing, 0, 0};
-    content::build_roster_character(world, stand, game::kCharacters[i].character);
+    figure(world, stand, i);
   }
+}
+
+// The default runner in each of the six shirts, put on as the level does it: the torso texture
+// on the torso's material, the sleeve textures on the arms' second material.
+void runner_in_shirt(World& world, Object& stand, std::size_t i) {
+  const content::ShirtTextures& s = content::shirt_textures();
+  const std::string shirts[6][3] = {
+      {s.tulowTexture, s.rekaTexture, s.rekaTexture},
+      {s.tulowTexture_brazil, s.rekaTexture_brazil, s.rekaTexture_brazil},
+      {s.tulowTexture_turkey, s.rekaTexture_turkey, s.rekaTexture_turkey},
+      {s.tulowTexture_mexico, s.rekaLTexture_mexico, s.rekaPTexture_mexico},
+      {s.tulowTexture_russia, s.rekaTexture_russia, s.rekaTexture_russia},
+      {s.tulowTexture_indo, s.rekaTexture, s.rekaTexture},
+  };
+  Object& model = content::build_roster_character(world, stand, game::Character::Maze);
+  model.find_child("maze_tulow")->get<MeshRenderer>()->material(0).main_texture = shirts[i][0];
+  model.find_child("maze_rekaL")->get<MeshRenderer>()->material(1).main_texture = shirts[i][1];
+  model.find_child("maze_rekaP")->get<MeshRenderer>()->material(1).main_texture = shirts[i][2];
 }
 
 struct Picture {
@@ -100,19 +125,19 @@ Column column(const Picture& pic, std::size_t i) {
   return c;
 }
 
-class CharacterLineup : public testing::WorldTest {};
-
-TEST_F(CharacterLineup, SixFiguresInTheirOwnColoursFromTheFrontAndRunningSideways) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window test runs under Xvfb";
-  auto front = open_window({.width = kWidth, .height = kHeight, .fullscreen = false, .vsync = false});
-  ASSERT_TRUE(front) << "no window";
-  world.scenes().add(1, "lineup", lineup);
-  ASSERT_TRUE(world.load_scene_now(1));
-
+class CharacterLineup : public testing::WorldTest {
+protected:
+  std::unique_ptr<FrontEnd> front;
   testing::TempDir temp;
-  const char* keep = std::getenv("HM_LINEUP_DIR");
-  const std::filesystem::path dir = keep ? std::filesystem::path(keep) : temp.path();
-  auto shoot = [&](const char* name, int frames) {
+  std::filesystem::path dir = std::getenv("HM_LINEUP_DIR") ? std::filesystem::path(std::getenv("HM_LINEUP_DIR")) : temp.path();
+
+  bool open(const FigureBuilder& figure) {
+    front = open_window({.width = kWidth, .height = kHeight, .fullscreen = false, .vsync = false});
+    if (!front) return false;
+    world.scenes().add(1, "lineup", [figure](World& w) { lineup(w, figure); });
+    return world.load_scene_now(1);
+  }
+  std::optional<Picture> shoot(const char* name, int frames) {
     for (int f = 0; f < frames; ++f) {
       front->begin_frame(world);
       world.step_frame(1.0f / 60.0f);
@@ -121,30 +146,60 @@ TEST_F(CharacterLineup, SixFiguresInTheirOwnColoursFromTheFrontAndRunningSideway
     const auto file = dir / name;
     EXPECT_TRUE(front->save_screenshot(file));
     return load(file);
-  };
-
-  const auto standing = shoot("lineup_front.png", 20);
-  ASSERT_TRUE(standing) << "no picture";
-  for (std::size_t i = 0; i < game::kCharacters.size(); ++i) {
-    // Turn each to show its side and set it running.
-    Object* stand = world.find("Stand" + std::to_string(i));
-    stand->transform.set_local_euler_angles({0, 90, 0});
-    for (Animator* a : stand->get_all_in_children<Animator>()) a->play("run");
   }
-  const auto running = shoot("lineup_side.png", 9);
-  ASSERT_TRUE(running) << "no picture";
-
-  for (const Picture* pic : {&*standing, &*running}) {
-    std::vector<Column> columns;
-    for (std::size_t i = 0; i < 6; ++i) columns.push_back(column(*pic, i));
+  void turn_all(float yaw, bool run) {
     for (std::size_t i = 0; i < 6; ++i) {
-      SCOPED_TRACE(std::string(game::kCharacters[i].select_key));
+      Object* stand = world.find("Stand" + std::to_string(i));
+      stand->transform.set_local_euler_angles({0, yaw, 0});
+      if (run) {
+        for (Animator* a : stand->get_all_in_children<Animator>()) a->play("run");
+      }
+    }
+  }
+  // Each column holds a figure and no two columns look alike.
+  static void expect_six_figures(const Picture& pic) {
+    std::vector<Column> columns;
+    for (std::size_t i = 0; i < 6; ++i) columns.push_back(column(pic, i));
+    for (std::size_t i = 0; i < 6; ++i) {
       EXPECT_GT(columns[i].figure_share, 0.08f) << "no figure in column " << i;
       for (std::size_t j = 0; j < i; ++j) {
         EXPECT_GT(glm::length(columns[i].mean - columns[j].mean), 0.05f) << "columns " << j << " and " << i << " look alike";
       }
     }
   }
+};
+
+TEST_F(CharacterLineup, SixFiguresInTheirOwnColoursFromTheFrontTheSideAndBehind) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window test runs under Xvfb";
+  ASSERT_TRUE(open([](World& w, Object& stand, std::size_t i) {
+    content::build_roster_character(w, stand, game::kCharacters[i].character);
+  })) << "no window";
+
+  const auto standing = shoot("lineup_front.png", 20);
+  ASSERT_TRUE(standing) << "no picture";
+  expect_six_figures(*standing);
+
+  turn_all(90, true);
+  const auto running = shoot("lineup_side.png", 9);
+  ASSERT_TRUE(running) << "no picture";
+  expect_six_figures(*running);
+
+  // From behind and above, as the follow camera sees the runner.
+  turn_all(180, false);
+  Object* cam = world.find("Camera");
+  cam->transform.local_position = {0, 3.6f, 10.5f};
+  cam->transform.set_local_euler_angles({14, 180, 0});
+  const auto behind = shoot("lineup_behind.png", 6);
+  ASSERT_TRUE(behind) << "no picture";
+  expect_six_figures(*behind);
+}
+
+TEST_F(CharacterLineup, TheSixShirtsOnTheDefaultRunner) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window test runs under Xvfb";
+  ASSERT_TRUE(open(runner_in_shirt)) << "no window";
+  const auto shirts = shoot("lineup_shirts.png", 5);
+  ASSERT_TRUE(shirts) << "no picture";
+  expect_six_figures(*shirts);
 }
 
 }  // namespace

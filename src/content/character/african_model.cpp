@@ -44,7 +44,7 @@ hm::Mesh head() {
   b.add(ball(), {{0, 0.27f, -0.01f}, {0.32f, 0.2f, 0.32f}});
   b.add(tube(), {{0, 0.36f, -0.01f}, {0.3f, 0.16f, 0.3f}});  // the high-top
   b.next_slot();
-  b.add(tube(), {{0, 0.26f, -0.005f}, {0.33f, 0.055f, 0.33f}});  // headband
+  b.add(tube(), {{0, 0.26f, -0.01f}, {0.35f, 0.055f, 0.35f}});  // headband
   b.next_slot();
   add_eyes(b, {0, 0.21f, 0}, 0.1f, 0.135f);
   b.add(cube(), {{0, 0.1f, 0.14f}, {0.09f, 0.02f, 0.02f}});  // a smile

@@ -95,11 +95,8 @@ Color indonesia(float, float v) {
   return v > 0.4f ? kIndonesiaRed : kWhite;  // red over white, the red a little larger
 }
 
-Color normal(float u, float v) {
-  if (collar(v)) return kWhite;
-  if (std::fabs(u - 0.04f) < 0.02f || std::fabs(u - 0.96f) < 0.02f) return kWhite;  // side piping
-  return kNormalBlue;
-}
+// The plain shirt: one blue with a darker collar.
+Color normal(float, float v) { return collar(v) ? kNormalNavy : kNormalBlue; }
 
 }  // namespace
 
