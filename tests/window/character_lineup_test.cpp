@@ -131,11 +131,15 @@ protected:
   testing::TempDir temp;
   std::filesystem::path dir = std::getenv("HM_LINEUP_DIR") ? std::filesystem::path(std::getenv("HM_LINEUP_DIR")) : temp.path();
 
-  bool open(const FigureBuilder& figure) {
+  // One window for the whole test: opening a second one in the same process right after the
+  // first closed sometimes finds no display under Xvfb.
+  bool open() {
     front = open_window({.width = kWidth, .height = kHeight, .fullscreen = false, .vsync = false});
-    if (!front) return false;
-    world.scenes().add(1, "lineup", [figure](World& w) { lineup(w, figure); });
-    return world.load_scene_now(1);
+    return front != nullptr;
+  }
+  bool show(int build_index, const FigureBuilder& figure) {
+    world.scenes().add(build_index, "lineup" + std::to_string(build_index), [figure](World& w) { lineup(w, figure); });
+    return world.load_scene_now(build_index);
   }
   std::optional<Picture> shoot(const char* name, int frames) {
     for (int f = 0; f < frames; ++f) {
@@ -169,11 +173,12 @@ protected:
   }
 };
 
-TEST_F(CharacterLineup, SixFiguresInTheirOwnColoursFromTheFrontTheSideAndBehind) {
+TEST_F(CharacterLineup, SixFiguresInTheirOwnColoursAndTheRunnerInSixShirts) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window test runs under Xvfb";
-  ASSERT_TRUE(open([](World& w, Object& stand, std::size_t i) {
+  ASSERT_TRUE(open()) << "no window";
+  ASSERT_TRUE(show(1, [](World& w, Object& stand, std::size_t i) {
     content::build_roster_character(w, stand, game::kCharacters[i].character);
-  })) << "no window";
+  }));
 
   const auto standing = shoot("lineup_front.png", 20);
   ASSERT_TRUE(standing) << "no picture";
@@ -192,11 +197,8 @@ TEST_F(CharacterLineup, SixFiguresInTheirOwnColoursFromTheFrontTheSideAndBehind)
   const auto behind = shoot("lineup_behind.png", 6);
   ASSERT_TRUE(behind) << "no picture";
   expect_six_figures(*behind);
-}
 
-TEST_F(CharacterLineup, TheSixShirtsOnTheDefaultRunner) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window test runs under Xvfb";
-  ASSERT_TRUE(open(runner_in_shirt)) << "no window";
+  ASSERT_TRUE(show(2, runner_in_shirt));
   const auto shirts = shoot("lineup_shirts.png", 5);
   ASSERT_TRUE(shirts) << "no picture";
   expect_six_figures(*shirts);

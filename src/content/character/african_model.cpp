@@ -47,7 +47,8 @@ hm::Mesh head() {
   b.add(tube(), {{0, 0.26f, -0.01f}, {0.35f, 0.055f, 0.35f}});  // headband
   b.next_slot();
   add_eyes(b, {0, 0.21f, 0}, 0.1f, 0.135f);
-  b.add(cube(), {{0, 0.1f, 0.14f}, {0.09f, 0.02f, 0.02f}});  // a smile
+  b.next_slot();
+  b.add(ball(), {{0, 0.1f, 0.128f}, {0.1f, 0.035f, 0.03f}});  // a wide smile
   return b.take();
 }
 
@@ -78,7 +79,7 @@ hm::Object& build_african(hm::World& world, hm::Object& parent) {
   const hm::Material kit = textured(asset::kKitZigzag);
   const hm::Material skin = plain(kSkin, 0.25f);
   runner.torso = {torso, {kit, plain(kShorts)}};
-  runner.head = {head, {skin, plain(kHair), plain(kBand), plain({0.05f, 0.05f, 0.05f, 1}, 0.5f)}};
+  runner.head = {head, {skin, plain(kHair), plain(kBand), plain({0.05f, 0.05f, 0.05f, 1}, 0.5f), plain({0.97f, 0.95f, 0.92f, 1})}};
   runner.arm = {arm, {skin, kit, plain(kBand)}};
   runner.leg = {leg, {plain(kShorts), skin, plain(kShoes, 0.2f)}};
   return *build_humanoid(world, parent, runner).model;
