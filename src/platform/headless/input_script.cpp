@@ -121,7 +121,7 @@ ScriptFrame parse_frame(const json& line) {
       if (!key_named(value.get<std::string>())) {
         std::string known;
         for (Key k : all_keys()) known += (known.empty() ? "" : ", ") + std::string(key_name(k));
-        throw LineError{"unknown key \"" + value.get<std::string>() + "\" (known: " + known + ")"};
+        throw LineError{"\"key\": no key is named \"" + value.get<std::string>() + "\" (known: " + known + ")"};
       }
       frame.key = value.get<std::string>();
     } else if (key == "repeat") {
