@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/headless/headless_frontend.hpp"
+#include "platform/ui/button_shortcut.hpp"
 #include "platform/ui/interface_input.hpp"
 #include "platform/ui/screen_targets.hpp"
 #include "platform/ui/ui_tree.hpp"
@@ -93,6 +94,8 @@ TEST_F(InterfaceInputTest, WithNothingFocusableKeysSteerSwipeAndJumpAsBefore) {
   // keys to the runner.
   scene.button("Jump_Joy", {1100, 150}).keyboard_focus = false;
   scene.button("Locked", {640, 600}).interactable = false;
+  scene.button("Turn", {1100, 300}).object().add<ButtonShortcut>().shortcut = "turn";  // a key of its own
+  h.world().settle();
   h.key(Key::Up);
   h.step();
   EXPECT_FALSE(ui().focus_active());
@@ -104,6 +107,8 @@ TEST_F(InterfaceInputTest, WithNothingFocusableKeysSteerSwipeAndJumpAsBefore) {
   EXPECT_TRUE(pressed("jump"));
   key(Key::T);
   EXPECT_TRUE(pressed("turn"));
+  EXPECT_EQ(scene.presses, "Turn ") << "through its shortcut";
+  scene.presses.clear();
   key(Key::Back);
   EXPECT_TRUE(pressed("pause"));
   EXPECT_EQ(scene.presses, "");
