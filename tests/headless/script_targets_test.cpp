@@ -119,6 +119,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "no visible button \"Play_Button\" (no visible button of that name or operation)"}),
     [](const ::testing::TestParamInfo<NotOnScreen>& p) { return std::string(p.param.name); });
 
+TEST_F(ScriptTargets, ALineWhoseTargetIsNotOnScreenPlaysNothing) {
+  scene.box("Behind", {0, 0, -5});
+  play("{\"tap\": \"Behind\", \"press\": [\"turn\"], \"key\": \"escape\", \"touches\": [{\"phase\": \"began\"}]}\n");
+  h.step();
+  EXPECT_NE(failure(), "");
+  EXPECT_FALSE(h.input().was_pressed("turn"));
+  EXPECT_FALSE(h.input().was_pressed("pause"));
+  EXPECT_TRUE(h.input().touches.empty());
+}
+
 TEST(ScriptTargetLines, BadNamesAreRejectedWhenRead) {
   struct Case {
     const char* line;

@@ -66,6 +66,8 @@ void InterfaceInput::step(World& world) {
       if (item.button) targets.push_back({Ref<Button>(item.button), item.pixels});
     }
     router_.update(in.touches, targets);
+  } else {
+    router_.update({}, {});  // no touches: every button held lets go
   }
 }
 
