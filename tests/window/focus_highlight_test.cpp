@@ -85,11 +85,11 @@ protected:
       front->end_frame(world);
     }
   }
-  void push_key(SDL_Keycode key) {
+  void push_key(SDL_Scancode key) {
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
       SDL_Event e{};
       e.type = type;
-      e.key.keysym.sym = key;
+      e.key.keysym.scancode = key;
       SDL_PushEvent(&e);
     }
   }
@@ -136,13 +136,13 @@ TEST_F(FocusHighlight, AnOutlineFollowsTheKeyboardFocusAndGoesWithTheMouse) {
   frames(3);
   EXPECT_LT(picture_share(shot()), 0.0005f) << "no outline before a key is used";
 
-  push_key(SDLK_RIGHT);  // the focus starts on Left (top left) and moves right
+  push_key(SDL_SCANCODE_RIGHT);  // the focus starts on Left (top left) and moves right
   frames(2);
   Picture pic = shot();
   EXPECT_GT(band_share(pic, right_rect, 4, 8), 0.9f) << "no outline around the focused button";
   EXPECT_LT(band_share(pic, left_rect, 4, 8), 0.01f) << "an outline around a button without the focus";
 
-  push_key(SDLK_DOWN);  // down to the 3D target below
+  push_key(SDL_SCANCODE_DOWN);  // down to the 3D target below
   frames(2);
   std::string why;
   ASSERT_TRUE(screen_point_of(world, target, why)) << why;
