@@ -22,6 +22,7 @@ protected:
   // One frame of input as the desktop makes it: a held direction key drives the joystick, and
   // its press plays a swipe.
   void key_frame(std::optional<hm::Direction> pressed, hm::Vec2 held) {
+    h.input().begin_frame();  // as every front end starts a frame's input
     if (pressed) keys.swipe(*pressed);
     keys.write_frame(h.input());
     h.input().set_joystick("Movement", held);
