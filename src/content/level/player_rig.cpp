@@ -1,6 +1,6 @@
 #include "content/level/player_rig.hpp"
 
-#include "content/character/character_model.hpp"
+#include "content/character/roster_models.hpp"
 #include "content/procedural/assets.hpp"
 #include "control/animations_maze.hpp"
 #include "control/camera_relative_control.hpp"
@@ -66,6 +66,24 @@ hm::Object& build_map_rig(hm::World& world, const maze::Maze& maze) {
   return rig;
 }
 
+// The six characters below one turning object, so the joystick controller turns whichever one
+// is in play. Each model answers the controller's broadcasts with its own animation component.
+hm::Object& build_characters(hm::World& world, hm::Object& turn, game::UltimateController& joystick, PlayerRig& rig) {
+  hm::Object& characters = world.create("Characters", &turn);
+  for (std::size_t i = 0; i < game::kCharacters.size(); ++i) {
+    const game::CharacterEntry& entry = game::kCharacters[i];
+    hm::Object& model = build_roster_character(world, characters, entry.character);
+    model.name = entry.level_object;
+    auto& animation = model.add<game::animationsMaze>();
+    animation.anim2 = model.get<hm::Animator>();
+    animation.CRC = &joystick;
+    // Until the level's character set-up runs, the default character stands in.
+    model.set_active(entry.character == game::Character::Maze);
+    rig.characters[i] = &model;
+  }
+  return characters;
+}
+
 }  // namespace
 
 PlayerRig build_player_rig(hm::World& world, const maze::Maze& maze, game::EndTimer2& exit) {
@@ -73,7 +91,6 @@ PlayerRig build_player_rig(hm::World& world, const maze::Maze& maze, game::EndTi
   hm::Object& player = build_player(world, maze, rig);
   hm::Object& turn = world.create("PlayerTurn", &player);
   turn.transform.local_position = {0, -kPlayerHeight / 2, 0};
-  hm::Object& model = build_character_model(world, turn);
   hm::Object& dummy = world.create("CameraDummy", &turn);
   dummy.transform.local_position = {0, 3.2f, -5.0f};
   hm::Object& camera = build_player_camera(world);
@@ -82,7 +99,7 @@ PlayerRig build_player_rig(hm::World& world, const maze::Maze& maze, game::EndTi
 
   auto& joystick = player.add<game::UltimateController>();
   joystick.playerObject = &turn;
-  joystick.mazeCharObject = &model;
+  joystick.mazeCharObject = &build_characters(world, turn, joystick, rig);
   joystick.cameraDummyObj = &dummy;
   joystick._audiosourceJoy = player.get<hm::AudioSource>();
   joystick.jump_joy = hm::clips(world).get(asset::kSfxJump);
@@ -93,10 +110,6 @@ PlayerRig build_player_rig(hm::World& world, const maze::Maze& maze, game::EndTi
   auto& detector = world.create("SwipeManager").add<game::SwipeManager>();
   detector.set_enabled(false);
   swipe.SwipeManagerScript = &detector;
-
-  auto& animation = model.add<game::animationsMaze>();
-  animation.anim2 = model.get<hm::Animator>();
-  animation.CRC = &joystick;
 
   auto& glide = camera.add<game::SmoothFollowM3>();
   glide.target = &dummy;
