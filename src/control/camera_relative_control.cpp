@@ -1,6 +1,7 @@
 #include "control/camera_relative_control.hpp"
 
 #include "control/music_switcher.hpp"
+#include "flow/inst_character.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/time.hpp"
 #include "platform/core/world.hpp"
@@ -26,8 +27,10 @@ void CameraRelativeControl::on_frame() {
   const float dt = time().delta;
   const EndTimer2* exit = EndTimer2Script.get();
   const bool ended = exit && exit->EndOfLevel;
+  // Under the pause panel (time scale 0) a gesture must not turn or start the runner either.
+  const bool paused = time().time_scale == 0;
 
-  if (!ended && isMovementEnabled) {
+  if (!ended && !paused && isMovementEnabled) {
     switch (SwipeManager::swipeDirection.get()) {
       case Swipe::Up:
         moveForward = true;
@@ -74,6 +77,9 @@ void CameraRelativeControl::on_frame() {
 void CameraRelativeControl::JumpJS() {
   hm::CharacterMover* mover = character.get();
   if (!mover || !mover->is_grounded()) return;
+  // No take-off under the end panel or the pause panel: it would still happen once play resumes.
+  const EndTimer2* exit = EndTimer2Script.get();
+  if ((exit && exit->EndOfLevel) || time().time_scale == 0) return;
   const hm::Vec3 v = mover->velocity();
   velocity = {v.x, jumpSpeed, v.z};
   if (musicSwitcher* sound = musicSwitcher::Instance.get().get()) sound->JumpSound();
@@ -83,7 +89,7 @@ void CameraRelativeControl::JumpJS() {
 void CameraRelativeControl::MoveStop() {
   hm::CharacterMover* mover = character.get();
   if (!mover || !mover->is_grounded()) return;
-  if (!prefs().has_key("Instantiate_Devil")) object().broadcast("Move_Stop");
+  if (!instCharacter::isDevil) object().broadcast("Move_Stop");
   moveForward = false;
 }
 

@@ -12,9 +12,11 @@
 //    Left and Right turn by 90 degrees about the world vertical, each also starting the run; a
 //    tap (the detector's `StopCharacter`) stops it. The character runs along its own forward at
 //    `speed`; gravity acts through the carried velocity and once more directly. The end of the
-//    level stops the run and ignores gestures; gravity still acts. A grounded mover after the
-//    move re-enables gestures and drops the carried velocity;
-//  - `JumpJS` (the swipe-mode jump button): only when grounded, takes off with `jumpSpeed`
+//    level stops the run and ignores gestures; gravity still acts. Under the pause panel (time
+//    scale 0) gestures are ignored too. A grounded mover after the move re-enables gestures and
+//    drops the carried velocity;
+//  - `JumpJS` (the swipe-mode jump button): only when grounded, and neither after the end of the
+//    level nor under the pause panel, takes off with `jumpSpeed`
 //    upwards and the mover's horizontal velocity, and ignores gestures until grounded again
 //    (no jump sound yet: the sound player has none to offer);
 //  - contacts: a collider tagged "StopMovement" stops the run, and `sidewalkSound` follows

@@ -117,7 +117,12 @@ void UltimateController::MoveStop() {
   stopStopFunction = true;
 }
 
+// Under a popup (map, end panel) or the pause panel the runner neither jumps nor turns: the
+// take-off or the turn would only wait for play to resume.
+bool UltimateController::held_by_popup() const { return stopMovingPopup || time().time_scale == 0; }
+
 void UltimateController::MoveJump() {
+  if (held_by_popup()) return;
   AudioFootstepsStop();
   if (hm::AudioSource* source = _audiosourceJoy.get()) source->play_one_shot(jump_joy);
   hm::CharacterMover* mover = character.get();
@@ -126,7 +131,9 @@ void UltimateController::MoveJump() {
   velocity.y = jumpSpeed;
 }
 
-void UltimateController::Turn180degreeButtonIE() { isTurning = true; }
+void UltimateController::Turn180degreeButtonIE() {
+  if (!held_by_popup()) isTurning = true;
+}
 
 void UltimateController::Turn180degreeButton() {
   if (!isTurning) return;

@@ -9,7 +9,8 @@
 //  - gravity acts through the carried velocity and once more directly each step; the jump button
 //    gives `jumpSpeed` upwards when grounded;
 //  - the 180-degree button turns `playerObject` and the main camera smoothly around and back;
-//  - a popup (map view, end of level) suspends planar movement but not gravity.
+//  - a popup (map view, end of level) suspends planar movement, jumps and turns but not gravity;
+//    under the pause panel no physics step runs at all.
 // It plays the footstep loop and the jump sound itself and tells the model's animation what to
 // show by broadcasting "Move_Run", "Move_Stop" and "Move_Jump" from the player's object.
 //
@@ -79,6 +80,9 @@ public:
   void on_create() override;
   void on_first_frame() override;
   void on_physics_step() override;
+
+  // A popup or the pause panel holds the runner where it is.
+  bool held_by_popup() const;
 
   static constexpr const char* kNoMainCameraError =
       "Camera needs to be tagged as 'MainCamera' in order for the character controller to work "

@@ -15,4 +15,11 @@ void choose_joystick_controls(hm::Preferences& prefs) {
   prefs.delete_key("RCONF_SET_JOYSTICK_DEFAULT");
 }
 
+void choose_swipe_controls(hm::Preferences& prefs) {
+  prefs.set_string("Controls_ignoreRconf", "no_rconf");
+  prefs.set_string("Controls_Swipe", "cosw");
+  prefs.delete_key("Controls_Joystick");
+  prefs.delete_key("RCONF_SET_JOYSTICK_DEFAULT");
+}
+
 }  // namespace game

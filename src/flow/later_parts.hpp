@@ -47,12 +47,17 @@ public:
   virtual bool Check_for_All_Unlocked() = 0;
   // Opens the one-time offer, or the level chooser when no offer is due.
   virtual void Check_Test_Offer() = 0;
+  // Picks the offer among the controller's `unlockedC` into its `generated_string`.
+  virtual void Generate_Offer() {}
 };
 
 class ConsentRegion {
 public:
   virtual ~ConsentRegion() = default;
   virtual void Firebase_Check_Region() = 0;
+  // Whether the consent gate has asked for the first interstitial of the run, after which every
+  // scene start asks for one while none is ready.
+  virtual bool firstLoadInter() const { return false; }
 };
 
 class HelpPathPanel {

@@ -1,0 +1,357 @@
+#include "flow/gui_controller.hpp"
+
+#include <string>
+
+#include "control/smooth_follow_m3.hpp"
+#include "control/smooth_follow_with_camera_bumper.hpp"
+#include "control/swipe_manager.hpp"
+#include "control/ultimate_controller.hpp"
+#include "flow/control_choice.hpp"
+#include "flow/later_parts.hpp"
+#include "platform/core/object.hpp"
+#include "platform/core/world.hpp"
+#include "platform/prefs/preferences.hpp"
+#include "progress/hedra_points.hpp"
+#include "progress/score_counter.hpp"
+#include "services/analytics_events.hpp"
+
+namespace game {
+namespace {
+
+constexpr int kMenuIndex = 0;
+constexpr int kLastLevelIndex = 8;
+
+void show(const hm::Ref<hm::Object>& object, bool active) {
+  if (hm::Object* o = object.get()) o->set_active(active);
+}
+
+template <class T>
+void enable(const hm::Ref<T>& component, bool enabled) {
+  if (T* c = component.get()) c->set_enabled(enabled);
+}
+
+void tint(const hm::Ref<hm::Image>& image, hm::Color color) {
+  if (hm::Image* i = image.get()) i->color = color;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- start of the scene
+
+void GUIController::on_create() {
+  Instance = hm::Ref<GUIController>(this);
+  later_parts(world()).help_path->top_up_credits_once();
+}
+
+void GUIController::on_first_frame() {
+  LaterParts& later = later_parts(world());
+  world().set_time_scale(1);
+  world().set_target_frame_rate(60);
+  currentLevelID = world().active_scene_index();
+  scoreCounter::score = 0;
+  if (!later.ads->interstitial_ready() && later.consent->firstLoadInter()) later.ads->load_interstitial();
+  if (prefs().has_key("Mute")) Mute_Sound_Lvls();
+  if (currentLevelID == kMenuIndex) {
+    RecalculatePoints();
+    later.rewards->Congrats_Show_Panel();
+    Restore_User_Character();
+    Restore_Unlocked_Items();
+  } else {
+    later.ads->Show_Banner();
+    later.ads->Check_RCONF_settings_Map_Exit_Ads();
+  }
+  Controls_Setup();
+  if (HelpPathButton) later.help_path->Help_Path_Button_Show();
+  if (currentLevelID != kMenuIndex) later.rewards->Stop_Hedra_Fireworks();
+}
+
+// ---------------------------------------------------------------- level loading
+
+void GUIController::Load_ID_Level(int levelID) {
+  if (loadOnce) return;
+  loadOnce = true;
+  if (control_mode_chosen(prefs())) {
+    later_parts(world()).ads->ShowInterstitial();
+    start(LoadALevel(levelID));
+    return;
+  }
+  // No control mode yet: the player chooses one first, and Choose_Level picks the request up
+  // again from the level flag the button left set.
+  Open_Controls();
+  show(Panel_ChooseLevel, false);
+  loadOnce = false;
+}
+
+void GUIController::Level1_button() {
+  level1 = true;
+  Load_ID_Level(1);
+}
+
+void GUIController::Level2_button() {
+  level2 = true;
+  Load_ID_Level(2);
+}
+
+void GUIController::Level3_button() {
+  level3 = true;
+  Load_ID_Level(3);
+}
+
+void GUIController::Level4_button() {
+  level4 = true;
+  Load_ID_Level(4);
+}
+
+void GUIController::Level5_button() {
+  level5 = true;
+  Load_ID_Level(5);
+}
+
+void GUIController::Level6_button() {
+  level6 = true;
+  Load_ID_Level(6);
+}
+
+void GUIController::Level7_button() {
+  level7 = true;
+  Load_ID_Level(7);
+}
+
+void GUIController::Level8_button() {
+  level8 = true;
+  Load_ID_Level(8);
+}
+
+
+void GUIController::Choose_Level() {
+  const bool flags[] = {level1, level2, level3, level4, level5, level6, level7, level8};
+  for (int i = 0; i < 8; ++i) {
+    if (flags[i]) {
+      Load_ID_Level(i + 1);
+      return;
+    }
+  }
+}
+
+// In a level `loadOnce` guards the loads too: a second tap on a button of the end panel or the
+// pause panel within the wait would ask for a second interstitial and log a second load.
+void GUIController::Load_ID_NextLevel() {
+  if (loadOnce) return;
+  loadOnce = true;
+  later_parts(world()).ads->ShowInterstitial();
+  // After the last level there is no next one: the player goes back to the menu.
+  const int next = currentLevelID + 1;
+  start(LoadALevel(next > kLastLevelIndex ? kMenuIndex : next));
+}
+
+void GUIController::Load_ID_SameLevel() {
+  if (loadOnce) return;
+  loadOnce = true;
+  later_parts(world()).ads->ShowInterstitial();
+  start(LoadALevel(currentLevelID));
+  log_event(world(), "game_reloadLevelInGame");
+  log_event(world(), "game_reloadLevelInGame_" + std::to_string(currentLevelID));
+}
+
+hm::Sequence GUIController::LoadALevel(int index) {
+  co_await hm::wait(kLoadDelay);
+  world().load_scene_async(index);
+  show(LoadingScreen, true);
+  log_event(world(), "game_loadlevel_" + std::to_string(index));
+}
+
+void GUIController::Menu_Button() {
+  // Before the wait, which counts scaled time: from the pause panel it would never end.
+  world().set_time_scale(1);
+  if (loadOnce) return;
+  loadOnce = true;
+  later_parts(world()).ads->Hide_Banner();
+  start(LoadALevel(kMenuIndex));
+  log_event(world(), "game_exitToMenu");
+}
+
+// ---------------------------------------------------------------- pause and map
+
+void GUIController::Pause_Button() {
+  // A level that is being left is not paused: the pause would freeze the load's wait.
+  if (loadOnce) return;
+  show(Panel_Pause, true);
+  show(OnScreen_GUI, false);
+  later_parts(world()).ads->Hide_Banner();
+  world().set_time_scale(0);
+  log_event(world(), "panel_pause");
+}
+
+void GUIController::UnPause_Button() {
+  world().set_time_scale(1);
+  show(OnScreen_GUI, true);
+  later_parts(world()).rewards->Stop_Hedra_Fireworks();
+  show(Panel_Pause, false);
+  later_parts(world()).ads->Show_Banner();
+}
+
+void GUIController::Map_Enable() {
+  show(CameraPlayer, false);
+  show(CameraMap, true);
+  show(ButtonMap, false);
+  show(ButtonMap_Off, true);
+  show(OnScreen_GUI, false);
+  if (joystick_mode(prefs())) {
+    if (UltimateController* joystick = UltimateController::Instance->get()) joystick->StopMoveBecausePopup();
+  }
+  log_event(world(), "game_openMap");
+  later_parts(world()).ads->Hide_Banner();
+}
+
+void GUIController::Map_Disable() {
+  LaterParts& later = later_parts(world());
+  show(CameraPlayer, true);
+  show(CameraMap, false);
+  show(ButtonMap, true);
+  show(ButtonMap_Off, false);
+  show(OnScreen_GUI, true);
+  show(hedra_ingame_effects, false);
+  later.rewards->Stop_Hedra_Fireworks();
+  if (joystick_mode(prefs())) {
+    if (UltimateController* joystick = UltimateController::Instance->get()) joystick->StartMoveBecausePopup();
+  }
+  later.ads->Show_Banner();
+  later.ads->ShowInterstitial_ExitMap();
+}
+
+// ---------------------------------------------------------------- menu panels
+
+void GUIController::Open_ChooseLevel1() {
+  show(Panel_Start, false);
+  show(Panel_ChooseLevel, true);
+  show(Camera_ChooseLevel, true);
+  show(Camera_Menu, false);
+  show(Button_Back_chooselevels, true);
+  show(HedraObj, true);
+}
+
+void GUIController::Exit_chooselevels() {
+  show(Panel_Start, true);
+  show(Panel_ChooseLevel, false);
+  show(Camera_ChooseLevel, false);
+  show(Camera_Menu, true);
+  show(Button_Back_chooselevels, false);
+  show(HedraObj, false);
+}
+
+void GUIController::Open_Characters() {
+  show(Panel_Start, false);
+  show(Panel_ChooseLevel, false);
+  show(Panel_Characters, true);
+  show(Camera_ChooseLevel, true);
+  show(Camera_Menu, false);
+  show(Button_Back_characters, true);
+  show(HedraObj, true);
+}
+
+void GUIController::Exit_Characters() {
+  show(Panel_Start, true);
+  show(Panel_ChooseLevel, false);
+  show(Panel_Characters, false);
+  show(Camera_ChooseLevel, false);
+  show(Camera_Menu, true);
+  show(Button_Back_characters, false);
+  show(HedraObj, false);
+}
+
+void GUIController::Open_Controls() {
+  show(Panel_ChooseLevel, false);
+  show(Button_Back_chooselevels, false);
+  show(HedraObj, false);
+  show(Panel_Controls, true);
+  log_event(world(), "panel_controlsChoose");
+}
+
+void GUIController::Exit_Controls() { show(Panel_Controls, false); }
+
+// ---------------------------------------------------------------- control mode
+
+void GUIController::Controls_Joystick() {
+  choose_joystick_controls(prefs());
+  log_event(world(), "game_joystick");
+}
+
+void GUIController::Controls_Swipe() {
+  choose_swipe_controls(prefs());
+  log_event(world(), "game_swipe");
+}
+
+void GUIController::Chceck_Controls_Setup() {
+  if (prefs().has_key("Controls_Joystick")) {
+    tint(ControlsJoystick, kChosenTint);
+    tint(ControlsSwipe, kOtherTint);
+  } else if (prefs().has_key("Controls_Swipe")) {
+    tint(ControlsSwipe, kChosenTint);
+    tint(ControlsJoystick, kOtherTint);
+  }
+}
+
+// Without either key (not reachable from the menu) the level runs in swipe mode. The swipe
+// controller itself stays enabled in both modes and idles in joystick mode.
+void GUIController::Controls_Setup() {
+  if (currentLevelID == kMenuIndex) return;
+  const bool joystick = joystick_mode(prefs());
+  show(Joystick_Obj, joystick);
+  show(Joystick_180button, joystick);
+  enable(_SwipeManager, !joystick);
+  enable(_UltimateController, joystick);
+  show(Jump_Joy, joystick);
+  show(Jump_Swipe, !joystick);
+  enable(_SmoothFollowWithCameraBumper, !joystick);
+  enable(_SmoothFollowM3, joystick);
+}
+
+// ---------------------------------------------------------------- sound
+
+void GUIController::Mute_Sound() {
+  if (prefs().has_key("Mute")) {
+    UnMute_Sound();
+    return;
+  }
+  show(Button_Mute, true);
+  show(Button_UnMute, false);
+  prefs().set_string("Mute", "Muting");
+  hm::audio(world()).set_master_volume(0);
+}
+
+void GUIController::UnMute_Sound() {
+  show(Button_Mute, false);
+  show(Button_UnMute, true);
+  prefs().delete_key("Mute");
+  hm::audio(world()).set_master_volume(1);
+}
+
+void GUIController::Mute_Sound_Lvls() {
+  hm::audio(world()).set_master_volume(0);
+  if (currentLevelID == kMenuIndex) {
+    show(Button_Mute, true);
+    show(Button_UnMute, false);
+  }
+}
+
+// ---------------------------------------------------------------- shared small operations
+
+void GUIController::Play_Button() {
+  LaterParts& later = later_parts(world());
+  if (later.rewards->Check_for_All_Unlocked()) {
+    Open_ChooseLevel1();
+  } else {
+    later.rewards->Check_Test_Offer();
+  }
+  later.consent->Firebase_Check_Region();
+}
+
+void GUIController::Sound_Gem() {
+  if (hm::AudioSource* source = _asorce.get()) source->play_one_shot(sound_gems);
+}
+
+void GUIController::RecalculatePoints() {
+  if (hm::Text* label = hedra_points.get()) label->text = std::to_string(prefs().get_int(kHedraPointsKey));
+}
+
+}  // namespace game
