@@ -57,8 +57,7 @@ void LoadingProgressBar::on_frame() {
 hm::Object& build_loading_screen(hm::World& world, hm::Object& canvas) {
   constexpr float kBarWidth = 720, kBarHeight = 36;
   hm::Object& screen = filling(world, canvas, "LoadingScreen");
-  auto& card = screen.add<hm::Image>();
-  card.sprite = asset::kUiPanel;
+  auto& card = screen.add<hm::Image>();  // a plain rectangle: no rounded corners at the screen's edge
   card.color = {0.07f, 0.09f, 0.16f, 1};
   label(world, screen, "LoadingTitle", {{0.5f, 0.5f}, {0, 120}, {900, 110}}, 84, "<COLOR=YELLOW>Hedra Maze</COLOR>");
   label(world, screen, "LoadingText", {{0.5f, 0.5f}, {0, 10}, {600, 60}}, 40, "Loading...");

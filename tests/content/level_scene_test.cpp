@@ -379,7 +379,9 @@ TEST_F(LevelScene, WithoutASelectionTheDefaultCharacterRuns) {
   h.step(2);
   EXPECT_TRUE(h.object("maze_character")->active_in_hierarchy());
   for (const auto& entry : game::kCharacters) {
-    if (entry.character != game::Character::Maze) EXPECT_FALSE(h.object(entry.level_object)->active_self());
+    if (entry.character != game::Character::Maze) {
+      EXPECT_FALSE(h.object(entry.level_object)->active_self()) << entry.level_object;
+    }
   }
 }
 

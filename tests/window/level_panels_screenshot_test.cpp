@@ -23,7 +23,8 @@
 namespace hm {
 namespace {
 
-// A short maze: the bot crosses the start line and reaches the exit in a few seconds.
+// A short maze: the bot crosses the start line and reaches the exit in a few seconds. (Not as
+// the first level: there the joystick mode starts the runner further into the maze.)
 std::string short_maze(int level_index) {
   return "level " + std::to_string(level_index) +
          "\ncell 3\norigin 0 0\ntheme hedge\ngrid\n"
@@ -126,9 +127,9 @@ TEST_F(LevelPanelsScreenshot, ThePausePanelShowsItsTitleAndButtonsOverTheFrozenL
 }
 
 TEST_F(LevelPanelsScreenshot, TheEndPanelShowsTheRunAndItsTwoButtons) {
-  auto rects = layout(1, "EndLevelPanel");
-  const auto data = data_with_short_level(1);
-  const Picture pic = shoot("--data '" + data.string() + "' --level 1 --bot --frames 420", "end_panel");
+  auto rects = layout(2, "EndLevelPanel");
+  const auto data = data_with_short_level(2);
+  const Picture pic = shoot("--data '" + data.string() + "' --level 2 --bot --max-seconds 10", "end_panel");
   ASSERT_EQ(pic.width, 1280);
   EXPECT_GT(pic.share(rects["EndTitle"], yellow), 0.04f) << "no \"Level complete!\" title";
   EXPECT_GT(pic.share(rects["YourTimeText"], white), 0.03f) << "no run time";
@@ -141,7 +142,7 @@ TEST_F(LevelPanelsScreenshot, TheLastLevelsEndPanelOffersTheMenuAlone) {
   auto rects = layout(8, "EndLevelPanel");
   ASSERT_EQ(rects.count("ButtonNextLevel"), 0u);
   const auto data = data_with_short_level(8);
-  const Picture pic = shoot("--data '" + data.string() + "' --level 8 --bot --frames 420", "end_panel_last");
+  const Picture pic = shoot("--data '" + data.string() + "' --level 8 --bot --max-seconds 10", "end_panel_last");
   ASSERT_EQ(pic.width, 1280);
   EXPECT_GT(pic.share(rects["EndTitle"], yellow), 0.04f);
   EXPECT_GT(pic.share(rects["ButtonEndMenu"], blue), 0.5f) << "no Menu button";

@@ -31,9 +31,10 @@ hm::Object& round_button(hm::World& world, hm::Object& parent, const char* name,
   return button.object();
 }
 
-hm::Image& backdrop(hm::Object& o, hm::Color color) {
+// A card's backdrop: the rounded panel sprite, or a plain rectangle for one that fills the screen.
+hm::Image& backdrop(hm::Object& o, hm::Color color, bool rounded = true) {
   auto& image = o.add<hm::Image>();
-  image.sprite = asset::kUiPanel;
+  if (rounded) image.sprite = asset::kUiPanel;
   image.color = color;
   return image;
 }
@@ -77,7 +78,7 @@ void build_on_screen(hm::World& world, hm::Object& canvas, const LevelGuiLinks& 
 void build_pause_panel(hm::World& world, hm::Object& canvas, LevelGui& gui) {
   game::ScriptHub& hub = *gui.hub;
   hm::Object& panel = filling(world, canvas, "Panel_Pause");
-  backdrop(panel, {0, 0, 0, 0.45f});  // the frozen maze stays visible, dimmed
+  backdrop(panel, {0, 0, 0, 0.45f}, false);  // the frozen maze stays visible, dimmed
   hm::Object& card = widget(world, panel, "PauseCard", {{0.5f, 0.5f}, {0, 0}, {520, 400}});
   backdrop(card, {0.1f, 0.12f, 0.2f, 0.92f});
   label(world, card, "PauseTitle", {{0.5f, 1.0f}, {0, -30}, {460, 80}}, 60, "<COLOR=YELLOW>Paused</COLOR>");
@@ -94,33 +95,35 @@ void build_end_panel(hm::World& world, hm::Object& canvas, const LevelGuiLinks& 
   hm::Object& panel = widget(world, canvas, "EndLevelPanel", {{0.5f, 0.5f}, {0, 0}, {640, 560}});
   backdrop(panel, {0.1f, 0.12f, 0.2f, 0.9f});
   label(world, panel, "EndTitle", {{0.5f, 1.0f}, {0, -20}, {560, 60}}, 46, "<COLOR=YELLOW>Level complete!</COLOR>");
-  hm::Object& stars = widget(world, panel, "Stars", {{0.5f, 1.0f}, {0, -90}, {300, 90}});
-  gui.stars = &stars.add<hm::Image>();
-  gui.stars->sprite = asset::kStars[0];
+  // The glow of each earned star sits behind its star, so it goes first.
+  hm::Object& effects = widget(world, panel, "StarEffects", {{0.5f, 1.0f}, {0, -90}, {300, 90}});
   for (int i = 0; i < 3; ++i) {
     static const char* names[] = {"StarEffect1", "StarEffect2", "StarEffect3"};
-    hm::Object& effect = widget(world, stars, names[i], {{0.17f + 0.33f * static_cast<float>(i), 0.5f}, {0, 0}, {110, 110}});
+    hm::Object& effect = widget(world, effects, names[i], {{0.5f, 0.5f}, {100.0f * static_cast<float>(i - 1), 0}, {110, 110}});
     auto& glow = effect.add<hm::Image>();
     glow.sprite = asset::kUiDisc;
     glow.color = {1, 0.85f, 0.2f, 0.35f};
     effect.set_active(false);
     gui.star_effects[i] = &effect;
   }
+  hm::Object& stars = widget(world, panel, "Stars", {{0.5f, 1.0f}, {0, -90}, {300, 90}});
+  gui.stars = &stars.add<hm::Image>();
+  gui.stars->sprite = asset::kStars[0];
   auto row = [&](const char* caption_name, const char* caption, const char* value_name, float y) {
-    label(world, panel, caption_name, {{0.27f, 1.0f}, {0, y}, {240, 44}}, 30, caption);
-    return &label(world, panel, value_name, {{0.73f, 1.0f}, {0, y}, {240, 44}}, 34);
+    label(world, panel, caption_name, {{0.5f, 1.0f}, {-140, y}, {260, 44}}, 30, caption);
+    return &label(world, panel, value_name, {{0.5f, 1.0f}, {140, y}, {260, 44}}, 34);
   };
   gui.your_time = row("YourTimeCaption", "Your time", "YourTimeText", -200);
   gui.best_time = row("BestTimeCaption", "Best time", "BestTimeText", -256);
   gui.gems = row("GemsCaption", "Points", "GemsText", -312);
 
   // Next level on the right where there is one; the menu alone sits in the middle otherwise.
-  const float menu_x = links.last_level ? 0.5f : 0.27f;
-  gui.menu_button = &text_button(world, panel, "ButtonEndMenu", {{menu_x, 0}, {0, 40}, {250, 84}}, "Menu",
+  const float menu_x = links.last_level ? 0 : -145;
+  gui.menu_button = &text_button(world, panel, "ButtonEndMenu", {{0.5f, 0}, {menu_x, 40}, {250, 84}}, "Menu",
                                  "Hub_End_ExitToMainMenu", call(hub, &game::ScriptHub::Hub_End_ExitToMainMenu))
                          .object();
   if (!links.last_level) {
-    gui.next_level_button = &text_button(world, panel, "ButtonNextLevel", {{0.73f, 0}, {0, 40}, {250, 84}},
+    gui.next_level_button = &text_button(world, panel, "ButtonNextLevel", {{0.5f, 0}, {145, 40}, {250, 84}},
                                          "Next level", "Hub_End_PlayNextLevel",
                                          call(hub, &game::ScriptHub::Hub_End_PlayNextLevel),
                                          {nullptr, {0.15f, 0.7f, 0.35f, 0.95f}, 34})

@@ -15,6 +15,7 @@
 #include "control/smooth_follow_with_camera_bumper.hpp"
 #include "control/swipe_manager.hpp"
 #include "control/ultimate_controller.hpp"
+#include "flow/back_key.hpp"
 #include "flow/gui_controller.hpp"
 #include "flow/inst_character.hpp"
 #include "pickups/shield_from_prefs.hpp"
@@ -166,9 +167,12 @@ void build_character_setup(const PlayerRig& rig, game::instCharacter& character)
 }
 
 // The scene controller with every object and component of the level it switches. It applies
-// the stored control mode on its first frame.
+// the stored control mode on its first frame. Esc beside it pauses and resumes (so no button
+// carries the "pause" shortcut as well).
 void build_controller(hm::World& world, const PlayerRig& rig, const LevelGui& gui, game::musicSwitcher& sound) {
-  auto& controller = world.create("GUIController").add<game::GUIController>();
+  hm::Object& o = world.create("GUIController");
+  auto& controller = o.add<game::GUIController>();
+  o.add<game::BackKey>();
   controller.OnScreen_GUI = gui.on_screen;
   controller.Panel_Pause = gui.pause_panel;
   controller.LoadingScreen = gui.loading_screen;
