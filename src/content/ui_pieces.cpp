@@ -1,6 +1,8 @@
 #include "content/ui_pieces.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "content/procedural/assets.hpp"
 #include "platform/core/world.hpp"
@@ -49,29 +51,31 @@ hm::Button& text_button(hm::World& world, hm::Object& parent, const char* name, 
 }
 
 void LoadingProgressBar::on_frame() {
-  hm::RectLayout* bar = fill.get();
-  if (!bar) return;
-  bar->size.x = full_width * std::clamp(world().load_progress(), 0.0f, 1.0f);
+  const float progress = std::clamp(world().load_progress(), 0.0f, 1.0f);
+  if (hm::RectLayout* bar = fill.get()) bar->size.x = full_width * progress;
+  if (hm::Text* p = percent.get()) p->text = std::to_string(static_cast<int>(std::lround(progress * 100))) + "%";
 }
 
-hm::Object& build_loading_screen(hm::World& world, hm::Object& canvas) {
-  constexpr float kBarWidth = 720, kBarHeight = 36;
-  hm::Object& screen = filling(world, canvas, "LoadingScreen");
-  auto& card = screen.add<hm::Image>();  // a plain rectangle: no rounded corners at the screen's edge
-  card.color = {0.07f, 0.09f, 0.16f, 1};
-  label(world, screen, "LoadingTitle", {{0.5f, 0.5f}, {0, 120}, {900, 110}}, 84, "<COLOR=YELLOW>Hedra Maze</COLOR>");
-  label(world, screen, "LoadingText", {{0.5f, 0.5f}, {0, 10}, {600, 60}}, 40, "Loading...");
-
-  hm::Object& track = widget(world, screen, "LoadingBar", {{0.5f, 0.5f}, {0, -80}, {kBarWidth + 12, kBarHeight + 12}});
-  auto& groove = track.add<hm::Image>();
+hm::Object& build_loading_screen(hm::World& world) {
+  constexpr float kBar = 600;
+  hm::Object& screen = world.create("LoadingScreen");
+  screen.add<hm::Canvas>().sort_order = 50;  // over every other interface of the scene
+  hm::Object& card = filling(world, screen, "LoadingCard");
+  card.add<hm::Image>().color = {0.07f, 0.09f, 0.17f, 1};  // a plain rectangle: no rounded corners at the edge
+  label(world, card, "LoadingTitle", {{0.5f, 0.5f}, {0, 120}, {800, 80}}, 64, "<COLOR=YELLOW>HEDRA MAZE</COLOR>");
+  label(world, card, "LoadingText", {{0.5f, 0.5f}, {0, 40}, {800, 56}}, 38, "Loading\xE2\x80\xA6");
+  hm::Object& back = widget(world, card, "LoadingBarBack", {{0.5f, 0.5f}, {0, -40}, {kBar + 12, 40}});
+  auto& groove = back.add<hm::Image>();
   groove.sprite = asset::kUiPanel;
   groove.color = {1, 1, 1, 0.18f};
-  hm::Object& fill = widget(world, track, "LoadingBarFill", {{0, 0.5f}, {6, 0}, {0, kBarHeight}});
-  auto& colour = fill.add<hm::Image>();
-  colour.color = {0.25f, 0.85f, 0.45f, 1};
+  hm::Object& fill = widget(world, card, "LoadingBarFill", {{0.5f, 0.5f}, {-kBar / 2, -40}, {0, 28}});
+  auto* layout = fill.get<hm::RectLayout>();
+  layout->pivot = {0, 0.5f};  // grows to the right from the bar's left end
+  fill.add<hm::Image>().color = {1.0f, 0.8f, 0.2f, 1};
   auto& progress = screen.add<LoadingProgressBar>();
-  progress.fill = hm::Ref<hm::RectLayout>(fill.get<hm::RectLayout>());
-  progress.full_width = kBarWidth;
+  progress.fill = layout;
+  progress.full_width = kBar;
+  progress.percent = &label(world, card, "LoadingPercent", {{0.5f, 0.5f}, {0, -96}, {200, 40}}, 28, "0%");
   screen.set_active(false);
   return screen;
 }

@@ -49,16 +49,18 @@ std::function<void()> call(C& component, void (C::*operation)()) {
 }
 
 // Sets the fill of a progress bar to the share of the scene load done (the world's load
-// progress), as a width between 0 and `full_width` reference pixels.
+// progress), as a width between 0 and `full_width` reference pixels, and the percentage label.
 class LoadingProgressBar : public hm::Component {
 public:
   hm::Ref<hm::RectLayout> fill;
   float full_width = 0;
+  hm::Ref<hm::Text> percent;
   void on_frame() override;
 };
 
-// The loading screen: a full-screen card with the game's name, "Loading…" and a progress bar
-// that follows the load, inactive until a load starts. Named "LoadingScreen".
-hm::Object& build_loading_screen(hm::World& world, hm::Object& canvas);
+// The loading screen, on a canvas of its own over everything else: a full-screen card with the
+// game's name, "Loading…", a progress bar that follows the load and its percentage. Inactive
+// until a load starts. Named "LoadingScreen", in the look of the menu's loading card.
+hm::Object& build_loading_screen(hm::World& world);
 
 }  // namespace content

@@ -446,6 +446,8 @@ TEST_F(LevelScene, MainMenuFromThePauseLoadsTheMenuBehindTheLoadingScreen) {
   h.step(3);
   EXPECT_GT(fill->size.x, early) << "the bar grows with the load";
   EXPECT_GT(early, 0.0f);
+  h.step();  // the label shows the text of the frame before
+  EXPECT_NE(h.text_of("LoadingPercent"), "0%");
   ASSERT_TRUE(h.step_until([&] { return h.world().active_scene_index() == 0; }, 60));
   h.step();
   EXPECT_NE(h.object("MenuScene"), nullptr);

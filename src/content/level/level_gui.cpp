@@ -179,7 +179,7 @@ LevelGui build_level_gui(hm::World& world, const LevelGuiLinks& links) {
   build_pause_panel(world, canvas, gui);
   build_end_panel(world, canvas, links, gui);
   build_save_problem_notice(world, canvas);
-  gui.loading_screen = &build_loading_screen(world, canvas);
+  gui.loading_screen = &build_loading_screen(world);
   return gui;
 }
 

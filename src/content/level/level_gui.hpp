@@ -10,7 +10,7 @@
 //     EndLevelPanel — the run's time, best time, points and stars, Next level (not on the last
 //       level) and Menu; it hides the banner and the running controls when it opens
 //     SaveProblemPanel — why progress cannot be saved, while it cannot
-//     LoadingScreen — shown while the next scene loads
+//   LoadingScreen (a canvas of its own, on top) — shown while the next scene loads
 //
 // Every panel but OnScreen_GUI starts hidden. The scene controller switches the two modes'
 // controls on its first frame.
