@@ -368,6 +368,22 @@ TEST_P(LevelCharacter, OnlyTheSelectedCharacterStaysAndRuns) {
   EXPECT_TRUE(model->get<hm::Animator>()->is_playing("run")) << "the selected model's own animation runs";
 }
 
+TEST_P(LevelCharacter, InSwipeModeTheSelectedCharacterRunsOnASwipe) {
+  const game::CharacterEntry& chosen = GetParam();
+  h.prefs().set_string(std::string(chosen.select_key), std::string(chosen.code));
+  h.prefs().set_string("Controls_Swipe", "cosw");
+  open(false);
+  h.step(5);
+  hm::Animator* animator = h.object(chosen.level_object)->get<hm::Animator>();
+  EXPECT_TRUE(animator->is_playing("idle"));
+  h.touch_begin(0, {640, 360});
+  h.step();
+  h.touch_move(0, {940, 360});
+  h.touch_end(0);
+  h.step(3);
+  EXPECT_TRUE(animator->is_playing("run")) << "the swipe mode's animation follows the runner";
+}
+
 INSTANTIATE_TEST_SUITE_P(Roster, LevelCharacter, ::testing::ValuesIn(game::kCharacters),
                          [](const ::testing::TestParamInfo<game::CharacterEntry>& p) {
                            return std::string(p.param.level_object);
