@@ -42,6 +42,9 @@ public:
   // Whether the keyboard and gamepad focus can land on it. The in-level controls that have keys
   // of their own (jump, turn, pause, map) leave it off, so the arrows steer the runner there.
   bool keyboard_focus = true;
+  // Where the keyboard focus starts when this button is among the focusable ones (the panel's
+  // main action); without one it starts top left.
+  bool default_focus = false;
   bool interactable = true;
   void press() {
     if (interactable && live() && on_click) on_click();
@@ -53,6 +56,16 @@ class Canvas : public Component {
 public:
   int sort_order = 0;  // higher draws on top
   CanvasScaler scaler;
+
+  // Live canvases are listed with the World (platform/ui/ui_tree.hpp), so gathering the
+  // interface each frame does not search every object of a large maze.
+  void on_create() override;
+  void on_enable() override;
+  void on_disable() override;
+  long serial() const { return serial_; }  // order of creation, for ties of sort_order
+
+private:
+  long serial_ = 0;
 };
 
 }  // namespace hm
