@@ -1,5 +1,5 @@
 // The level's panels in the real window: the game binary runs a level under a display (Xvfb in
-// CI), the pause button or the bot's finish opens a panel, and the screenshot must show what a
+// CI), a click on the pause button or a run to the exit opens a panel, and the screenshot must show what a
 // player needs there: the panel's title and its buttons, with the running controls gone.
 //
 // Where to look is taken from the same level built here, headless, with the panel opened: the
@@ -23,12 +23,21 @@
 namespace hm {
 namespace {
 
-// A short maze: the bot crosses the start line and reaches the exit in a few seconds. (Not as
-// the first level: there the joystick mode starts the runner further into the maze.)
+// A straight corridor: the runner held forward crosses the start line and reaches the exit in a
+// second or two. (Not as the first level: there the joystick mode starts the runner further
+// into the maze.)
 std::string short_maze(int level_index) {
   return "level " + std::to_string(level_index) +
          "\ncell 3\norigin 0 0\ntheme hedge\ngrid\n"
-         "#######\n#..E..#\n#.###.#\n#.....#\n###S###\n#..P..#\n#######\n";
+         "#####\n##.##\n##E##\n##.##\n##S##\n##P##\n##.##\n#####\n";
+}
+
+// A finger on the on-screen joystick, pushed forward and held, as a player runs ahead.
+void write_run_ahead_script(const std::filesystem::path& file, const Rect& stick) {
+  const Vec2 c = stick.center();
+  std::ofstream(file) << "{\"touches\": [{\"id\": 0, \"phase\": \"began\", \"x\": " << c.x << ", \"y\": " << c.y << "}]}\n"
+                      << "{\"touches\": [{\"id\": 0, \"phase\": \"moved\", \"x\": " << c.x << ", \"y\": " << c.y + stick.height / 2
+                      << "}]}\n";
 }
 
 struct Picture {
@@ -115,7 +124,7 @@ protected:
 
 TEST_F(LevelPanelsScreenshot, ThePausePanelShowsItsTitleAndButtonsOverTheFrozenLevel) {
   auto rects = layout(1, "Panel_Pause");
-  std::ofstream(dir / "pause.jsonl") << "{\"repeat\": 40}\n{\"buttons\": [\"ButtonPause\"]}\n";
+  std::ofstream(dir / "pause.jsonl") << "{\"repeat\": 40}\n{\"click\": \"Hub_GUI_pause\"}\n";
   const Picture pic = shoot("--level 1 --frames 90 --script '" + (dir / "pause.jsonl").string() + "'", "pause_panel");
   ASSERT_EQ(pic.width, 1280);
   EXPECT_GT(pic.share(rects["PauseTitle"], yellow), 0.04f) << "no \"Paused\" title";
@@ -129,7 +138,10 @@ TEST_F(LevelPanelsScreenshot, ThePausePanelShowsItsTitleAndButtonsOverTheFrozenL
 TEST_F(LevelPanelsScreenshot, TheEndPanelShowsTheRunAndItsTwoButtons) {
   auto rects = layout(2, "EndLevelPanel");
   const auto data = data_with_short_level(2);
-  const Picture pic = shoot("--data '" + data.string() + "' --level 2 --bot --max-seconds 10", "end_panel");
+  write_run_ahead_script(dir / "run.jsonl", rects["Joystick_Obj"]);
+  const Picture pic = shoot("--data '" + data.string() + "' --level 2 --max-seconds 6 --script '" +
+                                (dir / "run.jsonl").string() + "'",
+                            "end_panel");
   ASSERT_EQ(pic.width, 1280);
   EXPECT_GT(pic.share(rects["EndTitle"], yellow), 0.04f) << "no \"Level complete!\" title";
   EXPECT_GT(pic.share(rects["YourTimeText"], white), 0.03f) << "no run time";
@@ -142,7 +154,10 @@ TEST_F(LevelPanelsScreenshot, TheLastLevelsEndPanelOffersTheMenuAlone) {
   auto rects = layout(8, "EndLevelPanel");
   ASSERT_EQ(rects.count("ButtonNextLevel"), 0u);
   const auto data = data_with_short_level(8);
-  const Picture pic = shoot("--data '" + data.string() + "' --level 8 --bot --max-seconds 10", "end_panel_last");
+  write_run_ahead_script(dir / "run.jsonl", rects["Joystick_Obj"]);
+  const Picture pic = shoot("--data '" + data.string() + "' --level 8 --max-seconds 6 --script '" +
+                                (dir / "run.jsonl").string() + "'",
+                            "end_panel_last");
   ASSERT_EQ(pic.width, 1280);
   EXPECT_GT(pic.share(rects["EndTitle"], yellow), 0.04f);
   EXPECT_GT(pic.share(rects["ButtonEndMenu"], blue), 0.5f) << "no Menu button";
