@@ -1,7 +1,13 @@
 #pragma once
-// Interface pieces the scene builders share: a widget placed by one anchor point, and a bold
-// text label on such a widget.
+// Interface pieces the scene builders share: a widget placed by one anchor point, a bold text
+// label on such a widget, a captioned button that names the operation it calls, a widget that
+// fills its parent, and the loading screen the menu and the levels show while a scene loads.
+#include <functional>
+#include <string>
+
+#include "platform/core/component.hpp"
 #include "platform/core/fwd.hpp"
+#include "platform/core/ref.hpp"
 #include "platform/ui/widgets.hpp"
 
 namespace content {
@@ -17,5 +23,44 @@ struct Place {
 hm::Object& widget(hm::World& world, hm::Object& parent, const char* name, const Place& place);
 hm::Text& label(hm::World& world, hm::Object& parent, const char* name, const Place& place, float font_size,
                 const char* text = "");
+// A widget stretched over the whole of its parent.
+hm::Object& filling(hm::World& world, hm::Object& parent, const char* name);
+
+// How a captioned button looks: its sprite, tint and caption size.
+struct ButtonLook {
+  const char* sprite = nullptr;  // null: the panel sprite
+  hm::Color color{0.16f, 0.5f, 0.9f, 0.95f};
+  float font_size = 34;
+};
+
+// A button with a caption that calls `action`, named by `operation` so scripts and the focus
+// navigation can find it by what it does.
+hm::Button& text_button(hm::World& world, hm::Object& parent, const char* name, const Place& place,
+                        const char* caption, std::string operation, std::function<void()> action,
+                        const ButtonLook& look = {});
+
+// Binds an operation of a component to a button through a weak handle, so a press after the
+// component is gone does nothing.
+template <class C>
+std::function<void()> call(C& component, void (C::*operation)()) {
+  return [target = hm::Ref<C>(&component), operation] {
+    if (C* c = target.get()) (c->*operation)();
+  };
+}
+
+// Sets the fill of a progress bar to the share of the scene load done (the world's load
+// progress), as a width between 0 and `full_width` reference pixels, and the percentage label.
+class LoadingProgressBar : public hm::Component {
+public:
+  hm::Ref<hm::RectLayout> fill;
+  float full_width = 0;
+  hm::Ref<hm::Text> percent;
+  void on_frame() override;
+};
+
+// The loading screen, on a canvas of its own over everything else: a full-screen card with the
+// game's name, "Loading…", a progress bar that follows the load and its percentage. Inactive
+// until a load starts. Named "LoadingScreen", in the look of the menu's loading card.
+hm::Object& build_loading_screen(hm::World& world);
 
 }  // namespace content

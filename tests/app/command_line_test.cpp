@@ -147,10 +147,10 @@ TEST_F(CommandLine, TheBotPrintsTheRunAndTheStoreAgrees) {
   EXPECT_EQ(dump["prefs"]["SaveTotalScore"], summary["hedra"]);
   EXPECT_EQ(dump["prefs"]["0HScoreStringLevel0"], summary["clock"]);
   EXPECT_EQ(dump["prefs"]["Controls_Joystick"], "cojo") << "a first level start chooses the joystick";
-  EXPECT_EQ(dump["labels"]["Canvas/TimerText"], summary["clock"]);
+  EXPECT_EQ(dump["labels"]["Canvas/OnScreen_GUI/TimerText"], summary["clock"]);
   // Labels go by their path, so the two button captions are both there.
-  EXPECT_EQ(dump["labels"]["Canvas/Jump_Joy/Caption"], "JUMP");
-  EXPECT_EQ(dump["labels"]["Canvas/Joystick_180button/Caption"], "180");
+  EXPECT_EQ(dump["labels"]["Canvas/OnScreen_GUI/Jump_Joy/Caption"], "JUMP");
+  EXPECT_EQ(dump["labels"]["Canvas/OnScreen_GUI/Joystick_180button/Caption"], "180");
 }
 
 struct BadScript {
@@ -200,7 +200,7 @@ TEST_F(CommandLine, ALongMaxSecondsIsHonouredWhateverItsLength) {
   std::ofstream(dir / "forward.jsonl") << "{\"joystick\": [0, 1]}\n";
   const Outcome r = run(store + " --headless --level 1 --max-seconds 700 --dump-state --script " + (dir / "forward.jsonl").string());
   ASSERT_EQ(r.exit_code, 0) << r.out;
-  const std::string clock = last_json(r.out)["labels"]["Canvas/TimerText"];
+  const std::string clock = last_json(r.out)["labels"]["Canvas/OnScreen_GUI/TimerText"];
   ASSERT_EQ(clock.size(), 7u) << clock;
   const int seconds = std::stoi(clock.substr(2, 2)) * 60 + std::stoi(clock.substr(5, 2));
   EXPECT_GT(seconds, 690) << clock;

@@ -1,26 +1,61 @@
 #pragma once
-// The in-level interface: the clock and the points at the top, the joystick at the bottom left,
-// the jump and 180-degree buttons at the bottom right, and the end panel (hidden until the
-// exit is reached) with the run's time, the best time, the points and the stars.
+// The in-level interface, on one canvas that carries the ScriptHub its buttons call:
+//
+//   Canvas (ScriptHub)
+//     OnScreen_GUI — everything shown while running: the clock and the points at the top, the
+//       pause and map buttons at the top left, the joystick at the bottom left, the jump buttons
+//       of both modes and the 180-degree button at the bottom right
+//     ButtonMap_Off — closes the map view (shown while the map is open, when OnScreen_GUI is not)
+//     Panel_Pause — "Paused", Resume, Main menu
+//     EndLevelPanel — the run's time, best time, points and stars, Next level (not on the last
+//       level) and Menu; it hides the banner and the running controls when it opens
+//     SaveProblemPanel — why progress cannot be saved, while it cannot
+//   LoadingScreen (a canvas of its own, on top) — shown while the next scene loads
+//
+// Every panel but OnScreen_GUI starts hidden. The scene controller switches the two modes'
+// controls on its first frame.
 #include "platform/core/fwd.hpp"
 #include "platform/ui/widgets.hpp"
+
+namespace game {
+class ScriptHub;
+class UltimateController;
+class CameraRelativeControl;
+}  // namespace game
 
 namespace content {
 
 struct LevelGui {
+  hm::Object* canvas = nullptr;
+  game::ScriptHub* hub = nullptr;
+  hm::Object* on_screen = nullptr;
   hm::Text* clock = nullptr;
   hm::Text* points = nullptr;
   hm::Object* joystick = nullptr;
-  hm::Object* jump_button = nullptr;
+  hm::Object* jump_joy = nullptr;
+  hm::Object* jump_swipe = nullptr;
   hm::Object* turn_button = nullptr;
+  hm::Object* pause_button = nullptr;
+  hm::Object* map_button = nullptr;
+  hm::Object* map_off_button = nullptr;
+  hm::Object* pause_panel = nullptr;
   hm::Object* end_panel = nullptr;
+  hm::Object* next_level_button = nullptr;  // null on the last level
+  hm::Object* menu_button = nullptr;
   hm::Text* your_time = nullptr;
   hm::Text* best_time = nullptr;
   hm::Text* gems = nullptr;
   hm::Image* stars = nullptr;
   hm::Object* star_effects[3] = {nullptr, nullptr, nullptr};
+  hm::Object* loading_screen = nullptr;
 };
 
-LevelGui build_level_gui(hm::World& world);
+struct LevelGuiLinks {
+  game::UltimateController* joystick = nullptr;  // the joystick mode's jump and turn
+  game::CameraRelativeControl* swipe = nullptr;  // the swipe mode's jump
+  bool last_level = false;                        // no next level to offer at the end
+};
+
+LevelGui build_level_gui(hm::World& world, const LevelGuiLinks& links);
 
 }  // namespace content

@@ -1,5 +1,6 @@
 #include "content/level/level_scene.hpp"
 
+#include "content/character/shirt_textures.hpp"
 #include "content/level/level_gui.hpp"
 #include "content/level/level_pickups.hpp"
 #include "content/level/level_theme.hpp"
@@ -7,13 +8,15 @@
 #include "content/level/player_rig.hpp"
 #include "content/maze/help_path.hpp"
 #include "content/procedural/assets.hpp"
+#include "content/scenes.hpp"
 #include "control/camera_relative_control.hpp"
 #include "control/music_switcher.hpp"
 #include "control/smooth_follow_m3.hpp"
 #include "control/smooth_follow_with_camera_bumper.hpp"
 #include "control/swipe_manager.hpp"
 #include "control/ultimate_controller.hpp"
-#include "flow/control_choice.hpp"
+#include "flow/back_key.hpp"
+#include "flow/gui_controller.hpp"
 #include "flow/inst_character.hpp"
 #include "pickups/shield_from_prefs.hpp"
 #include "platform/audio/audio.hpp"
@@ -23,7 +26,6 @@
 #include "platform/render/camera.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
-#include "platform/ui/button_shortcut.hpp"
 #include "progress/end_level.hpp"
 #include "progress/end_timer2.hpp"
 #include "progress/timer.hpp"
@@ -134,27 +136,62 @@ void build_end_level(hm::World& world, const LevelGui& gui, game::EndTimer2& exi
   end.starParticle3 = gui.star_effects[2];
 }
 
-void bind_buttons(const LevelGui& gui, game::UltimateController& joystick) {
-  auto bind = [](hm::Object* button, const char* shortcut, std::function<void()> action) {
-    button->get<hm::Button>()->on_click = std::move(action);
-    button->add<hm::ButtonShortcut>().shortcut = shortcut;
-  };
-  hm::Ref<game::UltimateController> controller(&joystick);
-  bind(gui.jump_button, "jump", [controller] { if (auto* c = controller.get()) c->MoveJump(); });
-  bind(gui.turn_button, "turn", [controller] { if (auto* c = controller.get()) c->Turn180degreeButtonIE(); });
+// The characters for the level's character set-up: the six models, the roster speed on the
+// swipe controller, and the default character's shirt parts with every shirt's textures.
+void build_character_setup(const PlayerRig& rig, game::instCharacter& character) {
+  character.speedScript = rig.swipe_control;
+  auto model = [&](game::Character who) { return rig.characters[static_cast<std::size_t>(who)]; };
+  character.maze_character = model(game::Character::Maze);
+  character.maze_character_moro = model(game::Character::Soldier);
+  character.maze_character_doogie = model(game::Character::Doogie);
+  character.maze_character_devil = model(game::Character::Devil);
+  character.maze_character_african = model(game::Character::African);
+  character.maze_character_voxelkin = model(game::Character::Voxelkin);
+  hm::Object* maze = model(game::Character::Maze);
+  character.maze_tulow = maze->find_child("maze_tulow");
+  character.maze_rekaL = maze->find_child("maze_rekaL");
+  character.maze_rekaP = maze->find_child("maze_rekaP");
+  const ShirtTextures& shirts = shirt_textures();
+  character.tulowTexture = shirts.tulowTexture;
+  character.rekaTexture = shirts.rekaTexture;
+  character.tulowTexture_brazil = shirts.tulowTexture_brazil;
+  character.rekaTexture_brazil = shirts.rekaTexture_brazil;
+  character.tulowTexture_turkey = shirts.tulowTexture_turkey;
+  character.rekaTexture_turkey = shirts.rekaTexture_turkey;
+  character.tulowTexture_mexico = shirts.tulowTexture_mexico;
+  character.rekaLTexture_mexico = shirts.rekaLTexture_mexico;
+  character.rekaPTexture_mexico = shirts.rekaPTexture_mexico;
+  character.tulowTexture_russia = shirts.tulowTexture_russia;
+  character.rekaTexture_russia = shirts.rekaTexture_russia;
+  character.tulowTexture_indo = shirts.tulowTexture_indo;
 }
 
-// Switches the controls of the stored mode on and the other mode's off. The swipe controller
-// itself stays enabled in both modes and idles in joystick mode.
-void apply_control_mode(const hm::Preferences& prefs, const PlayerRig& rig, const LevelGui& gui) {
-  const bool joystick = game::joystick_mode(prefs);
-  gui.joystick->set_active(joystick);
-  gui.turn_button->set_active(joystick);
-  gui.jump_button->set_active(joystick);
-  rig.joystick_control->set_enabled(joystick);
-  rig.swipe_detector->set_enabled(!joystick);
-  rig.camera->get<game::SmoothFollowWithCameraBumper>()->set_enabled(!joystick);
-  rig.camera->get<game::SmoothFollowM3>()->set_enabled(joystick);
+// The scene controller with every object and component of the level it switches. It applies
+// the stored control mode on its first frame. Esc beside it pauses and resumes (so no button
+// carries the "pause" shortcut as well).
+void build_controller(hm::World& world, const PlayerRig& rig, const LevelGui& gui, game::musicSwitcher& sound) {
+  hm::Object& o = world.create("GUIController");
+  auto& controller = o.add<game::GUIController>();
+  o.add<game::BackKey>();
+  controller.OnScreen_GUI = gui.on_screen;
+  controller.Panel_Pause = gui.pause_panel;
+  controller.LoadingScreen = gui.loading_screen;
+  controller.CameraPlayer = rig.camera;
+  controller.CameraMap = rig.map_rig;
+  controller.ButtonMap = gui.map_button;
+  controller.ButtonMap_Off = gui.map_off_button;
+  controller.Joystick_Obj = gui.joystick;
+  controller.Joystick_180button = gui.turn_button;
+  controller.Jump_Joy = gui.jump_joy;
+  controller.Jump_Swipe = gui.jump_swipe;
+  controller._UltimateController = rig.joystick_control;
+  controller._SwipeManager = rig.swipe_detector;
+  controller._SmoothFollowWithCameraBumper = rig.camera->get<game::SmoothFollowWithCameraBumper>();
+  controller._SmoothFollowM3 = rig.camera->get<game::SmoothFollowM3>();
+  // The controller's one-shot sounds go through the sound player's source, which the level end
+  // silences with the rest.
+  controller._asorce = sound.object().get<hm::AudioSource>();
+  controller.sound_gems = sound.gemsound;
 }
 
 }  // namespace
@@ -165,20 +202,21 @@ void build_level(hm::World& world, const maze::Maze& maze) {
   build_maze_geometry(world, maze, theme);
   world.create("PlayerSpawn").transform.local_position = maze.spawn.position;
 
-  const LevelGui gui = build_level_gui(world);
   hm::Object& start_line = line_across(world, "StartLine", maze.start_line,
                                        stripe_paint(asset::kStartStripes, {1, 1, 1, 1}, 0.2f));
   auto& clock = start_line.add<game::timer>();
-  clock.TimerTextUI = gui.clock;
-  clock.PointsTextUI = gui.points;
   hm::Object& exit_line = line_across(world, "Exit", maze.exit, stripe_paint(asset::kGlow, {0.3f, 1, 0.5f, 1}, 0.8f));
   auto& exit = exit_line.add<game::EndTimer2>();
   exit.script2 = &clock;
 
   const PlayerRig rig = build_player_rig(world, maze, exit);
+  const LevelGui gui = build_level_gui(world, {rig.joystick_control, rig.swipe_control, maze.level >= kLastLevelIndex});
+  clock.TimerTextUI = gui.clock;
+  clock.PointsTextUI = gui.points;
   rig.camera->get<hm::Camera>()->background = theme.sky;
   game::musicSwitcher& sound = build_sound(world, rig, clock, exit);
   auto& character = world.create("InstCharacter").add<game::instCharacter>();
+  build_character_setup(rig, character);
   build_pickups(world, maze, {&rig, &sound, &character});
   auto& shield = world.create("ShieldFromPrefs").add<game::shieldFromPrefs>();
   shield.shieldPrefs = rig.shield;
@@ -186,8 +224,7 @@ void build_level(hm::World& world, const maze::Maze& maze) {
 
   build_end_level(world, gui, exit);
   build_help_path(world, maze);
-  bind_buttons(gui, *rig.joystick_control);
-  apply_control_mode(world.prefs(), rig, gui);
+  build_controller(world, rig, gui, sound);
 }
 
 void build_level_from_file(hm::World& world, int level_index) {

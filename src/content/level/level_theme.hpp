@@ -1,5 +1,6 @@
 #pragma once
-// The look and sound of a maze theme: surfaces, sky, light, fog and the music it plays.
+// The look of a maze theme: surfaces, sky, light and fog. Its music is the sound player's
+// choice, by level index.
 #include "content/maze/maze_file.hpp"
 #include "platform/core/math.hpp"
 #include "platform/render/material.hpp"
@@ -15,7 +16,6 @@ struct LevelTheme {
   hm::Color ambient;
   hm::Color sun;
   float fog_end = 0;  // distance at which fog hides everything; 0: no fog
-  const char* music = nullptr;
 };
 
 const LevelTheme& level_theme(maze::Theme theme);

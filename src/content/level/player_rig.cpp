@@ -1,7 +1,8 @@
 #include "content/level/player_rig.hpp"
 
-#include "content/character/character_model.hpp"
+#include "content/character/roster_models.hpp"
 #include "content/procedural/assets.hpp"
+#include "control/animations.hpp"
 #include "control/animations_maze.hpp"
 #include "control/camera_relative_control.hpp"
 #include "control/move_maze_joy_cam.hpp"
@@ -66,6 +67,28 @@ hm::Object& build_map_rig(hm::World& world, const maze::Maze& maze) {
   return rig;
 }
 
+// The six characters below one turning object, so the joystick controller turns whichever one
+// is in play. Each model has both animation components of its own: the joystick mode's, which
+// answers the joystick controller's broadcasts, and the swipe mode's, which follows the swipe
+// controller.
+hm::Object& build_characters(hm::World& world, hm::Object& turn, game::UltimateController& joystick,
+                             game::CameraRelativeControl& swipe, PlayerRig& rig) {
+  hm::Object& characters = world.create("Characters", &turn);
+  for (std::size_t i = 0; i < game::kCharacters.size(); ++i) {
+    const game::CharacterEntry& entry = game::kCharacters[i];
+    hm::Object& model = build_roster_character(world, characters, entry.character);
+    model.name = entry.level_object;
+    auto& joystick_animation = model.add<game::animationsMaze>();
+    joystick_animation.anim2 = model.get<hm::Animator>();
+    joystick_animation.CRC = &joystick;
+    model.add<game::animations>().JoyRightScript = &swipe;
+    // Until the level's character set-up runs, the default character stands in.
+    model.set_active(entry.character == game::Character::Maze);
+    rig.characters[i] = &model;
+  }
+  return characters;
+}
+
 }  // namespace
 
 PlayerRig build_player_rig(hm::World& world, const maze::Maze& maze, game::EndTimer2& exit) {
@@ -73,7 +96,6 @@ PlayerRig build_player_rig(hm::World& world, const maze::Maze& maze, game::EndTi
   hm::Object& player = build_player(world, maze, rig);
   hm::Object& turn = world.create("PlayerTurn", &player);
   turn.transform.local_position = {0, -kPlayerHeight / 2, 0};
-  hm::Object& model = build_character_model(world, turn);
   hm::Object& dummy = world.create("CameraDummy", &turn);
   dummy.transform.local_position = {0, 3.2f, -5.0f};
   hm::Object& camera = build_player_camera(world);
@@ -81,22 +103,18 @@ PlayerRig build_player_rig(hm::World& world, const maze::Maze& maze, game::EndTi
   camera.transform.set_local_euler_angles({18, 0, 0});
 
   auto& joystick = player.add<game::UltimateController>();
+  auto& swipe = player.add<game::CameraRelativeControl>();
   joystick.playerObject = &turn;
-  joystick.mazeCharObject = &model;
+  joystick.mazeCharObject = &build_characters(world, turn, joystick, swipe, rig);
   joystick.cameraDummyObj = &dummy;
   joystick._audiosourceJoy = player.get<hm::AudioSource>();
   joystick.jump_joy = hm::clips(world).get(asset::kSfxJump);
   joystick.footsteps_joy = hm::clips(world).get(asset::kSfxStepGrass);
-  auto& swipe = player.add<game::CameraRelativeControl>();
   swipe.EndTimer2Script = &exit;
   // The gesture detector runs in swipe mode only; the level switches it on.
   auto& detector = world.create("SwipeManager").add<game::SwipeManager>();
   detector.set_enabled(false);
   swipe.SwipeManagerScript = &detector;
-
-  auto& animation = model.add<game::animationsMaze>();
-  animation.anim2 = model.get<hm::Animator>();
-  animation.CRC = &joystick;
 
   auto& glide = camera.add<game::SmoothFollowM3>();
   glide.target = &dummy;

@@ -3,13 +3,19 @@
 //
 //   Player (tag "Player": mover, joystick and swipe controllers, footstep source)
 //     PlayerTurn (turned by the smooth 180-degree turn)
-//       MazeCharacter (the model, its Animator and animationsMaze)
+//       Characters (turned towards the joystick's direction of travel)
+//         maze_character … maze_character_voxelkin (the six roster models, each with its
+//           Animator and animation components; the default one active, instCharacter keeps
+//           the selected one and removes the others)
 //       CameraDummy (the point behind the runner the joystick camera chases)
 //     Shield, Flame (power-up visuals, hidden)
 //   PlayerCamera (tag "MainCamera": both follow components, one enabled per control mode)
 //   SwipeManager (the swipe-mode gesture detector)
 //   MapRig / MapCamera (the view from above, inactive until the map opens)
+#include <array>
+
 #include "content/maze/maze_file.hpp"
+#include "flow/roster.hpp"
 #include "platform/core/fwd.hpp"
 #include "progress/end_timer2.hpp"
 
@@ -30,6 +36,8 @@ struct PlayerRig {
   game::UltimateController* joystick_control = nullptr;
   game::CameraRelativeControl* swipe_control = nullptr;
   game::SwipeManager* swipe_detector = nullptr;  // disabled until the level picks swipe mode
+  // The models in the order of game::kCharacters.
+  std::array<hm::Object*, game::kCharacters.size()> characters{};
 };
 
 PlayerRig build_player_rig(hm::World& world, const maze::Maze& maze, game::EndTimer2& exit);
