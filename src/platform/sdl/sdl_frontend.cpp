@@ -95,6 +95,7 @@ private:
   World* audio_world_ = nullptr;
   TouchSynthesizer touches_;
   std::map<const Joystick*, JoystickGrip> grips_;
+  std::map<std::string, SharedStick> sticks_;
   std::unordered_map<SDL_JoystickID, SDL_GameController*> pads_;
   Vec2 drawable_{1280, 720};
   Vec2 window_points_{1280, 720};
@@ -298,16 +299,22 @@ void SdlFrontEnd::drive_joysticks(Input& in, const std::vector<UiItem>& items, c
     if (!item.joystick) continue;
     JoystickGrip& grip = grips_[item.joystick];
     const auto touch = grip.update(in.touches, item.pixels);
-    Vec2 v = combine_joystick(touch, from_pad, from_keys);
-    if (glm::length(v) < item.joystick->dead_zone) v = {0, 0};
-    in.set_joystick(item.joystick->joystick_name, v);
+    std::optional<Vec2> v;
+    if (touch || from_pad != Vec2{0, 0} || from_keys != Vec2{0, 0}) {
+      v = combine_joystick(touch, from_pad, from_keys);
+      if (glm::length(*v) < item.joystick->dead_zone) v = Vec2{0, 0};
+    }
+    const std::string& name = item.joystick->joystick_name;
+    in.set_joystick(name, sticks_[name].resolve(in.joystick(name), v));
     driven.push_back(item.joystick->joystick_name);
     still[item.joystick] = grip;
   }
   grips_ = std::move(still);
   // The movement control also answers keys and pads while it is not on screen.
   if (std::find(driven.begin(), driven.end(), "Movement") == driven.end() && in.has_joystick("Movement")) {
-    in.set_joystick("Movement", combine_joystick(std::nullopt, from_pad, from_keys));
+    std::optional<Vec2> v;
+    if (from_pad != Vec2{0, 0} || from_keys != Vec2{0, 0}) v = combine_joystick(std::nullopt, from_pad, from_keys);
+    in.set_joystick("Movement", sticks_["Movement"].resolve(in.joystick("Movement"), v));
   }
 }
 
