@@ -25,6 +25,12 @@ void SwipeManager::DetectSwipe() {
     return;
   }
   const hm::Touch& t = touches.front();
+  // A finger on the jump button (or any button) presses it; it is neither a swipe nor the tap
+  // that stops the runner.
+  if (t.on_button) {
+    swipeDirection = Swipe::None;
+    return;
+  }
   if (t.phase == hm::TouchPhase::Began) {
     firstPressPos = t.position;
     pressedTouch_ = t.id;

@@ -6,6 +6,8 @@
 #include "platform/core/process_state.hpp"
 #include "platform/headless/harness.hpp"
 #include "platform/input/desktop_input.hpp"
+#include "platform/ui/rect_layout.hpp"
+#include "platform/ui/widgets.hpp"
 
 namespace {
 
@@ -215,5 +217,34 @@ INSTANTIATE_TEST_SUITE_P(Table, KeyboardSwipe,
                                            KeyCase{"left", hm::Direction::Left, Swipe::Left},
                                            KeyCase{"right", hm::Direction::Right, Swipe::Right}),
                          [](const auto& test_case) { return std::string(test_case.param.name); });
+
+// The swipe-mode jump button sits on the screen the swipes are read from: a finger that presses
+// it (or any button) presses the button only, it is not the tap that stops the runner, nor a
+// swipe when it slides before lifting.
+TEST_F(SwipeDetector, AFingerOnAButtonIsLeftToTheButton) {
+  hm::reset_process_state();
+  int jumps = 0;
+  h.load(2, "level1", [&](hm::World& w) {
+    detector = &w.create("Swipe").add<SwipeManager>();
+    hm::Object& canvas = w.create("Canvas");
+    canvas.add<hm::Canvas>();
+    hm::Object& jump = w.create("Jump_Swipe", &canvas);
+    auto& layout = jump.add<hm::RectLayout>();
+    layout.size = {600, 600};  // centred on the screen
+    jump.add<hm::Button>().on_click = [&] { ++jumps; };
+  });
+  h.step();
+  const hm::Vec2 centre{640, 360};
+  swipe(centre, centre + hm::Vec2{10, 0});
+  EXPECT_EQ(jumps, 1);
+  EXPECT_FALSE(detector->StopCharacter);
+  EXPECT_FALSE(detector->itsTap);
+  swipe(centre, centre + hm::Vec2{0, 250});  // slides further than a swipe, within the button
+  EXPECT_EQ(SwipeManager::swipeDirection.get(), Swipe::None);
+
+  swipe(centre + hm::Vec2{400, 0}, centre + hm::Vec2{405, 0});  // beside the button: a tap
+  EXPECT_TRUE(detector->StopCharacter);
+  EXPECT_TRUE(detector->itsTap);
+}
 
 }  // namespace

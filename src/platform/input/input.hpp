@@ -22,6 +22,9 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
   Vec2 position{0, 0};
   Vec2 delta{0, 0};
+  // The touch began on an interface button (set by the interface step from its Began frame to
+  // its Ended frame), so gesture readers leave it to the button.
+  bool on_button = false;
 };
 
 class Input : public Subsystem {

@@ -14,6 +14,7 @@ Button* ButtonRouter::top_at(const std::vector<ButtonTarget>& targets, Vec2 p) {
 
 void ButtonRouter::update(const std::vector<Touch>& touches, const std::vector<ButtonTarget>& targets) {
   std::vector<Button*> to_press;
+  took_.clear();
   for (const Touch& t : touches) {
     auto held = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.touch == t.id; });
     switch (t.phase) {
@@ -23,6 +24,7 @@ void ButtonRouter::update(const std::vector<Touch>& touches, const std::vector<B
         break;
       case TouchPhase::Ended:
         if (held != held_.end()) {
+          took_.push_back(t.id);
           Button* b = held->button.get();
           if (b && top_at(targets, t.position) == b) to_press.push_back(b);
           held_.erase(held);
@@ -39,6 +41,7 @@ void ButtonRouter::update(const std::vector<Touch>& touches, const std::vector<B
   std::erase_if(held_, [&](const Held& h) {
     return std::none_of(touches.begin(), touches.end(), [&](const Touch& t) { return t.id == h.touch; });
   });
+  for (const Held& h : held_) took_.push_back(h.touch);
   // Press after the bookkeeping: a handler may switch panels and buttons.
   std::vector<Ref<Button>> refs(to_press.begin(), to_press.end());
   for (auto& ref : refs) {

@@ -2,6 +2,7 @@
 // Taps and clicks on buttons: a touch that begins on a button and ends still over it presses
 // it (a drag off the button is a change of mind). Where buttons overlap, the one drawn last
 // (on top) takes the touch.
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/ref.hpp"
@@ -20,6 +21,8 @@ class ButtonRouter {
 public:
   // `targets` in drawing order (bottom first). Presses the buttons whose tap finished.
   void update(const std::vector<Touch>& touches, const std::vector<ButtonTarget>& targets);
+  // Whether the touch began on a button (held now, or let go over it in the last update).
+  bool took(int touch) const { return std::find(took_.begin(), took_.end(), touch) != took_.end(); }
 
 private:
   struct Held {
@@ -28,6 +31,7 @@ private:
   };
   static Button* top_at(const std::vector<ButtonTarget>& targets, Vec2 p);
   std::vector<Held> held_;
+  std::vector<int> took_;
 };
 
 }  // namespace hm

@@ -69,6 +69,7 @@ void InterfaceInput::step(World& world) {
   } else {
     router_.update({}, {});  // no touches: every button held lets go
   }
+  for (Touch& t : in.touches) t.on_button = router_.took(t.id);
 }
 
 void InterfaceInput::answer_key(World& world, Input& in, Key key) {
