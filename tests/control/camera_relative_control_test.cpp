@@ -3,6 +3,7 @@
 #include <string>
 
 #include "control/camera_relative_control.hpp"
+#include "flow/inst_character.hpp"
 #include "control/swipe_manager.hpp"
 #include "platform/core/process_state.hpp"
 #include "platform/headless/harness.hpp"
@@ -302,12 +303,11 @@ TEST_F(SwipeRunner, MoveStopStopsAGroundedRunAndTellsTheModelUnlessTheDevilRuns)
   for (const bool devil : {false, true}) {
     SCOPED_TRACE(devil ? "devil" : "other character");
     build({0, kStandY, -4});
-    if (devil) h.prefs().set_string("Instantiate_Devil", "ChDv");
+    game::instCharacter::isDevil = devil;  // as the level's character set-up leaves it
     swipe({0, 1});
     control->MoveStop();
     EXPECT_FALSE(control->moveForward);
     EXPECT_EQ(journal->stops, devil ? 0 : 1);
-    h.prefs().delete_key("Instantiate_Devil");
   }
 
   build({0, 3, -4});

@@ -12,6 +12,7 @@ TEST_F(Diamond, SwipeModeASecondDiamondFiveSecondsLaterDoesNotProlongTheBoost) {
   add_pickup(test::Pickup::Diamond, {0, 1, 10}, "DiamondA");
   add_pickup(test::Pickup::Diamond, {0, 1, 30}, "DiamondB");
   h.step();
+  character->character_speed = kNormalSpeed;
   ASSERT_EQ(swipe->speed, 4.5f);
 
   const double t0 = touch(*h.object("DiamondA"));

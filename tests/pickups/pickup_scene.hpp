@@ -31,7 +31,9 @@ enum class Pickup { Gem, Blue, Diamond };
 
 class PickupScene : public ::testing::Test {
 protected:
-  static constexpr float kNormalSpeed = 6.0f;  // the character's, distinct from every default
+  // The character's, distinct from every default; a test that needs it sets it after the first
+  // frame, where the character set-up (with no character stored) has put 4.5.
+  static constexpr float kNormalSpeed = 6.0f;
 
   hm::Harness h;
   hm::Object* player = nullptr;
@@ -73,7 +75,6 @@ protected:
       swipe = &w.create("SwipeControl").add<game::CameraRelativeControl>();
       joystick = &w.create("JoystickControl").add<game::UltimateController>();
       character = &w.create("Characters").add<game::instCharacter>();
-      character->character_speed = kNormalSpeed;
 
       hm::Object& sounds = w.create("Music");
       sounds.add<hm::AudioSource>();
