@@ -61,12 +61,12 @@ hm::Object& full_screen(hm::World& world, hm::Object& parent, const char* name) 
 
 void start_panel(hm::World& world, hm::Object& canvas, hm::Ref<GUIController> gui, MenuObjects& out) {
   hm::Object& panel = full_screen(world, canvas, "Panel_Start");
-  hm::Object& title = backed(world, panel, "TitlePlate", {{0.5f, 1}, {0, -40}, {640, 150}});
-  label(world, title, "Title", {{0.5f, 1}, {0, -10}, {620, 96}}, 84, "<COLOR=YELLOW>HEDRA MAZE</COLOR>");
-  label(world, title, "Subtitle", {{0.5f, 0}, {0, 12}, {620, 40}}, 26, "Run the maze, grab the gems, beat the clock");
-  button(world, panel, "Play", {{0.5f, 0}, {-150, 150}, {300, 104}}, "PLAY", 56, kGreen, "Play_Button",
+  hm::Object& title = backed(world, panel, "TitlePlate", {{0.5f, 1}, {0, -36}, {760, 150}});
+  label(world, title, "Title", {{0.5f, 1}, {0, -8}, {740, 96}}, 80, "<COLOR=YELLOW>HEDRA MAZE</COLOR>");
+  label(world, title, "Subtitle", {{0.5f, 0}, {0, 14}, {740, 40}}, 26, "Run the maze, grab the gems, beat the clock");
+  button(world, panel, "Play", {{0.5f, 0}, {0, 150}, {300, 104}}, "PLAY", 56, kGreen, "Play_Button",
          calls(gui, {&GUIController::Play_Button}));
-  button(world, panel, "Characters", {{0.5f, 0}, {-150, 45}, {300, 80}}, "CHARACTERS", 32, kBlue, "Open_Characters",
+  button(world, panel, "Characters", {{0.5f, 0}, {0, 45}, {300, 80}}, "CHARACTERS", 32, kBlue, "Open_Characters",
          calls(gui, {&GUIController::Open_Characters}));
   // Shown while sound is off / on; both switch it.
   out.button_mute = &button(world, panel, "Button_Mute", {{1, 1}, {-30, -30}, {200, 70}}, "SOUND: OFF", 26, kGrey,

@@ -13,8 +13,8 @@
 namespace content::menu {
 namespace {
 
-constexpr float kColumns[4] = {-5.1f, -1.7f, 1.7f, 5.1f};
-constexpr float kRowFar = 4.3f, kRowNear = 1.0f;
+constexpr float kColumns[4] = {-4.65f, -1.55f, 1.55f, 4.65f};
+constexpr float kRowFar = 3.3f, kRowNear = -0.7f;
 
 // Each volcano level glows a little hotter than the one before.
 hm::Color accent(int level) {
@@ -49,7 +49,7 @@ void level_object(hm::World& world, MenuObjects& out, const MenuConfig& config, 
   const auto& targets = maze::level_targets(level);
   const LevelTheme& theme = level_theme(targets.theme);
   const std::string name = "L" + std::to_string(level);
-  hm::Object& o = tap_target(world, out.panel_choose_level, name.c_str(), at, {2.7f, 2.2f, 2.7f}, {0, 1.1f, 0});
+  hm::Object& o = tap_target(world, out.panel_choose_level, name.c_str(), at, {2.5f, 1.2f, 2.5f}, {0, 0.6f, 0});
   hm::Object& scale = world.create(name + "scale", &o);
   hm::Material side = theme.wall;
   side.world_uv = false;
@@ -65,8 +65,11 @@ void level_object(hm::World& world, MenuObjects& out, const MenuConfig& config, 
   hm::Material star_look = textured(asset::kStars[0]);
   star_look.color.a = 0.99f;  // drawn blended, so the card's clear corners stay clear
   star_look.emission = 0.6f;
-  hm::Object& star = mesh_object(world, &scale, "Star", card_mesh(world), star_look, {0, 1.75f, -0.2f}, {2.1f, 0.7f, 1});
-  star.transform.set_local_euler_angles({25, 0, 0});
+  // On the podium's front, under the level's number and name.
+  mesh_object(world, &scale, "StarPlaque", asset::kBox, paint({0.97f, 0.94f, 0.85f, 1}, 0.1f, 0.3f), {0, 0.3f, -1.26f},
+              {1.8f, 0.5f, 0.02f});
+  mesh_object(world, &scale, "Star", card_mesh(world), star_look, {0, 0.3f, -1.28f}, {1.5f, 0.5f, 1});
+  hm::Object& star = *scale.children().back();
   auto& stars = o.add<game::setStarLevel>();
   stars.Star = &star;
   stars.StarGold0 = asset::kStars[0];
@@ -74,12 +77,11 @@ void level_object(hm::World& world, MenuObjects& out, const MenuConfig& config, 
   stars.StarGold2 = asset::kStars[2];
   stars.StarGold3 = asset::kStars[3];
 
-  const std::string number = "<COLOR=YELLOW>" + std::to_string(level) + "</COLOR>";
-  hm::Text& num = world_label(world, *out.choose_level_canvas, o, {0, 2.5f, -0.2f}, number.c_str(), 40, {64, 56});
-  num.object().parent()->get<hm::Image>()->color = {0.06f, 0.08f, 0.16f, 0.0f};
-  const std::string caption = config.level_names[static_cast<std::size_t>(level - 1)] + "  \xC2\xB7  " +
-                              std::to_string(targets.level_points) + " pts";
-  world_label(world, *out.choose_level_canvas, o, {0, 0, -1.45f}, caption.c_str(), 19, {230, 32});
+  // In front of the podium: the number, the name and the points the level holds.
+  const std::string caption = "<COLOR=YELLOW>" + std::to_string(level) + "</COLOR>  " +
+                              config.level_names[static_cast<std::size_t>(level - 1)] + "\n" +
+                              std::to_string(targets.level_points) + " points";
+  world_label(world, *out.choose_level_canvas, o, {0, -0.1f, -1.75f}, caption.c_str(), 18, {210, 50});
   out.levels[static_cast<std::size_t>(level - 1)] = &o;
   out.level_scales[static_cast<std::size_t>(level - 1)] = &scale;
 }
@@ -87,19 +89,16 @@ void level_object(hm::World& world, MenuObjects& out, const MenuConfig& config, 
 // "L9" … "L11": billboards of other titles at the back of the plaza.
 void promotion_object(hm::World& world, MenuObjects& out, const CrossPromotion& page, int index, hm::Vec3 at) {
   static const hm::Color boards[3] = {{0.95f, 0.35f, 0.35f, 1}, {0.3f, 0.55f, 0.95f, 1}, {0.55f, 0.3f, 0.8f, 1}};
-  hm::Object& o = tap_target(world, out.panel_choose_level, page.object.c_str(), at, {3.0f, 2.0f, 0.6f}, {0, 2.3f, 0});
+  hm::Object& o = tap_target(world, out.panel_choose_level, page.object.c_str(), at, {2.6f, 1.3f, 0.6f}, {0, 1.5f, 0});
   hm::Object& scale = world.create(page.object + "scale", &o);
   const hm::Material post = paint({0.85f, 0.85f, 0.9f, 1}, 0.4f);
-  mesh_object(world, &scale, "Post", asset::kBox, post, {-1.1f, 0.65f, 0.1f}, {0.14f, 1.3f, 0.14f});
-  mesh_object(world, &scale, "Post", asset::kBox, post, {1.1f, 0.65f, 0.1f}, {0.14f, 1.3f, 0.14f});
-  mesh_object(world, &scale, "Board", asset::kBox, paint(boards[index % 3], 0.2f, 0.25f), {0, 2.3f, 0},
-              {2.9f, 1.8f, 0.16f});
-  mesh_object(world, &scale, "BoardFrame", asset::kBox, paint(kGold, 0.5f, 0.2f), {0, 2.3f, 0.04f}, {3.05f, 1.95f, 0.12f});
-  auto& gem = mesh_object(world, &scale, "BoardGem", asset::kGem, paint({1, 1, 1, 1}, 0.9f, 0.4f), {-1.0f, 2.3f, -0.3f},
-                          {0.6f, 0.6f, 0.6f});
-  gem.add<menuSpin>().bob = 0.05f;
+  mesh_object(world, &scale, "Post", asset::kBox, post, {-0.95f, 0.5f, 0.1f}, {0.12f, 1.0f, 0.12f});
+  mesh_object(world, &scale, "Post", asset::kBox, post, {0.95f, 0.5f, 0.1f}, {0.12f, 1.0f, 0.12f});
+  mesh_object(world, &scale, "Board", asset::kBox, paint(boards[index % 3], 0.2f, 0.25f), {0, 1.5f, 0},
+              {2.5f, 1.1f, 0.16f});
+  mesh_object(world, &scale, "BoardFrame", asset::kBox, paint(kGold, 0.5f, 0.2f), {0, 1.5f, 0.04f}, {2.62f, 1.22f, 0.12f});
   const std::string caption = "<COLOR=YELLOW>MORE GAMES</COLOR>\n" + page.title;
-  world_label(world, *out.choose_level_canvas, o, {0.35f, 2.3f, -0.2f}, caption.c_str(), 20, {190, 64})
+  world_label(world, *out.choose_level_canvas, o, {0, 1.5f, -0.2f}, caption.c_str(), 17, {170, 50})
       .object().parent()->get<hm::Image>()->color.a = 0.0f;
   out.levels[static_cast<std::size_t>(8 + index)] = &o;
   out.level_scales[static_cast<std::size_t>(8 + index)] = &scale;
@@ -113,11 +112,11 @@ void build_level_chooser(hm::World& world, const MenuConfig& config, MenuObjects
   hm::Object& canvas = world.create("ChooseLevelCanvas", &panel);
   canvas.add<hm::Canvas>().sort_order = 1;
   out.choose_level_canvas = &canvas;
-  hm::Object& title = widget(world, canvas, "ChooseLevelTitle", {{0.5f, 1}, {0, -22}, {520, 70}});
+  hm::Object& title = widget(world, canvas, "ChooseLevelTitle", {{0.5f, 1}, {0, -14}, {440, 60}});
   auto& backing = title.add<hm::Image>();
   backing.sprite = asset::kUiPanel;
   backing.color = {0.06f, 0.08f, 0.16f, 0.72f};
-  label(world, title, "ChooseLevelTitleText", {{0.5f, 0.5f}, {0, 0}, {500, 64}}, 40, "Choose a level");
+  label(world, title, "ChooseLevelTitleText", {{0.5f, 0.5f}, {0, 0}, {420, 56}}, 36, "Choose a level");
 
   for (int level = 1; level <= 8; ++level) {
     const float z = level <= 4 ? kRowFar : kRowNear;
@@ -125,7 +124,7 @@ void build_level_chooser(hm::World& world, const MenuConfig& config, MenuObjects
   }
   for (int i = 0; i < 3 && i < static_cast<int>(config.cross_promotion.size()); ++i) {
     const CrossPromotion& page = config.cross_promotion[static_cast<std::size_t>(i)];
-    promotion_object(world, out, page, i, {-5.8f + 5.8f * static_cast<float>(i), 0, 8.2f});
+    promotion_object(world, out, page, i, {-4.65f + 4.65f * static_cast<float>(i), 0, 6.5f});
   }
   panel.set_active(false);
 }

@@ -51,6 +51,7 @@ hm::Object& tap_target(hm::World& world, hm::Object* parent, const char* name, h
 hm::Text& world_label(hm::World& world, hm::Object& canvas, hm::Object& target, hm::Vec3 offset, const char* text,
                       float font_size, hm::Vec2 size, hm::Object* shown_with, bool invert) {
   hm::Object& pin = widget(world, canvas, (target.name + "_Label").c_str(), {{0, 0}, {0, 0}, size});
+  pin.get<hm::RectLayout>()->pivot = {0.5f, 0.5f};  // centred on the point
   auto& anchor = pin.add<hm::WorldAnchor>();
   anchor.target = &target;
   anchor.offset = offset;
