@@ -56,7 +56,8 @@ void level_object(hm::World& world, MenuObjects& out, const MenuConfig& config, 
   mesh_object(world, &scale, "Podium", asset::kBox, side, {0, 0.3f, 0}, {2.5f, 0.6f, 2.5f});
   mesh_object(world, &scale, "PodiumRim", asset::kBox, paint(accent(level), 0.3f, 0.1f), {0, 0.62f, 0},
               {2.56f, 0.06f, 2.56f});
-  hm::Material top = theme.grass;
+  // The volcano levels show their lava, the others their grass or sand.
+  hm::Material top = targets.theme == maze::Theme::Volcano ? theme.ground : theme.grass;
   top.world_uv = false;
   top.texture_scale = {1.5f, 1.5f};
   mesh_object(world, &scale, "PodiumTop", asset::kBox, top, {0, 0.66f, 0}, {2.3f, 0.06f, 2.3f});
