@@ -4,15 +4,15 @@
 
 namespace content {
 
-// Stand-in until every shirt has its own textures.
 const ShirtTextures& shirt_textures() {
+  namespace a = asset;
   static const ShirtTextures textures{
-      "", "",
-      asset::kShirtCross, asset::kShirtCross,
-      asset::kShirtStar, asset::kShirtStar,
-      asset::kShirtTricolourVertical, asset::kShirtTricolourVertical, asset::kShirtTricolourVertical,
-      asset::kShirtTricolourHorizontal, asset::kShirtTricolourHorizontal,
-      asset::kShirtHoops,
+      a::kShirtNormalTorso,    a::kShirtNormalSleeve,
+      a::kShirtBrazilTorso,    a::kShirtBrazilSleeve,
+      a::kShirtTurkeyTorso,    a::kShirtTurkeySleeve,
+      a::kShirtMexicoTorso,    a::kShirtMexicoSleeveLeft, a::kShirtMexicoSleeveRight,
+      a::kShirtRussiaTorso,    a::kShirtRussiaSleeve,
+      a::kShirtIndonesiaTorso,
   };
   return textures;
 }

@@ -1,5 +1,8 @@
 #include "content/procedural/assets.hpp"
 
+#include <tuple>
+
+#include "content/procedural/kits.hpp"
 #include "content/procedural/meshes.hpp"
 #include "content/procedural/sounds.hpp"
 #include "content/procedural/textures.hpp"
@@ -27,6 +30,28 @@ void register_meshes(hm::MeshLibrary& lib) {
   lib.add(asset::kDiamond, p::make_diamond());
 }
 
+void register_kits(hm::TextureLibrary& lib) {
+  using T = p::Team;
+  using S = p::Sleeve;
+  const std::pair<const char*, T> torsos[] = {
+      {asset::kShirtNormalTorso, T::Normal}, {asset::kShirtBrazilTorso, T::Brazil}, {asset::kShirtTurkeyTorso, T::Turkey},
+      {asset::kShirtMexicoTorso, T::Mexico}, {asset::kShirtRussiaTorso, T::Russia}, {asset::kShirtIndonesiaTorso, T::Indonesia},
+  };
+  for (const auto& [name, team] : torsos) lib.add_generator(name, [team] { return p::shirt_torso(team); });
+  const std::tuple<const char*, T, S> sleeves[] = {
+      {asset::kShirtNormalSleeve, T::Normal, S::Both},       {asset::kShirtBrazilSleeve, T::Brazil, S::Both},
+      {asset::kShirtTurkeySleeve, T::Turkey, S::Both},       {asset::kShirtMexicoSleeveLeft, T::Mexico, S::Left},
+      {asset::kShirtMexicoSleeveRight, T::Mexico, S::Right}, {asset::kShirtRussiaSleeve, T::Russia, S::Both},
+  };
+  for (const auto& [name, team, side] : sleeves) lib.add_generator(name, [team, side] { return p::shirt_sleeve(team, side); });
+  lib.add_generator(asset::kCamouflage, [] {
+    return p::camouflage(rgb(52, 58, 34), rgb(86, 96, 52), rgb(120, 112, 72), rgb(98, 110, 60), 83);
+  });
+  lib.add_generator(asset::kKitZigzag, [] {
+    return p::zigzag_kit(rgb(255, 140, 26), rgb(255, 214, 51), rgb(26, 150, 80), rgb(200, 40, 36));
+  });
+}
+
 void register_textures(hm::TextureLibrary& lib) {
   lib.add_generator(asset::kChecker, [] { return p::checker(64, 8, rgb(235, 235, 235), rgb(60, 60, 70)); });
   lib.add_generator(asset::kGrass, [] { return p::noise(256, 8, rgb(86, 150, 62), rgb(132, 196, 86), 7); });
@@ -51,6 +76,8 @@ void register_textures(hm::TextureLibrary& lib) {
   lib.add_generator(asset::kShirtHoops, [] { return p::shirt(P::Hoops, rgb(0, 140, 70), rgb(250, 250, 250), rgb(0, 0, 0)); });
   lib.add_generator(asset::kShirtSash, [] { return p::shirt(P::Diagonal, rgb(30, 30, 120), rgb(250, 250, 250), rgb(200, 16, 46)); });
   lib.add_generator(asset::kShirtStar, [] { return p::shirt(P::Star, rgb(200, 16, 46), rgb(255, 222, 0), rgb(0, 0, 0)); });
+
+  register_kits(lib);
 
   lib.add_generator(asset::kUiDisc, [] { return p::disc(128); });
   lib.add_generator(asset::kUiPanel, [] { return p::rounded_panel(256, 64, 16); });

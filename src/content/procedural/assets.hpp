@@ -38,6 +38,22 @@ inline constexpr const char* kShirtCross = "shirt_cross";
 inline constexpr const char* kShirtHoops = "shirt_hoops";
 inline constexpr const char* kShirtSash = "shirt_sash";
 inline constexpr const char* kShirtStar = "shirt_star";
+// The default runner's football shirts: torso and sleeve textures of each.
+inline constexpr const char* kShirtNormalTorso = "shirt_normal_torso";
+inline constexpr const char* kShirtNormalSleeve = "shirt_normal_sleeve";
+inline constexpr const char* kShirtBrazilTorso = "shirt_brazil_torso";
+inline constexpr const char* kShirtBrazilSleeve = "shirt_brazil_sleeve";
+inline constexpr const char* kShirtTurkeyTorso = "shirt_turkey_torso";
+inline constexpr const char* kShirtTurkeySleeve = "shirt_turkey_sleeve";
+inline constexpr const char* kShirtMexicoTorso = "shirt_mexico_torso";
+inline constexpr const char* kShirtMexicoSleeveLeft = "shirt_mexico_sleeve_left";
+inline constexpr const char* kShirtMexicoSleeveRight = "shirt_mexico_sleeve_right";
+inline constexpr const char* kShirtRussiaTorso = "shirt_russia_torso";
+inline constexpr const char* kShirtRussiaSleeve = "shirt_russia_sleeve";
+inline constexpr const char* kShirtIndonesiaTorso = "shirt_indonesia_torso";
+// Other characters' clothes
+inline constexpr const char* kCamouflage = "camouflage";
+inline constexpr const char* kKitZigzag = "kit_zigzag";
 // Interface
 inline constexpr const char* kUiDisc = "ui_disc";
 inline constexpr const char* kUiPanel = "ui_panel";

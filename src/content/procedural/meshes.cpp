@@ -1,5 +1,6 @@
 #include "content/procedural/meshes.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -149,6 +150,21 @@ Mesh make_capsule(float radius, float height, int segments, int cap_rings) {
     }
   }
   sphere_band(m, radius, segments, cap_rings, half_pi, std::numbers::pi_v<float>, -half_body, 1 - v_split, 0);
+  return m;
+}
+
+Mesh make_cone(float radius, float height, int segments) {
+  Mesh m;
+  const int n = std::max(3, segments);
+  const Vec3 tip{0, height * 0.5f, 0}, base{0, -height * 0.5f, 0}, inside{0, -height * 0.25f, 0};
+  for (int i = 0; i < n; ++i) {
+    const float a0 = kTau * static_cast<float>(i) / static_cast<float>(n);
+    const float a1 = kTau * static_cast<float>(i + 1) / static_cast<float>(n);
+    const Vec3 p0 = base + Vec3{std::cos(a0) * radius, 0, std::sin(a0) * radius};
+    const Vec3 p1 = base + Vec3{std::cos(a1) * radius, 0, std::sin(a1) * radius};
+    add_facet(m, tip, p0, p1, inside);
+    add_facet(m, base, p1, p0, inside);
+  }
   return m;
 }
 
