@@ -11,6 +11,9 @@
 
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
+#include "platform/headless/touch_targets.hpp"
+#include "platform/input/keys.hpp"
+#include "platform/ui/interface_input.hpp"
 #include "platform/ui/widgets.hpp"
 
 namespace hm {
@@ -108,6 +111,19 @@ ScriptFrame parse_frame(const json& line) {
       frame.press = names(value, "press");
     } else if (key == "buttons") {
       frame.buttons = names(value, "buttons");
+    } else if (key == "tap" || key == "click") {
+      if (!value.is_string() || value.get<std::string>().empty()) {
+        throw LineError{"\"" + key + "\" must be the name of " + (key == "tap" ? "a 3D object" : "a button or operation") + written(value)};
+      }
+      (key == "tap" ? frame.tap : frame.click) = value.get<std::string>();
+    } else if (key == "key") {
+      if (!value.is_string()) throw LineError{"\"key\" must be the name of a key" + written(value)};
+      if (!key_named(value.get<std::string>())) {
+        std::string known;
+        for (Key k : all_keys()) known += (known.empty() ? "" : ", ") + std::string(key_name(k));
+        throw LineError{"\"key\": no key is named \"" + value.get<std::string>() + "\" (known: " + known + ")"};
+      }
+      frame.key = value.get<std::string>();
     } else if (key == "repeat") {
       frame.repeat = whole_number(value, "\"repeat\"", 1, std::numeric_limits<int>::max());
     } else {
@@ -130,6 +146,7 @@ std::variant<std::vector<ScriptFrame>, ScriptError> parse_input_script(const std
     const std::string where = file_name + ":" + std::to_string(number_of_line) + ": ";
     try {
       frames.push_back(parse_frame(json::parse(line)));
+      frames.back().where = where.substr(0, where.size() - 2);
     } catch (const json::parse_error& e) {
       return ScriptError{where + "not valid JSON (" + e.what() + ")"};
     } catch (const json::out_of_range& e) {
@@ -152,12 +169,25 @@ std::variant<std::vector<ScriptFrame>, ScriptError> load_input_script(const std:
   return parse_input_script(text.str(), file.string());
 }
 
+bool ScriptPlayer::fail(const ScriptFrame& frame, const std::string& what) {
+  failure_ = ScriptError{frame.where.empty() ? what : frame.where + ": " + what};
+  return false;
+}
+
 bool ScriptPlayer::apply(World& world) {
-  if (line_ >= frames_.size()) return false;
+  if (failure_ || line_ >= frames_.size()) return false;
   const ScriptFrame& frame = frames_[line_];
   Input& in = input(world);
-  if (frame.joystick) in.set_joystick("Movement", *frame.joystick);
   if (repeated_ == 0) {
+    // Where to tap is looked up first: a line whose target is not on screen plays nothing.
+    std::string why;
+    std::optional<Vec2> tap, click;
+    if (frame.tap && !(tap = screen_point_of(world, *frame.tap, why))) {
+      return fail(frame, "\"" + *frame.tap + "\" is not on screen (" + why + ")");
+    }
+    if (frame.click && !(click = button_centre(world, *frame.click, why))) {
+      return fail(frame, "no visible button \"" + *frame.click + "\" (" + why + ")");
+    }
     for (const auto& t : frame.touches) in.apply_touch(t.id, t.phase, t.position);
     in.pressed.insert(in.pressed.end(), frame.press.begin(), frame.press.end());
     for (const auto& name : frame.buttons) {
@@ -165,7 +195,11 @@ bool ScriptPlayer::apply(World& world) {
         if (auto* button = o->get<Button>()) button->press();
       }
     }
+    if (tap) interface_input(world).tap(*tap);
+    if (click) interface_input(world).tap(*click);
+    if (frame.key) in.tap_key(*key_named(*frame.key));
   }
+  if (frame.joystick) in.set_joystick("Movement", *frame.joystick);
   if (++repeated_ >= frame.repeat) {
     repeated_ = 0;
     ++line_;
