@@ -6,6 +6,7 @@
 #include "content/menu/menu_parts.hpp"
 #include "content/procedural/assets.hpp"
 #include "content/ui_pieces.hpp"
+#include "control/animations.hpp"
 #include "flow/roster.hpp"
 #include "platform/animation/animator.hpp"
 #include "platform/core/world.hpp"
@@ -52,8 +53,7 @@ hm::Object& character_target(hm::World& world, hm::Object& panel, std::string_vi
   hm::Object& holder = world.create("Figure", &o);
   holder.transform.local_position = {0, 0.4f, 0};
   holder.transform.set_local_euler_angles({0, 180, 0});  // facing the chooser's camera
-  build_roster_character(world, holder, who);
-  holder.add<menuIdle>();
+  build_roster_character(world, holder, who).add<game::animations>();  // the menu's idle
   if (locked) {
     darken(holder);
     padlock(world, o, {0, 1.15f, -0.6f}, 0.42f);
@@ -113,19 +113,19 @@ void shirts(hm::World& world, MenuObjects& out) {
                                  &t.tulowTexture_russia, &t.tulowTexture_indo,   &t.tulowTexture};
   const hm::Vec3 rail{-3.55f, 0, kFrontRow};
   const hm::Material metal = paint({0.8f, 0.82f, 0.88f, 1}, 0.8f);
-  mesh_object(world, &panel, "ShirtRail", asset::kBox, metal, rail + hm::Vec3{0, 1.45f, 0}, {5.9f, 0.07f, 0.07f});
-  mesh_object(world, &panel, "ShirtRailPost", asset::kBox, metal, rail + hm::Vec3{-2.95f, 0.73f, 0}, {0.08f, 1.45f, 0.08f});
-  mesh_object(world, &panel, "ShirtRailPost", asset::kBox, metal, rail + hm::Vec3{2.95f, 0.73f, 0}, {0.08f, 1.45f, 0.08f});
+  mesh_object(world, &panel, "ShirtRail", asset::kBox, metal, rail + hm::Vec3{0, 1.15f, 0}, {5.9f, 0.07f, 0.07f});
+  mesh_object(world, &panel, "ShirtRailPost", asset::kBox, metal, rail + hm::Vec3{-2.95f, 0.58f, 0}, {0.08f, 1.15f, 0.08f});
+  mesh_object(world, &panel, "ShirtRailPost", asset::kBox, metal, rail + hm::Vec3{2.95f, 0.58f, 0}, {0.08f, 1.15f, 0.08f});
   for (std::size_t i = 0; i < game::kShirts.size(); ++i) {
     const game::ShirtEntry& entry = game::kShirts[i];
     const hm::Vec3 at = rail + hm::Vec3{-2.375f + 0.95f * static_cast<float>(i), 0, 0};
     out.shirt_spots[i] = at + hm::Vec3{0, 0.03f, 0};
-    hm::Object& o = tap_target(world, &panel, std::string(entry.object).c_str(), at, {0.9f, 1.0f, 0.5f}, {0, 0.95f, 0});
+    hm::Object& o = tap_target(world, &panel, std::string(entry.object).c_str(), at, {0.9f, 1.0f, 0.5f}, {0, 0.65f, 0});
     hm::Material cloth = torso[i]->empty() ? paint({0.2f, 0.55f, 0.95f, 1}) : textured(torso[i]->c_str());
-    mesh_object(world, &o, "ShirtBody", asset::kBox, cloth, {0, 0.9f, 0}, {0.62f, 0.75f, 0.1f});
-    mesh_object(world, &o, "ShirtSleeveL", asset::kBox, cloth, {-0.4f, 1.13f, 0}, {0.26f, 0.26f, 0.1f});
-    mesh_object(world, &o, "ShirtSleeveR", asset::kBox, cloth, {0.4f, 1.13f, 0}, {0.26f, 0.26f, 0.1f});
-    mesh_object(world, &o, "Hanger", asset::kBox, metal, {0, 1.32f, 0}, {0.05f, 0.2f, 0.05f});
+    mesh_object(world, &o, "ShirtBody", asset::kBox, cloth, {0, 0.6f, 0}, {0.62f, 0.75f, 0.1f});
+    mesh_object(world, &o, "ShirtSleeveL", asset::kBox, cloth, {-0.4f, 0.83f, 0}, {0.26f, 0.26f, 0.1f});
+    mesh_object(world, &o, "ShirtSleeveR", asset::kBox, cloth, {0.4f, 0.83f, 0}, {0.26f, 0.26f, 0.1f});
+    mesh_object(world, &o, "Hanger", asset::kBox, metal, {0, 1.02f, 0}, {0.05f, 0.2f, 0.05f});
   }
   auto& ring = mesh_object(world, &panel, "ChosenShirt", asset::kBox, paint(kGold, 0.6f, 0.6f), out.shirt_spots[5],
                            {0.85f, 0.05f, 0.5f});

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "flow/roster.hpp"
-#include "platform/animation/animator.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/time.hpp"
 #include "platform/core/world.hpp"
@@ -71,12 +70,6 @@ void menuSpin::on_frame() {
   transform().rotate_about_world_up(degrees_per_second * time().delta);
   const float t = static_cast<float>(world().precise_time());
   transform().local_position = rest_ + hm::Vec3{0, bob * std::sin(t * 1.7f), 0};
-}
-
-void menuIdle::on_first_frame() {
-  if (auto* animator = object().get_in_children<hm::Animator>(); animator && animator->has_clip("idle")) {
-    animator->play("idle");
-  }
 }
 
 }  // namespace content

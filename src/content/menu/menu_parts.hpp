@@ -69,10 +69,4 @@ private:
   hm::Vec3 rest_{0, 0, 0};
 };
 
-// Starts a model's idle clip on its first frame, so the figures in the menu breathe.
-class menuIdle : public hm::Component {
-public:
-  void on_first_frame() override;
-};
-
 }  // namespace content

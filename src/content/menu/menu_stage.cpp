@@ -3,6 +3,7 @@
 #include "content/menu/menu_parts.hpp"
 #include "content/procedural/assets.hpp"
 #include "content/procedural/materials.hpp"
+#include "control/animations.hpp"
 #include "platform/core/world.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/light.hpp"
@@ -68,7 +69,7 @@ void start_view(hm::World& world, MenuObjects& out) {
   for (std::size_t i = 0; i < game::kCharacters.size(); ++i) {
     hm::Object& holder = world.create("Hero", &hero_spot);
     hm::Object& model = build_roster_character(world, holder, game::kCharacters[i].character);
-    holder.add<menuIdle>();
+    model.add<game::animations>();  // the menu's idle
     if (i == 0) {
       out.maze_tulow = model.find_child("maze_tulow");
       out.maze_rekaL = model.find_child("maze_rekaL");
