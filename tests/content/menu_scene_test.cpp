@@ -454,3 +454,107 @@ TEST(MenuFileRead, TheShippedFileIsCleanAndItsPricesFitTheGame) {
 }
 
 }  // namespace
+
+#ifdef HM_HAS_WINDOW
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "platform/sdl/sdl_frontend.hpp"
+#include "prefs/temp_dir.hpp"
+
+namespace {
+
+// The menu in the real window: the start view, the level chooser and the character chooser,
+// each drawn where the touch handler casts its rays. Set HM_MENU_SHOTS to keep the pictures
+// (menu_start.png, menu_levels.png, menu_characters.png) for a look.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  hm::Vec3 at(hm::Vec2 pixel) const {  // origin bottom left, as the screen's
+    const int x = std::clamp(static_cast<int>(pixel.x), 0, width - 1);
+    const int y = std::clamp(height - 1 - static_cast<int>(pixel.y), 0, height - 1);
+    const unsigned char* p = &rgb[static_cast<std::size_t>((y * width + x) * 3)];
+    return hm::Vec3{p[0], p[1], p[2]} / 255.0f;
+  }
+};
+
+class MenuWindow : public ::testing::Test {
+protected:
+  hm::Harness h;
+  std::unique_ptr<hm::FrontEnd> front;
+  hm::testing::TempDir temp;
+  std::filesystem::path dir = std::getenv("HM_MENU_SHOTS") ? std::filesystem::path(std::getenv("HM_MENU_SHOTS")) : temp.path();
+
+  bool open() {
+    hm::reset_process_state();
+    front = hm::open_window({.width = 1280, .height = 720, .fullscreen = false, .vsync = false});
+    if (!front) return false;
+    content::register_procedural_assets(h.world());
+    h.world().scenes().add(0, "menu", [](hm::World& w) { content::build_menu(w, MenuConfig{}); });
+    return h.world().load_scene_now(0);
+  }
+  std::optional<Picture> shoot(const char* name, int frames) {
+    for (int f = 0; f < frames; ++f) {
+      front->begin_frame(h.world());
+      h.world().step_frame(1.0f / 60.0f);
+      front->end_frame(h.world());
+    }
+    const auto file = dir / name;
+    if (!front->save_screenshot(file)) return std::nullopt;
+    Picture pic;
+    int channels = 0;
+    unsigned char* data = stbi_load(file.string().c_str(), &pic.width, &pic.height, &channels, 3);
+    if (!data) return std::nullopt;
+    pic.rgb.assign(data, data + static_cast<std::size_t>(pic.width * pic.height * 3));
+    stbi_image_free(data);
+    return pic;
+  }
+  hm::Vec2 seen_at(std::string_view name) {
+    hm::Object* o = h.object(name);
+    const hm::Vec3 at = o->transform.transform_point(o->get<hm::BoxCollider>()->center);
+    const hm::Vec3 p = hm::main_camera(h.world())->world_to_screen_point(at, hm::input(h.world()).screen_size);
+    return {p.x, p.y};
+  }
+  // Each named object is drawn at the point where a tap finds it: something other than the
+  // bare plaza shows there.
+  void expect_drawn_where_tapped(const Picture& pic, const std::vector<std::string>& names) {
+    const hm::Vec3 plaza = pic.at({static_cast<float>(pic.width) * 0.5f, static_cast<float>(pic.height) * 0.12f});
+    for (const std::string& name : names) {
+      const hm::Vec2 p = seen_at(name);
+      EXPECT_GT(p.x, 0) << name;
+      EXPECT_LT(p.x, static_cast<float>(pic.width)) << name;
+      EXPECT_GT(glm::length(pic.at(p) - plaza), 0.08f) << name << " is not drawn where it is tapped";
+    }
+  }
+};
+
+TEST_F(MenuWindow, StartViewAndBothChoosersAreDrawnWhereTheyAreTapped) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window test runs under Xvfb";
+  ASSERT_TRUE(open()) << "no window";
+  const auto start = shoot("menu_start.png", 4);
+  ASSERT_TRUE(start) << "no picture";
+  const hm::Vec3 play = start->at({640, 200});  // the Play button
+  EXPECT_GT(play.g, play.r + 0.2f);
+  EXPECT_GT(play.g, play.b + 0.2f);
+
+  ASSERT_TRUE(h.press_button("Play"));
+  const auto levels = shoot("menu_levels.png", 4);
+  ASSERT_TRUE(levels) << "no picture";
+  std::vector<std::string> names;
+  for (int k = 1; k <= 11; ++k) names.push_back("L" + std::to_string(k));
+  expect_drawn_where_tapped(*levels, names);
+
+  ASSERT_TRUE(h.press_button("Button_Back_chooselevels"));
+  ASSERT_TRUE(h.press_button("Characters"));
+  const auto characters = shoot("menu_characters.png", 4);
+  ASSERT_TRUE(characters) << "no picture";
+  names = {"A0Maze_play", "A11Soldier_play", "A2African_unlock", "A33Voxelkin_unlock", "A44Doogie_unlock",
+           "A55Ghost_unlock", "A0Maze_Brazil", "A0Maze_Normal", "A77Shield_unlock", "A88SS_unlock", "A9_unlock",
+           "A6_watch"};
+  expect_drawn_where_tapped(*characters, names);
+}
+
+}  // namespace
+#endif
