@@ -3,6 +3,7 @@
 // as the store says, a few player paths through it, and the menu file's error handling.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -222,6 +223,19 @@ TEST_F(MenuScene, ControllerAndTouchHandlerAreWiredToTheScene) {
   ASSERT_NE(music, nullptr);
   EXPECT_TRUE(music->menuMusic != nullptr);
   EXPECT_TRUE(music->object().get<hm::AudioSource>()->is_playing()) << "the menu's music plays from the first frame";
+}
+
+// The display model's parts carry the menu's names; its idle clip must still move them.
+TEST_F(MenuScene, TheRenamedDisplayModelStillBreathes) {
+  open();
+  click("Characters");
+  hm::Object& arm = must("maze_menu_rekaL");
+  std::set<float> angles;
+  for (int frame = 0; frame < 90; ++frame) {
+    angles.insert(std::round(arm.transform.local_euler_angles().x * 10) / 10);
+    h.step();
+  }
+  EXPECT_GT(angles.size(), 3u) << "the arm never swung";
 }
 
 TEST_F(MenuScene, EveryButtonCallsANamedOperation) {
