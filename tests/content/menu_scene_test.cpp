@@ -420,8 +420,9 @@ TEST_P(MenuFile, AFaultIsNamedWithFileAndKeyAndTheDefaultStays) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MenuFile,
     ::testing::Values(
-        ConfigCase{"broken_json", R"({"prices": {"scoreDoogie": 3,})", "not valid JSON", true},
-        ConfigCase{"empty_file", "", "not valid JSON", true},
+        ConfigCase{"broken_json", R"({"prices": {"scoreDoogie": 3,})", "cannot be read as JSON", true},
+        ConfigCase{"empty_file", "", "cannot be read as JSON", true},
+        ConfigCase{"number_too_large", R"({"prices": {"scoreDoogie": 1e400}})", "number overflow", true},
         ConfigCase{"top_level_list", "[1, 2]", "(top level)", true},
         ConfigCase{"missing_price", R"({"prices": {"scoreAfrican": 1}})", "prices.scoreDoogie: missing", true},
         ConfigCase{"price_as_text", R"({"prices": {"scoreDoogie": "300"}})", "prices.scoreDoogie: must be a whole number", true},

@@ -129,7 +129,7 @@ public:
 
 private:
   static std::string shown(const json& v) {
-    std::string s = v.dump();
+    std::string s = v.dump(-1, ' ', false, json::error_handler_t::replace);
     if (s.size() > 40) s = s.substr(0, 37) + "...";
     return s;
   }
@@ -146,9 +146,10 @@ MenuConfigRead parse_menu_config(std::string_view text, const std::string& file_
   json root;
   try {
     root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    // The library's message carries the byte position of the fault.
-    read.problems.push_back(file_name + ": not valid JSON (" + e.what() + "); using every default");
+  } catch (const json::exception& e) {
+    // Syntax errors and numbers too large for any type alike; the library's message carries
+    // the byte position of the fault.
+    read.problems.push_back(file_name + ": cannot be read as JSON (" + e.what() + "); using every default");
     return read;
   }
   if (!root.is_object()) {
