@@ -68,6 +68,8 @@ public:
   bool loading() const { return pending_load_ != nullptr; }
   // Progress of the pending load, 0 … 1 (0 when nothing is loading), for the loading screen.
   float load_progress() const { return pending_load_ ? pending_load_->progress : 0.0f; }
+  // Build index of the scene being loaded, -1 when nothing is loading (the loading screen names it).
+  int loading_index() const { return pending_load_ ? pending_load_->build_index : -1; }
   // Frames a load takes from request to completion, so a loading screen can show progress.
   void set_load_frames(int frames) { load_frames_ = frames < 1 ? 1 : frames; }
 

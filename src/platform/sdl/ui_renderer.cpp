@@ -296,7 +296,12 @@ void UiRenderer::draw(World& world, const std::vector<UiItem>& items, Vec2 scree
     if (item.text) text(*item.text, item.pixels, item.scale);
   }
   if (auto focus = interface_input(world).highlight(world, items)) focus_outline(focus->rect, focus->target, screen);
-  if (world.loading()) loading_screen(world.load_progress(), screen);
+  // The plain loading screen stands in only for a scene without one of its own (a canvas named
+  // "LoadingScreen" on show), which would otherwise be hidden under it.
+  const bool own_loading_screen = std::any_of(items.begin(), items.end(), [](const UiItem& item) {
+    return item.canvas && item.canvas->object().name == "LoadingScreen";
+  });
+  if (world.loading() && !own_loading_screen) loading_screen(world.load_progress(), screen);
   if (activity_indicator(world).shown()) spinner(screen);
 
   // Labels not drawn for a while (an old clock reading) give their texture back.

@@ -1,0 +1,133 @@
+#include <string>
+
+#include "content/level/level_theme.hpp"
+#include "content/maze/level_targets.hpp"
+#include "content/menu/menu_build.hpp"
+#include "content/menu/menu_parts.hpp"
+#include "content/procedural/assets.hpp"
+#include "content/ui_pieces.hpp"
+#include "platform/core/world.hpp"
+#include "platform/render/mesh_renderer.hpp"
+#include "progress/set_star_level.hpp"
+
+namespace content::menu {
+namespace {
+
+constexpr float kColumns[4] = {-4.65f, -1.55f, 1.55f, 4.65f};
+constexpr float kRowFar = 3.3f, kRowNear = -0.7f;
+
+// Each volcano level glows a little hotter than the one before.
+hm::Color accent(int level) {
+  switch (level) {
+    case 1: return {0.35f, 0.8f, 0.35f, 1};
+    case 2: return {0.95f, 0.75f, 0.35f, 1};
+    case 3: return {0.45f, 0.6f, 0.85f, 1};
+    case 4: return {0.7f, 0.55f, 0.95f, 1};
+    default: {
+      const float heat = static_cast<float>(level - 5) / 3.0f;
+      return {1.0f, 0.55f - 0.3f * heat, 0.2f - 0.15f * heat, 1};
+    }
+  }
+}
+
+// A little piece of the level's maze on top of its podium, in the level's own walls.
+void mini_maze(hm::World& world, hm::Object& parent, const LevelTheme& theme, int level) {
+  hm::Material wall = theme.wall;
+  wall.texture_scale = {2, 2};
+  const float h = 0.45f, y = 0.68f + h / 2;
+  const bool mirror = level % 2 == 0;
+  const float s = mirror ? -1.0f : 1.0f;
+  mesh_object(world, &parent, "MiniWall", asset::kBox, wall, {0, y, 0.75f}, {2.0f, h, 0.22f});
+  mesh_object(world, &parent, "MiniWall", asset::kBox, wall, {s * -0.75f, y, 0.1f}, {0.22f, h, 1.1f});
+  mesh_object(world, &parent, "MiniWall", asset::kBox, wall, {s * 0.45f, y, -0.2f}, {0.9f, h, 0.22f});
+  auto& gem = mesh_object(world, &parent, "MiniGem", asset::kGem, paint(accent(level), 0.9f, 0.35f),
+                          {s * 0.35f, 1.05f, 0.3f}, {0.55f, 0.55f, 0.55f});
+  gem.add<menuSpin>().bob = 0.06f;
+}
+
+void level_object(hm::World& world, MenuObjects& out, const MenuConfig& config, int level, hm::Vec3 at) {
+  const auto& targets = maze::level_targets(level);
+  const LevelTheme& theme = level_theme(targets.theme);
+  const std::string name = "L" + std::to_string(level);
+  hm::Object& o = tap_target(world, out.panel_choose_level, name.c_str(), at, {2.5f, 1.2f, 2.5f}, {0, 0.6f, 0});
+  hm::Object& scale = world.create(name + "scale", &o);
+  hm::Material side = theme.wall;
+  side.world_uv = false;
+  mesh_object(world, &scale, "Podium", asset::kBox, side, {0, 0.3f, 0}, {2.5f, 0.6f, 2.5f});
+  mesh_object(world, &scale, "PodiumRim", asset::kBox, paint(accent(level), 0.3f, 0.1f), {0, 0.62f, 0},
+              {2.56f, 0.06f, 2.56f});
+  // The volcano levels show their lava, the others their grass or sand.
+  hm::Material top = targets.theme == maze::Theme::Volcano ? theme.ground : theme.grass;
+  top.world_uv = false;
+  top.texture_scale = {1.5f, 1.5f};
+  mesh_object(world, &scale, "PodiumTop", asset::kBox, top, {0, 0.66f, 0}, {2.3f, 0.06f, 2.3f});
+  mini_maze(world, scale, theme, level);
+
+  hm::Material star_look = textured(asset::kStars[0]);
+  star_look.color.a = 0.99f;  // drawn blended, so the card's clear corners stay clear
+  star_look.emission = 0.6f;
+  // On the podium's front, under the level's number and name.
+  mesh_object(world, &scale, "StarPlaque", asset::kBox, paint({0.97f, 0.94f, 0.85f, 1}, 0.1f, 0.3f), {0, 0.3f, -1.26f},
+              {1.8f, 0.5f, 0.02f});
+  mesh_object(world, &scale, "Star", card_mesh(world), star_look, {0, 0.3f, -1.28f}, {1.5f, 0.5f, 1});
+  hm::Object& star = *scale.children().back();
+  auto& stars = o.add<game::setStarLevel>();
+  stars.Star = &star;
+  stars.StarGold0 = asset::kStars[0];
+  stars.StarGold1 = asset::kStars[1];
+  stars.StarGold2 = asset::kStars[2];
+  stars.StarGold3 = asset::kStars[3];
+
+  // In front of the podium: the number, the name and the points the level holds.
+  const std::string caption = "<COLOR=YELLOW>" + std::to_string(level) + "</COLOR>  " +
+                              config.level_names[static_cast<std::size_t>(level - 1)] + "\n" +
+                              std::to_string(targets.level_points) + " points";
+  world_label(world, *out.choose_level_canvas, o, {0, -0.1f, -1.75f}, caption.c_str(), 18, {210, 50});
+  out.levels[static_cast<std::size_t>(level - 1)] = &o;
+  out.level_scales[static_cast<std::size_t>(level - 1)] = &scale;
+}
+
+// "L9" … "L11": billboards of other titles at the back of the plaza.
+void promotion_object(hm::World& world, MenuObjects& out, const CrossPromotion& page, int index, hm::Vec3 at) {
+  static const hm::Color boards[3] = {{0.95f, 0.35f, 0.35f, 1}, {0.3f, 0.55f, 0.95f, 1}, {0.55f, 0.3f, 0.8f, 1}};
+  hm::Object& o = tap_target(world, out.panel_choose_level, page.object.c_str(), at, {2.6f, 1.3f, 0.6f}, {0, 1.5f, 0});
+  hm::Object& scale = world.create(page.object + "scale", &o);
+  const hm::Material post = paint({0.85f, 0.85f, 0.9f, 1}, 0.4f);
+  mesh_object(world, &scale, "Post", asset::kBox, post, {-0.95f, 0.5f, 0.1f}, {0.12f, 1.0f, 0.12f});
+  mesh_object(world, &scale, "Post", asset::kBox, post, {0.95f, 0.5f, 0.1f}, {0.12f, 1.0f, 0.12f});
+  mesh_object(world, &scale, "Board", asset::kBox, paint(boards[index % 3], 0.2f, 0.25f), {0, 1.5f, 0},
+              {2.5f, 1.1f, 0.16f});
+  mesh_object(world, &scale, "BoardFrame", asset::kBox, paint(kGold, 0.5f, 0.2f), {0, 1.5f, 0.04f}, {2.62f, 1.22f, 0.12f});
+  const std::string caption = "<COLOR=YELLOW>MORE GAMES</COLOR>\n" + page.title;
+  world_label(world, *out.choose_level_canvas, o, {0, 1.5f, -0.2f}, caption.c_str(), 17, {170, 50})
+      .object().parent()->get<hm::Image>()->color.a = 0.0f;
+  out.levels[static_cast<std::size_t>(8 + index)] = &o;
+  out.level_scales[static_cast<std::size_t>(8 + index)] = &scale;
+}
+
+}  // namespace
+
+void build_level_chooser(hm::World& world, const MenuConfig& config, MenuObjects& out) {
+  hm::Object& panel = world.create("Panel_ChooseLevel", out.chooser_stage);
+  out.panel_choose_level = &panel;
+  hm::Object& canvas = world.create("ChooseLevelCanvas", &panel);
+  canvas.add<hm::Canvas>().sort_order = 1;
+  out.choose_level_canvas = &canvas;
+  hm::Object& title = widget(world, canvas, "ChooseLevelTitle", {{0.5f, 1}, {0, -14}, {440, 60}});
+  auto& backing = title.add<hm::Image>();
+  backing.sprite = asset::kUiPanel;
+  backing.color = {0.06f, 0.08f, 0.16f, 0.72f};
+  label(world, title, "ChooseLevelTitleText", {{0.5f, 0.5f}, {0, 0}, {420, 56}}, 36, "Choose a level");
+
+  for (int level = 1; level <= 8; ++level) {
+    const float z = level <= 4 ? kRowFar : kRowNear;
+    level_object(world, out, config, level, {kColumns[(level - 1) % 4], 0, z});
+  }
+  for (int i = 0; i < 3 && i < static_cast<int>(config.cross_promotion.size()); ++i) {
+    const CrossPromotion& page = config.cross_promotion[static_cast<std::size_t>(i)];
+    promotion_object(world, out, page, i, {-4.65f + 4.65f * static_cast<float>(i), 0, 6.5f});
+  }
+  panel.set_active(false);
+}
+
+}  // namespace content::menu
