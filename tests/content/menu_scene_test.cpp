@@ -477,6 +477,7 @@ TEST(MenuFileRead, TheShippedFileIsCleanAndItsPricesFitTheGame) {
 #include <optional>
 
 #include "platform/sdl/sdl_frontend.hpp"
+#include "support/held_video.hpp"
 #include "prefs/temp_dir.hpp"
 
 namespace {
@@ -504,6 +505,7 @@ protected:
 
   bool open() {
     hm::reset_process_state();
+    if (!hm::testing::hold_video_system()) return false;
     front = hm::open_window({.width = 1280, .height = 720, .fullscreen = false, .vsync = false});
     if (!front) return false;
     content::register_procedural_assets(h.world());

@@ -24,6 +24,7 @@
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/sdl/sdl_frontend.hpp"
+#include "support/held_video.hpp"
 #include "prefs/temp_dir.hpp"
 #include "window/world_fixture.hpp"
 
@@ -134,6 +135,7 @@ protected:
   // One window for the whole test: opening a second one in the same process right after the
   // first closed sometimes finds no display under Xvfb.
   bool open() {
+    if (!testing::hold_video_system()) return false;
     front = open_window({.width = kWidth, .height = kHeight, .fullscreen = false, .vsync = false});
     return front != nullptr;
   }

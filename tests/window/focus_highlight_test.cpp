@@ -16,6 +16,7 @@
 #include "platform/sdl/sdl_frontend.hpp"
 #include "platform/sdl/ui_renderer.hpp"
 #include "platform/ui/keyboard_target.hpp"
+#include "support/held_video.hpp"
 #include "platform/ui/screen_targets.hpp"
 #include "platform/ui/widgets.hpp"
 #include "prefs/temp_dir.hpp"
@@ -114,9 +115,7 @@ protected:
 
 TEST_F(FocusHighlight, AnOutlineFollowsTheKeyboardFocusAndGoesWithTheMouse) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window test runs under Xvfb";
-  // Held by the test too, so the video system (and the GL driver) stays loaded after the window
-  // closes: the sanitizer build's leak checker can then still name the driver's own allocations.
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  ASSERT_TRUE(hm::testing::hold_video_system()) << SDL_GetError();
   front = open_window(WindowOptions{1280, 720, false, false, 0});
   ASSERT_NE(front, nullptr);
   Object& cam = world.create("Camera_Menu");
