@@ -16,10 +16,10 @@
 #include "platform/sdl/sdl_frontend.hpp"
 #include "platform/sdl/ui_renderer.hpp"
 #include "platform/ui/keyboard_target.hpp"
-#include "support/held_video.hpp"
 #include "platform/ui/screen_targets.hpp"
 #include "platform/ui/widgets.hpp"
 #include "prefs/temp_dir.hpp"
+#include "support/held_video.hpp"
 #include "window/world_fixture.hpp"
 
 namespace hm {
