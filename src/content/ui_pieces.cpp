@@ -50,34 +50,4 @@ hm::Button& text_button(hm::World& world, hm::Object& parent, const char* name, 
   return button;
 }
 
-void LoadingProgressBar::on_frame() {
-  const float progress = std::clamp(world().load_progress(), 0.0f, 1.0f);
-  if (hm::RectLayout* bar = fill.get()) bar->size.x = full_width * progress;
-  if (hm::Text* p = percent.get()) p->text = std::to_string(static_cast<int>(std::lround(progress * 100))) + "%";
-}
-
-hm::Object& build_loading_screen(hm::World& world) {
-  constexpr float kBar = 600;
-  hm::Object& screen = world.create("LoadingScreen");
-  screen.add<hm::Canvas>().sort_order = 50;  // over every other interface of the scene
-  hm::Object& card = filling(world, screen, "LoadingCard");
-  card.add<hm::Image>().color = {0.07f, 0.09f, 0.17f, 1};  // a plain rectangle: no rounded corners at the edge
-  label(world, card, "LoadingTitle", {{0.5f, 0.5f}, {0, 120}, {800, 80}}, 64, "<COLOR=YELLOW>HEDRA MAZE</COLOR>");
-  label(world, card, "LoadingText", {{0.5f, 0.5f}, {0, 40}, {800, 56}}, 38, "Loading\xE2\x80\xA6");
-  hm::Object& back = widget(world, card, "LoadingBarBack", {{0.5f, 0.5f}, {0, -40}, {kBar + 12, 40}});
-  auto& groove = back.add<hm::Image>();
-  groove.sprite = asset::kUiPanel;
-  groove.color = {1, 1, 1, 0.18f};
-  hm::Object& fill = widget(world, card, "LoadingBarFill", {{0.5f, 0.5f}, {-kBar / 2, -40}, {0, 28}});
-  auto* layout = fill.get<hm::RectLayout>();
-  layout->pivot = {0, 0.5f};  // grows to the right from the bar's left end
-  fill.add<hm::Image>().color = {1.0f, 0.8f, 0.2f, 1};
-  auto& progress = screen.add<LoadingProgressBar>();
-  progress.fill = layout;
-  progress.full_width = kBar;
-  progress.percent = &label(world, card, "LoadingPercent", {{0.5f, 0.5f}, {0, -96}, {200, 40}}, 28, "0%");
-  screen.set_active(false);
-  return screen;
-}
-
 }  // namespace content

@@ -1,7 +1,7 @@
 #pragma once
 // Interface pieces the scene builders share: a widget placed by one anchor point, a bold text
-// label on such a widget, a captioned button that names the operation it calls, a widget that
-// fills its parent, and the loading screen the menu and the levels show while a scene loads.
+// label on such a widget, a captioned button that names the operation it calls and a widget that
+// fills its parent.
 #include <functional>
 #include <string>
 
@@ -48,19 +48,5 @@ std::function<void()> call(C& component, void (C::*operation)()) {
   };
 }
 
-// Sets the fill of a progress bar to the share of the scene load done (the world's load
-// progress), as a width between 0 and `full_width` reference pixels, and the percentage label.
-class LoadingProgressBar : public hm::Component {
-public:
-  hm::Ref<hm::RectLayout> fill;
-  float full_width = 0;
-  hm::Ref<hm::Text> percent;
-  void on_frame() override;
-};
-
-// The loading screen, on a canvas of its own over everything else: a full-screen card with the
-// game's name, "Loading…", a progress bar that follows the load and its percentage. Inactive
-// until a load starts. Named "LoadingScreen", in the look of the menu's loading card.
-hm::Object& build_loading_screen(hm::World& world);
 
 }  // namespace content

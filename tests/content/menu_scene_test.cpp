@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "content/loading_screen.hpp"
 #include "content/menu/menu_config.hpp"
 #include "content/menu/menu_parts.hpp"
 #include "content/menu/menu_scene.hpp"

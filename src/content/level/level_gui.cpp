@@ -4,6 +4,7 @@
 
 #include "ads/turn_off_banner_end_level.hpp"
 #include "content/procedural/assets.hpp"
+#include "content/loading_screen.hpp"
 #include "content/ui_pieces.hpp"
 #include "control/camera_relative_control.hpp"
 #include "control/ultimate_controller.hpp"

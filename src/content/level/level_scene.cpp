@@ -7,6 +7,7 @@
 #include "content/level/maze_geometry.hpp"
 #include "content/level/player_rig.hpp"
 #include "content/maze/help_path.hpp"
+#include "content/music_player.hpp"
 #include "content/procedural/assets.hpp"
 #include "content/scenes.hpp"
 #include "control/camera_relative_control.hpp"
@@ -76,15 +77,7 @@ hm::Material stripe_paint(const char* texture, hm::Color color, float glow) {
 // jump on the player's source, which loops.
 game::musicSwitcher& build_sound(hm::World& world, const PlayerRig& rig, game::timer& clock, game::EndTimer2& exit) {
   hm::ClipLibrary& lib = hm::clips(world);
-  hm::Object& o = world.create("MusicSwitcher");
-  o.add<hm::AudioSource>();
-  auto& sound = o.add<game::musicSwitcher>();
-  sound.menuMusic = lib.get(asset::kMusicMenu);
-  sound.desertMusic = lib.get(asset::kMusicDesert);
-  sound.hedgeMusic = lib.get(asset::kMusicHedge);
-  sound.rainyMusic = lib.get(asset::kMusicRainy);
-  sound.circleMusic = lib.get(asset::kMusicCircle);
-  sound.volcanoMusic = lib.get(asset::kMusicVolcano);
+  game::musicSwitcher& sound = build_music_player(world);
   sound.footstepsSideWalk = lib.get(asset::kSfxStepSidewalk);
   sound.footstepsGrass = lib.get(asset::kSfxStepGrass);
   sound.footsteps = sound.footstepsGrass;
@@ -96,7 +89,6 @@ game::musicSwitcher& build_sound(hm::World& world, const PlayerRig& rig, game::t
   sound.mainAudioSource = player_source;
   sound.FootstepsAudioSource = player_source;
   sound.cartoonfight = lib.get(asset::kSfxFight);
-  sound.gemsound = lib.get(asset::kSfxGem);
   sound.shieldsound = lib.get(asset::kSfxShield);
   sound.scarysound = lib.get(asset::kSfxScary);
   sound.speedsound = lib.get(asset::kSfxSpeed);

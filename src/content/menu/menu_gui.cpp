@@ -2,6 +2,7 @@
 #include <string>
 
 #include "content/menu/menu_build.hpp"
+#include "content/loading_screen.hpp"
 #include "content/menu/menu_parts.hpp"
 #include "content/procedural/assets.hpp"
 #include "content/ui_pieces.hpp"
@@ -50,17 +51,9 @@ hm::Object& backed(hm::World& world, hm::Object& parent, const char* name, const
   return o;
 }
 
-hm::Object& full_screen(hm::World& world, hm::Object& parent, const char* name) {
-  hm::Object& o = world.create(name, &parent);
-  auto& layout = o.add<hm::RectLayout>();
-  layout.anchor_min = {0, 0};
-  layout.anchor_max = {1, 1};
-  layout.size = {0, 0};
-  return o;
-}
 
 void start_panel(hm::World& world, hm::Object& canvas, hm::Ref<GUIController> gui, MenuObjects& out) {
-  hm::Object& panel = full_screen(world, canvas, "Panel_Start");
+  hm::Object& panel = filling(world, canvas, "Panel_Start");
   hm::Object& title = backed(world, panel, "TitlePlate", {{0.5f, 1}, {0, -36}, {760, 150}});
   label(world, title, "Title", {{0.5f, 1}, {0, -8}, {740, 96}}, 80, "<COLOR=YELLOW>HEDRA MAZE</COLOR>");
   label(world, title, "Subtitle", {{0.5f, 0}, {0, 14}, {740, 40}}, 26, "Run the maze, grab the gems, beat the clock");
@@ -137,7 +130,7 @@ void swipe_picture(hm::World& world, hm::Object& card) {
 }
 
 void controls_panel(hm::World& world, hm::Object& canvas, hm::Ref<GUIController> gui, MenuObjects& out) {
-  hm::Object& panel = full_screen(world, canvas, "Panel_Controls");
+  hm::Object& panel = filling(world, canvas, "Panel_Controls");
   panel.add<hm::Image>().color = {0, 0, 0, 0.45f};
   hm::Object& card = backed(world, panel, "ControlsCard", {{0.5f, 0.5f}, {0, 0}, {760, 500}}, {0.1f, 0.13f, 0.26f, 0.95f});
   label(world, card, "ControlsTitle", {{0.5f, 1}, {0, -24}, {640, 56}}, 40, "How do you want to steer?");
@@ -166,29 +159,6 @@ void controls_panel(hm::World& world, hm::Object& canvas, hm::Ref<GUIController>
   out.controls_swipe = &swipe;
 }
 
-void loading_screen(hm::World& world, const MenuConfig& config) {
-  hm::Object& screen = world.create("LoadingScreen");
-  screen.add<hm::Canvas>().sort_order = 50;
-  hm::Object& card = full_screen(world, screen, "LoadingCard");
-  card.add<hm::Image>().color = {0.07f, 0.09f, 0.17f, 1};
-  label(world, card, "LoadingTitle", {{0.5f, 0.5f}, {0, 120}, {800, 80}}, 64, "<COLOR=YELLOW>HEDRA MAZE</COLOR>");
-  hm::Text& name = label(world, card, "LoadingLevelName", {{0.5f, 0.5f}, {0, 40}, {800, 56}}, 38, "Loading\xE2\x80\xA6");
-  constexpr float kBar = 600;
-  backed(world, card, "LoadingBarBack", {{0.5f, 0.5f}, {0, -40}, {kBar + 12, 40}}, {1, 1, 1, 0.18f});
-  hm::Object& fill = widget(world, card, "LoadingBarFill", {{0.5f, 0.5f}, {-kBar / 2, -40}, {0, 28}});
-  auto* layout = fill.get<hm::RectLayout>();
-  layout->pivot = {0, 0.5f};  // grows to the right from the bar's left end
-  fill.add<hm::Image>().color = {1.0f, 0.8f, 0.2f, 1};
-  hm::Text& percent = label(world, card, "LoadingPercent", {{0.5f, 0.5f}, {0, -96}, {200, 40}}, 28, "0%");
-  auto& bar = screen.add<LoadingCard>();
-  bar.bar_fill = layout;
-  bar.bar_width = kBar;
-  bar.level_name = &name;
-  bar.percent = &percent;
-  bar.names = config.level_names;
-  screen.set_active(false);
-}
-
 }  // namespace
 
 void build_menu_gui(hm::World& world, const MenuConfig& config, hm::Ref<GUIController> gui, MenuObjects& out) {
@@ -198,8 +168,7 @@ void build_menu_gui(hm::World& world, const MenuConfig& config, hm::Ref<GUIContr
   points_display(world, canvas, out);
   back_buttons(world, canvas, gui, out);
   controls_panel(world, canvas, gui, out);
-  loading_screen(world, config);
-  out.loading_screen = world.find_any("LoadingScreen");
+  out.loading_screen = &build_loading_screen(world, config.level_names);
 }
 
 }  // namespace content::menu

@@ -11,22 +11,6 @@
 
 namespace content {
 
-std::string LoadingCard::title_of(int build_index) const {
-  if (build_index == 0) return "Main menu";
-  if (build_index < 1 || build_index > static_cast<int>(names.size())) return "Level " + std::to_string(build_index);
-  return "Level " + std::to_string(build_index) + " \xC2\xB7 " + names[static_cast<std::size_t>(build_index - 1)];
-}
-
-void LoadingCard::on_frame() {
-  const float progress = std::clamp(world().load_progress(), 0.0f, 1.0f);
-  if (auto* fill = bar_fill.get()) fill->size.x = bar_width * progress;
-  if (auto* p = percent.get()) p->text = std::to_string(static_cast<int>(std::lround(progress * 100))) + "%";
-  // Between the request and the load (the short wait before it starts) there is nothing to name.
-  if (const int index = world().loading_index(); index >= 0) {
-    if (auto* name = level_name.get()) name->text = title_of(index);
-  }
-}
-
 void PointsBurst::on_create() {
   if (auto* layout = object().get<hm::RectLayout>()) base_size_ = layout->size;
 }

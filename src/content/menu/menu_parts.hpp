@@ -1,5 +1,5 @@
 #pragma once
-// Small components of the menu scene: the loading card's progress bar, the burst shown when points change, the showcase of the chosen character, and the
+// Small components of the menu scene: the burst shown when points change, the showcase of the chosen character, and the
 // gentle motion of the props.
 #include <array>
 #include <string>
@@ -12,21 +12,6 @@
 #include "platform/ui/widgets.hpp"
 
 namespace content {
-
-// The loading screen's card: the bar fills with the pending load's real progress and the card
-// names the level being loaded.
-class LoadingCard : public hm::Component {
-public:
-  hm::Ref<hm::RectLayout> bar_fill;
-  float bar_width = 600;  // reference pixels of a full bar
-  hm::Ref<hm::Text> level_name;
-  hm::Ref<hm::Text> percent;
-  std::array<std::string, 8> names;
-
-  void on_frame() override;
-  // "Level 3 · Rainy Ruins" for build index 3, "Main menu" for 0.
-  std::string title_of(int build_index) const;
-};
 
 // A glow that flares up when it is switched on (points spent or earned) and switches itself
 // off again when it has faded.

@@ -3,8 +3,8 @@
 #include "content/character/shirt_textures.hpp"
 #include "content/menu/menu_build.hpp"
 #include "content/menu/menu_parts.hpp"
+#include "content/music_player.hpp"
 #include "content/procedural/assets.hpp"
-#include "control/music_switcher.hpp"
 #include "control/swipe_manager.hpp"
 #include "flow/back_key.hpp"
 #include "flow/gui_controller.hpp"
@@ -92,20 +92,6 @@ void wire_touches(game::menuTouchesCS& touches, const MenuObjects& m, const Menu
   touches.tulowTexture_indonesia = t.tulowTexture_indo;
 }
 
-// The menu music through the scene's sound player; it picks the menu's tune by the level index.
-void build_sound(hm::World& world) {
-  hm::ClipLibrary& lib = hm::clips(world);
-  hm::Object& o = world.create("MusicSwitcher");
-  o.add<hm::AudioSource>();
-  auto& sound = o.add<game::musicSwitcher>();
-  sound.menuMusic = lib.get(asset::kMusicMenu);
-  sound.desertMusic = lib.get(asset::kMusicDesert);
-  sound.hedgeMusic = lib.get(asset::kMusicHedge);
-  sound.rainyMusic = lib.get(asset::kMusicRainy);
-  sound.circleMusic = lib.get(asset::kMusicCircle);
-  sound.volcanoMusic = lib.get(asset::kMusicVolcano);
-  sound.gemsound = lib.get(asset::kSfxGem);
-}
 
 }  // namespace
 
@@ -143,7 +129,7 @@ void build_menu(hm::World& world, const MenuConfig& config) {
   showcase.shirt_ring = m.shirt_ring;
   showcase.shirt_spots = m.shirt_spots;
 
-  build_sound(world);
+  build_music_player(world);  // the menu music
 }
 
 void build_menu_from_file(hm::World& world) { build_menu(world, load_menu_config()); }
