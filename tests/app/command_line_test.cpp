@@ -112,7 +112,7 @@ TEST_F(CommandLine, VersionAndHelp) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option << " missing from:\n" << help.out;
   }
   EXPECT_EQ(help.out.find('{'), std::string::npos) << "no parser notation such as {false}:\n" << help.out;
-  EXPECT_NE(help.out.find("ends when the level is finished, or after 36000 frames"), std::string::npos)
+  EXPECT_NE(help.out.find("ends when a level is finished, or after 36000 frames"), std::string::npos)
       << "--help says how long a headless run lasts:\n" << help.out;
 }
 
