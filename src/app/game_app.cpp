@@ -174,6 +174,7 @@ int run_game(const AppOptions& options) {
   if (scene.changed(world)) automation.scene_changed(world);
   for (long frame = 0; (frame_limit == 0 || frame < frame_limit) && front->begin_frame(world); ++frame) {
     automation.drive(world);
+    front->finish_input(world);  // after the script and bot: their touches reach buttons too
     const float delta = front->frame_delta();
     world.step_frame(delta);
     front->end_frame(world);

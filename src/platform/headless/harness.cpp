@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/prefs/memory_store.hpp"
+#include "platform/ui/interface_input.hpp"
 
 namespace hm {
 
@@ -56,6 +57,7 @@ void Harness::apply_input() {
   touch_ops_.clear();
   in.pressed = std::move(presses_);
   presses_.clear();
+  interface_input_step(*world_);
 }
 
 Object* Harness::object(std::string_view name) const { return world_->find_any(name); }

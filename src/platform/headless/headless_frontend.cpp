@@ -2,6 +2,7 @@
 
 #include "platform/core/log.hpp"
 #include "platform/input/input.hpp"
+#include "platform/ui/interface_input.hpp"
 
 namespace hm {
 
@@ -9,6 +10,8 @@ bool HeadlessFrontEnd::begin_frame(World& world) {
   input(world).begin_frame();
   return true;
 }
+
+void HeadlessFrontEnd::finish_input(World& world) { interface_input_step(world); }
 
 bool HeadlessFrontEnd::save_screenshot(const std::filesystem::path& file) {
   log::warning("no screenshot written to " + file.string() + ": a headless run draws nothing");

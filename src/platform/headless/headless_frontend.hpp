@@ -10,6 +10,7 @@ public:
   explicit HeadlessFrontEnd(float frame_delta = 1.0f / 60.0f) : frame_delta_(frame_delta) {}
 
   bool begin_frame(World& world) override;
+  void finish_input(World& world) override;
   float frame_delta() override { return frame_delta_; }
   void end_frame(World& /*world*/) override {}
   bool save_screenshot(const std::filesystem::path& file) override;

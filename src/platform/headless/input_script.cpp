@@ -11,6 +11,9 @@
 
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
+#include "platform/headless/touch_targets.hpp"
+#include "platform/input/keys.hpp"
+#include "platform/ui/interface_input.hpp"
 #include "platform/ui/widgets.hpp"
 
 namespace hm {
@@ -108,6 +111,19 @@ ScriptFrame parse_frame(const json& line) {
       frame.press = names(value, "press");
     } else if (key == "buttons") {
       frame.buttons = names(value, "buttons");
+    } else if (key == "tap" || key == "click") {
+      if (!value.is_string() || value.get<std::string>().empty()) {
+        throw LineError{"\"" + key + "\" must be the name of " + (key == "tap" ? "a 3D object" : "a button or operation") + written(value)};
+      }
+      (key == "tap" ? frame.tap : frame.click) = value.get<std::string>();
+    } else if (key == "key") {
+      if (!value.is_string()) throw LineError{"\"key\" must be the name of a key" + written(value)};
+      if (!key_named(value.get<std::string>())) {
+        std::string known;
+        for (Key k : all_keys()) known += (known.empty() ? "" : ", ") + std::string(key_name(k));
+        throw LineError{"unknown key \"" + value.get<std::string>() + "\" (known: " + known + ")"};
+      }
+      frame.key = value.get<std::string>();
     } else if (key == "repeat") {
       frame.repeat = whole_number(value, "\"repeat\"", 1, std::numeric_limits<int>::max());
     } else {
@@ -130,6 +146,7 @@ std::variant<std::vector<ScriptFrame>, ScriptError> parse_input_script(const std
     const std::string where = file_name + ":" + std::to_string(number_of_line) + ": ";
     try {
       frames.push_back(parse_frame(json::parse(line)));
+      frames.back().where = where.substr(0, where.size() - 2);
     } catch (const json::parse_error& e) {
       return ScriptError{where + "not valid JSON (" + e.what() + ")"};
     } catch (const json::out_of_range& e) {
@@ -152,8 +169,13 @@ std::variant<std::vector<ScriptFrame>, ScriptError> load_input_script(const std:
   return parse_input_script(text.str(), file.string());
 }
 
+bool ScriptPlayer::fail(const ScriptFrame& frame, const std::string& what) {
+  failure_ = ScriptError{frame.where + ": " + what};
+  return false;
+}
+
 bool ScriptPlayer::apply(World& world) {
-  if (line_ >= frames_.size()) return false;
+  if (failure_ || line_ >= frames_.size()) return false;
   const ScriptFrame& frame = frames_[line_];
   Input& in = input(world);
   if (frame.joystick) in.set_joystick("Movement", *frame.joystick);
@@ -165,6 +187,18 @@ bool ScriptPlayer::apply(World& world) {
         if (auto* button = o->get<Button>()) button->press();
       }
     }
+    std::string why;
+    if (frame.tap) {
+      const auto point = screen_point_of(world, *frame.tap, why);
+      if (!point) return fail(frame, "\"" + *frame.tap + "\" is not on screen (" + why + ")");
+      interface_input(world).tap(*point);
+    }
+    if (frame.click) {
+      const auto point = button_centre(world, *frame.click, why);
+      if (!point) return fail(frame, "no visible button \"" + *frame.click + "\" (" + why + ")");
+      interface_input(world).tap(*point);
+    }
+    if (frame.key) in.tap_key(*key_named(*frame.key));
   }
   if (++repeated_ >= frame.repeat) {
     repeated_ = 0;

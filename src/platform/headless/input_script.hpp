@@ -5,11 +5,21 @@
 //   {"touches": [{"id": 0, "phase": "began", "x": 400, "y": 300}]}
 //   {"touches": [{"id": 0, "phase": "moved", "x": 400, "y": 500}]}
 //   {"touches": [{"id": 0, "phase": "ended"}], "press": ["jump"], "buttons": ["Jump_Joy"]}
+//   {"click": "Play_Button"}
+//   {"tap": "L4"}
+//   {"key": "escape"}
 //
 // Keys, all optional: "joystick" [x, y] (held until changed), "touches" (finger events of that
 // frame, pixels from the bottom left), "press" (shortcut buttons such as "jump", "pause"),
-// "buttons" (interface buttons pressed by object name), "repeat" (the line stands for that many
-// frames; default 1). Blank lines and lines starting with '#' are skipped.
+// "buttons" (interface buttons pressed by object name, bypassing the touch), "tap" (a real
+// touch, began then ended a frame later, where the main camera sees the named 3D object),
+// "click" (the same at the centre of the visible button of that object name or operation),
+// "key" (a key pressed for one frame, through the window's own key path; the names are those
+// of platform/input/keys.hpp), "repeat" (the line stands for that many frames; default 1).
+// Blank lines and lines starting with '#' are skipped.
+//
+// Where to tap or click is looked up when the line is played (platform/headless/touch_targets):
+// a name that is not on screen then stops the player with a failure naming the line.
 //
 // A touch "id" is a whole number from 0 to 2147483647 and "repeat" one from 1 to 2147483647
 // (3.0 counts as 3); every other number must fit a float. Nothing out of range is converted:
@@ -43,6 +53,7 @@ struct ScriptFrame {
   std::optional<std::string> click;
   std::optional<std::string> key;
   int repeat = 1;
+  std::string where;  // "script.jsonl:4", for messages
 };
 
 struct ScriptError {
@@ -60,11 +71,15 @@ public:
   // Writes the input of the next frame; false once the script is used up (the joystick keeps
   // its last position).
   bool apply(World& world);
+  // Why the player stopped early: a tap or click whose target was not on screen.
+  const std::optional<ScriptError>& failure() const { return failure_; }
 
 private:
+  bool fail(const ScriptFrame& frame, const std::string& what);
   std::vector<ScriptFrame> frames_;
   std::size_t line_ = 0;
   int repeated_ = 0;
+  std::optional<ScriptError> failure_;
 };
 
 }  // namespace hm

@@ -216,6 +216,25 @@ void TouchSynthesizer::advance_scripts(Vec2 screen) {
 
 void TouchSynthesizer::write_frame(Input& input) {
   advance_scripts(input.screen_size);
+  // Touches of other sources (a script, a tap of the keyboard focus) stay as they are; ours are
+  // reported anew below.
+  std::erase_if(input.touches, [&](const Touch& t) {
+    return std::find(reported_.begin(), reported_.end(), t.id) != reported_.end();
+  });
+  auto taken = [&](int id) {
+    return std::any_of(input.touches.begin(), input.touches.end(), [&](const Touch& t) { return t.id == id; }) ||
+           std::any_of(contacts_.begin(), contacts_.end(), [&](const Contact& c) { return c.id == id; });
+  };
+  // A new contact whose id another source holds takes the lowest id free everywhere.
+  for (Contact& c : contacts_) {
+    if (c.began_reported || std::none_of(input.touches.begin(), input.touches.end(), [&](const Touch& t) { return t.id == c.id; })) {
+      continue;
+    }
+    int id = 0;
+    while (taken(id)) ++id;
+    if (script_ && script_->id == c.id) script_->id = id;
+    c.id = id;
+  }
   std::vector<Touch> out;
   out.reserve(contacts_.size());
   for (Contact& c : contacts_) {
@@ -245,7 +264,9 @@ void TouchSynthesizer::write_frame(Input& input) {
       return t.id == c.id && (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled);
     });
   });
-  input.touches = std::move(out);
+  reported_.clear();
+  for (const Touch& t : out) reported_.push_back(t.id);
+  input.touches.insert(input.touches.end(), out.begin(), out.end());
 }
 
 }  // namespace hm

@@ -12,6 +12,7 @@
 //    quick swipe in that direction from the middle of the screen (Began, two Moved, Ended over
 //    four frames), long enough for any swipe threshold. Swipes queue up one after another.
 // Touch ids are the lowest free numbers from 0, as phones give them.
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -72,10 +73,15 @@ public:
   void right_up(Vec2 p);
   void wheel(Vec2 at, float notches);
   void swipe(Direction direction);
+  bool swiping() const { return script_.has_value() || !swipes_.empty(); }
+  // Whether the touch of that id is one this synthesizer wrote the last frame.
+  bool wrote(int id) const { return std::find(reported_.begin(), reported_.end(), id) != reported_.end(); }
   // Every touch ends as Canceled (the window lost focus).
   void cancel_all();
 
-  // Replaces `input.touches` with this frame's touches. Call once per frame.
+  // Writes this frame's touches into `input.touches`, replacing the ones it wrote the frame
+  // before and keeping those of other sources; a new touch takes an id no other source holds.
+  // Call once per frame.
   void write_frame(Input& input);
 
 private:
@@ -119,6 +125,7 @@ private:
   // Swipes
   std::deque<Direction> swipes_;
   std::optional<Script> script_;
+  std::vector<int> reported_;  // ids written the last frame
 };
 
 }  // namespace hm

@@ -24,8 +24,30 @@ bool Input::was_pressed(std::string_view button) const {
   return std::find(pressed.begin(), pressed.end(), button) != pressed.end();
 }
 
+void Input::key_down(Key key) {
+  keys_down_.push_back(key);
+  if (!key_held(key)) held_.push_back(key);
+}
+
+void Input::key_up(Key key) { std::erase(held_, key); }
+
+void Input::tap_key(Key key) {
+  key_down(key);
+  release_next_.push_back(key);
+}
+
+void Input::release_keys() {
+  held_.clear();
+  release_next_.clear();
+}
+
+bool Input::key_held(Key key) const { return std::find(held_.begin(), held_.end(), key) != held_.end(); }
+
 void Input::begin_frame() {
   pressed.clear();
+  keys_down_.clear();
+  for (Key key : release_next_) key_up(key);
+  release_next_.clear();
   // Ended touches are gone the frame after; the rest stand still until a backend moves them.
   std::erase_if(touches, [](const Touch& t) {
     return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;

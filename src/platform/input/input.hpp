@@ -11,6 +11,7 @@
 
 #include "platform/core/math.hpp"
 #include "platform/core/subsystem.hpp"
+#include "platform/input/keys.hpp"
 
 namespace hm {
 
@@ -41,6 +42,19 @@ public:
   std::vector<std::string> pressed;
   bool was_pressed(std::string_view button) const;
 
+  // Desktop keys and gamepad buttons as the devices (or a script) report them. Game code reads
+  // `pressed`, the joystick and the touches; the interface step (platform/ui/interface_input)
+  // turns these into focus moves, presses, swipes and joystick positions.
+  void key_down(Key key);
+  void key_up(Key key);
+  // Down now and up at the next frame, as a script presses a key.
+  void tap_key(Key key);
+  void release_keys();  // the window lost the focus: nothing stays held
+  bool key_held(Key key) const;
+  bool any_key_held() const { return !held_.empty(); }
+  // Keys that went down this frame, in order.
+  const std::vector<Key>& keys_down() const { return keys_down_; }
+
   // Called by backends at the start of each frame's input.
   void begin_frame();
   // Applies one finger event of this frame: Began adds the finger, Moved moves it (adding to
@@ -49,6 +63,9 @@ public:
 
 private:
   std::unordered_map<std::string, Vec2> joysticks_;
+  std::vector<Key> keys_down_;
+  std::vector<Key> held_;
+  std::vector<Key> release_next_;
 };
 
 Input& input(World& world);

@@ -22,7 +22,7 @@
 #include "platform/sdl/scene_renderer.hpp"
 #include "platform/sdl/screenshot.hpp"
 #include "platform/sdl/ui_renderer.hpp"
-#include "platform/ui/button_router.hpp"
+#include "platform/ui/interface_input.hpp"
 #include "platform/ui/ui_tree.hpp"
 
 namespace hm {
@@ -30,22 +30,39 @@ namespace {
 
 constexpr float kStickDeadZone = 0.2f;
 
-std::optional<Direction> direction_of(SDL_Keycode key) {
+// The keys the game answers (platform/input/keys.hpp); what they do is decided in the interface
+// step, the same for a script's keys.
+std::optional<Key> key_of(SDL_Keycode key) {
   switch (key) {
-    case SDLK_UP: case SDLK_w: return Direction::Up;
-    case SDLK_DOWN: case SDLK_s: return Direction::Down;
-    case SDLK_LEFT: case SDLK_a: return Direction::Left;
-    case SDLK_RIGHT: case SDLK_d: return Direction::Right;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_RETURN: return Key::Enter;
+    case SDLK_KP_ENTER: return Key::KeypadEnter;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_w: return Key::W;
+    case SDLK_a: return Key::A;
+    case SDLK_s: return Key::S;
+    case SDLK_d: return Key::D;
+    case SDLK_t: return Key::T;
+    case SDLK_q: return Key::Q;
+    case SDLK_AC_BACK: return Key::Back;
     default: return std::nullopt;
   }
 }
 
-std::optional<Direction> direction_of_pad(Uint8 button) {
+std::optional<Key> key_of_pad(Uint8 button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Direction::Up;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Direction::Down;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Direction::Left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Direction::Right;
+    case SDL_CONTROLLER_BUTTON_A: return Key::PadA;
+    case SDL_CONTROLLER_BUTTON_Y: return Key::PadY;
+    case SDL_CONTROLLER_BUTTON_START: return Key::PadStart;
+    case SDL_CONTROLLER_BUTTON_BACK: return Key::PadBack;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::PadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::PadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::PadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::PadRight;
     default: return std::nullopt;
   }
 }
@@ -56,6 +73,7 @@ public:
   bool open(const WindowOptions& options);
 
   bool begin_frame(World& world) override;
+  void finish_input(World& world) override;
   float frame_delta() override { return delta_; }
   void end_frame(World& world) override;
   bool save_screenshot(const std::filesystem::path& file) override;
@@ -63,7 +81,7 @@ public:
 private:
   Vec2 to_pixels(int x, int y) const;
   void handle(const SDL_Event& e, Input& in);
-  void drive_joysticks(World& world, Input& in, const std::vector<UiItem>& items);
+  void drive_joysticks(Input& in, const std::vector<UiItem>& items, bool keys_steer);
   Vec2 stick() const;
 
   SDL_Window* window_ = nullptr;
@@ -75,7 +93,6 @@ private:
   int samples_ = 0;
   World* audio_world_ = nullptr;
   TouchSynthesizer touches_;
-  ButtonRouter buttons_;
   std::map<const Joystick*, JoystickGrip> grips_;
   std::unordered_map<SDL_JoystickID, SDL_GameController*> pads_;
   Vec2 drawable_{1280, 720};
@@ -191,12 +208,6 @@ Vec2 SdlFrontEnd::stick() const {
                    static_cast<float>(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY)) / 32767.0f};
     const Vec2 v = joystick_from_stick(glm::clamp(raw, Vec2{-1, -1}, Vec2{1, 1}), kStickDeadZone);
     if (v != Vec2{0, 0}) return v;
-    // The d-pad held also steers.
-    const Vec2 pad_dirs = joystick_from_keys(SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP),
-                                             SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN),
-                                             SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT),
-                                             SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
-    if (pad_dirs != Vec2{0, 0}) return pad_dirs;
   }
   return {0, 0};
 }
@@ -205,17 +216,16 @@ void SdlFrontEnd::handle(const SDL_Event& e, Input& in) {
   switch (e.type) {
     case SDL_KEYDOWN: {
       if (e.key.repeat) break;
-      const SDL_Keycode key = e.key.keysym.sym;
-      if (auto d = direction_of(key)) touches_.swipe(*d);
-      if (key == SDLK_SPACE) in.pressed.emplace_back("jump");
-      if (key == SDLK_t || key == SDLK_q) in.pressed.emplace_back("turn");
-      if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) in.pressed.emplace_back("pause");
-      if (key == SDLK_F11) {
+      if (auto key = key_of(e.key.keysym.sym)) in.key_down(*key);
+      if (e.key.keysym.sym == SDLK_F11) {
         const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
       }
       break;
     }
+    case SDL_KEYUP:
+      if (auto key = key_of(e.key.keysym.sym)) in.key_up(*key);
+      break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
       if (e.button.button == SDL_BUTTON_LEFT) touches_.mouse_down(to_pixels(e.button.x, e.button.y));
@@ -260,16 +270,15 @@ void SdlFrontEnd::handle(const SDL_Event& e, Input& in) {
       }
       break;
     case SDL_CONTROLLERBUTTONDOWN:
-      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) in.pressed.emplace_back("jump");
-      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_Y) in.pressed.emplace_back("turn");
-      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) {
-        in.pressed.emplace_back("pause");
-      }
-      if (auto d = direction_of_pad(e.cbutton.button)) touches_.swipe(*d);
+      if (auto key = key_of_pad(e.cbutton.button)) in.key_down(*key);
+      break;
+    case SDL_CONTROLLERBUTTONUP:
+      if (auto key = key_of_pad(e.cbutton.button)) in.key_up(*key);
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         touches_.cancel_all();
+        in.release_keys();
         for (auto& [j, grip] : grips_) grip.release();
       }
       break;
@@ -278,11 +287,15 @@ void SdlFrontEnd::handle(const SDL_Event& e, Input& in) {
   }
 }
 
-void SdlFrontEnd::drive_joysticks(World& world, Input& in, const std::vector<UiItem>& items) {
-  const Uint8* keys = SDL_GetKeyboardState(nullptr);
-  const Vec2 from_keys = joystick_from_keys(keys[SDL_SCANCODE_UP] || keys[SDL_SCANCODE_W], keys[SDL_SCANCODE_DOWN] || keys[SDL_SCANCODE_S],
-                                            keys[SDL_SCANCODE_LEFT] || keys[SDL_SCANCODE_A], keys[SDL_SCANCODE_RIGHT] || keys[SDL_SCANCODE_D]);
-  const Vec2 from_pad = stick();
+void SdlFrontEnd::drive_joysticks(Input& in, const std::vector<UiItem>& items, bool keys_steer) {
+  // While the keyboard focus is on something, the direction keys and the d-pad move it instead.
+  auto held = [&](Key a, Key b) { return keys_steer && (in.key_held(a) || in.key_held(b)); };
+  const Vec2 from_keys = joystick_from_keys(held(Key::Up, Key::W), held(Key::Down, Key::S), held(Key::Left, Key::A), held(Key::Right, Key::D));
+  Vec2 from_pad = stick();
+  if (from_pad == Vec2{0, 0}) {
+    from_pad = joystick_from_keys(held(Key::PadUp, Key::PadUp), held(Key::PadDown, Key::PadDown), held(Key::PadLeft, Key::PadLeft),
+                                  held(Key::PadRight, Key::PadRight));
+  }
   std::vector<std::string> driven;
   std::map<const Joystick*, JoystickGrip> still;
   for (const UiItem& item : items) {
@@ -300,7 +313,6 @@ void SdlFrontEnd::drive_joysticks(World& world, Input& in, const std::vector<UiI
   if (std::find(driven.begin(), driven.end(), "Movement") == driven.end() && in.has_joystick("Movement")) {
     in.set_joystick("Movement", combine_joystick(std::nullopt, from_pad, from_keys));
   }
-  (void)world;
 }
 
 bool SdlFrontEnd::begin_frame(World& world) {
@@ -330,15 +342,13 @@ bool SdlFrontEnd::begin_frame(World& world) {
     handle(e, in);
   }
   touches_.write_frame(in);
-
-  const auto items = collect_ui(world, drawable_);
-  drive_joysticks(world, in, items);
-  std::vector<ButtonTarget> targets;
-  for (const UiItem& item : items) {
-    if (item.button) targets.push_back({Ref<Button>(item.button), item.pixels});
-  }
-  buttons_.update(in.touches, targets);
   return keep_going;
+}
+
+void SdlFrontEnd::finish_input(World& world) {
+  Input& in = input(world);
+  interface_input_step(world);
+  drive_joysticks(in, collect_ui(world, drawable_), !interface_input(world).focus_active());
 }
 
 void SdlFrontEnd::end_frame(World& world) {

@@ -15,6 +15,7 @@
 #include "platform/render/texture.hpp"
 #include "platform/sdl/scene_renderer.hpp"
 #include "platform/ui/activity_indicator.hpp"
+#include "platform/ui/interface_input.hpp"
 #include "platform/ui/rich_text.hpp"
 #include "platform/ui/widgets.hpp"
 
@@ -233,6 +234,22 @@ void UiRenderer::loading_screen(float progress, Vec2 screen) {
   quad({bar.x, bar.y, bar.width * std::clamp(progress, 0.0f, 1.0f), bar.height}, 0, {1.0f, 0.8f, 0.2f, 1});
 }
 
+void UiRenderer::focus_outline(const Rect& r, bool target, Vec2 screen) {
+  // A bright frame with a dark rim reads over light and dark alike; a 3D target's frame stands
+  // further off its object than a button's.
+  const float unit = std::max(1.0f, std::min(screen.x, screen.y) / 720.0f);
+  const float gap = (target ? 8 : 4) * unit, line = 4 * unit, rim = 2 * unit;
+  auto frame = [&](Rect f, float width, Color color) {
+    quad({f.x, f.y, f.width, width}, 0, color);
+    quad({f.x, f.y + f.height - width, f.width, width}, 0, color);
+    quad({f.x, f.y, width, f.height}, 0, color);
+    quad({f.x + f.width - width, f.y, width, f.height}, 0, color);
+  };
+  const Rect inner{r.x - gap, r.y - gap, r.width + 2 * gap, r.height + 2 * gap};
+  frame({inner.x - line - rim, inner.y - line - rim, inner.width + 2 * (line + rim), inner.height + 2 * (line + rim)}, rim, {0, 0, 0, 0.7f});
+  frame({inner.x - line, inner.y - line, inner.width + 2 * line, inner.height + 2 * line}, line, kFocusColour);
+}
+
 void UiRenderer::spinner(Vec2 screen) {
   const float unit = std::min(screen.x, screen.y) / 720.0f;
   const Vec2 c{screen.x / 2, screen.y * 0.25f};
@@ -278,6 +295,7 @@ void UiRenderer::draw(World& world, const std::vector<UiItem>& items, Vec2 scree
     }
     if (item.text) text(*item.text, item.pixels, item.scale);
   }
+  if (auto focus = interface_input(world).highlight(world, items)) focus_outline(focus->rect, focus->target, screen);
   if (world.loading()) loading_screen(world.load_progress(), screen);
   if (activity_indicator(world).shown()) spinner(screen);
 

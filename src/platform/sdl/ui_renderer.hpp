@@ -1,8 +1,8 @@
 #pragma once
 // Draws the interface over the scene: images (sprite × tint, or a plain rectangle), text
 // labels with SDL2_ttf (rich text, line breaks, wrapping inside their rectangle, a soft shadow
-// so they read over any scene), on-screen joysticks, the loading screen and the activity
-// indicator.
+// so they read over any scene), on-screen joysticks, the keyboard focus outline, the loading
+// screen and the activity indicator.
 #include <SDL_ttf.h>
 #include <epoxy/gl.h>
 
@@ -22,6 +22,8 @@ class Text;
 
 class UiRenderer {
 public:
+  // The colour of the keyboard focus outline (tests look for it in screenshots).
+  static constexpr Color kFocusColour{1.0f, 0.82f, 0.1f, 1.0f};
   bool init();
   ~UiRenderer();
   void draw(World& world, const std::vector<UiItem>& items, Vec2 screen, SceneRenderer& scene);
@@ -39,6 +41,7 @@ private:
   TTF_Font* font(int px, bool bold);
   void loading_screen(float progress, Vec2 screen);
   void spinner(Vec2 screen);
+  void focus_outline(const Rect& r, bool target, Vec2 screen);
 
   gl::Program program_;
   GLuint vao_ = 0, vbo_ = 0;

@@ -42,6 +42,9 @@ public:
   // Whether the keyboard and gamepad focus can land on it. The in-level controls that have keys
   // of their own (jump, turn, pause, map) leave it off, so the arrows steer the runner there.
   bool keyboard_focus = true;
+  // Where the keyboard focus starts when this button is among the focusable ones (the panel's
+  // main action); without one it starts top left.
+  bool default_focus = false;
   bool interactable = true;
   void press() {
     if (interactable && live() && on_click) on_click();

@@ -1,0 +1,125 @@
+#include "platform/ui/interface_input.hpp"
+
+#include <algorithm>
+
+#include "platform/core/object.hpp"
+#include "platform/core/world.hpp"
+#include "platform/input/input.hpp"
+#include "platform/ui/screen_targets.hpp"
+#include "platform/ui/ui_tree.hpp"
+#include "platform/ui/widgets.hpp"
+
+namespace hm {
+namespace {
+
+std::optional<Direction> direction_of(Key key) {
+  switch (key) {
+    case Key::Up: case Key::W: case Key::PadUp: return Direction::Up;
+    case Key::Down: case Key::S: case Key::PadDown: return Direction::Down;
+    case Key::Left: case Key::A: case Key::PadLeft: return Direction::Left;
+    case Key::Right: case Key::D: case Key::PadRight: return Direction::Right;
+    default: return std::nullopt;
+  }
+}
+
+bool activates(Key key) { return key == Key::Enter || key == Key::KeypadEnter || key == Key::PadA; }
+
+int free_touch_id(const Input& in) {
+  for (int id = 0;; ++id) {
+    if (std::none_of(in.touches.begin(), in.touches.end(), [&](const Touch& t) { return t.id == id; })) return id;
+  }
+}
+
+}  // namespace
+
+void InterfaceInput::step(World& world) {
+  Input& in = input(world);
+  for (const Tap& tap : active_) in.apply_touch(tap.id, TouchPhase::Ended, tap.point);
+  active_.clear();
+
+  // Gathering the interface costs a walk of every object: only when something may use it.
+  const bool busy = !in.keys_down().empty() || in.any_key_held() || !in.touches.empty() || !queued_.empty() || key_swipes_.swiping() || highlight_;
+  std::vector<UiItem> items;
+  if (busy) {
+    items = collect_ui(world, in.screen_size);
+    focus_.update(focus_candidates(world, items), in.screen_size);
+  }
+  for (Key key : in.keys_down()) answer_key(world, in, key);
+
+  own_ids_.clear();
+  for (Tap& tap : queued_) {
+    tap.id = free_touch_id(in);
+    in.apply_touch(tap.id, TouchPhase::Began, tap.point);
+    if (tap.own) own_ids_.push_back(tap.id);
+    active_.push_back(tap);
+  }
+  queued_.clear();
+  key_swipes_.write_frame(in);
+
+  for (const Touch& t : in.touches) {
+    const bool own = std::find(own_ids_.begin(), own_ids_.end(), t.id) != own_ids_.end() || key_swipes_.wrote(t.id);
+    if (t.phase == TouchPhase::Began && !own) highlight_ = false;
+  }
+  if (busy) {
+    std::vector<ButtonTarget> targets;
+    for (const UiItem& item : items) {
+      if (item.button) targets.push_back({Ref<Button>(item.button), item.pixels});
+    }
+    router_.update(in.touches, targets);
+  }
+}
+
+void InterfaceInput::answer_key(World& world, Input& in, Key key) {
+  highlight_ = true;
+  if (key == Key::Escape || key == Key::Back || key == Key::PadStart || key == Key::PadBack) {
+    in.pressed.emplace_back("pause");
+    return;
+  }
+  if (key == Key::T || key == Key::Q || key == Key::PadY) {
+    in.pressed.emplace_back("turn");
+    return;
+  }
+  if (key == Key::Space) {
+    in.pressed.emplace_back("jump");
+    return;
+  }
+  const auto direction = direction_of(key);
+  if (focus_.has_items()) {
+    if (direction) focus_.move(*direction);
+    if (activates(key)) activate(world);
+    return;
+  }
+  if (direction) key_swipes_.swipe(*direction);
+  if (key == Key::PadA) in.pressed.emplace_back("jump");
+}
+
+void InterfaceInput::activate(World& world) {
+  const FocusCandidate* item = focus_.current();
+  if (!item) return;
+  if (Button* b = item->button.get()) {
+    b->press();
+    return;
+  }
+  Object* object = item->object.get();
+  std::string why;
+  if (!object) return;
+  if (auto point = screen_point_of(world, *object, why)) queued_.push_back({*point, true});
+}
+
+std::optional<InterfaceInput::Highlight> InterfaceInput::highlight(World& world, const std::vector<UiItem>& items) const {
+  const FocusCandidate* item = highlight_ ? focus_.current() : nullptr;
+  Object* object = item ? item->object.get() : nullptr;
+  if (!object || !object->active_in_hierarchy()) return std::nullopt;
+  if (item->button) {
+    for (const UiItem& ui : items) {
+      if (ui.object == object) return Highlight{ui.pixels, false};
+    }
+    return std::nullopt;
+  }
+  if (auto rect = screen_rect_of(world, *object)) return Highlight{*rect, true};
+  return std::nullopt;
+}
+
+InterfaceInput& interface_input(World& world) { return world.system<InterfaceInput>(); }
+
+}  // namespace hm

@@ -1,0 +1,73 @@
+#pragma once
+// The interface's share of a frame's input, the same for the window and headless runs: every
+// front end calls interface_input_step once per frame after all of the frame's input is
+// written (devices, then a script or bot) and before the World steps.
+//
+// In that order it
+//  1. ends the taps it began the frame before (a tap is a touch that began, then ended a frame
+//     later);
+//  2. gathers the focusable items (platform/ui/focus_navigator.hpp) and answers the keys that
+//     went down this frame (platform/input/keys.hpp): while any item is focusable, directions
+//     move the focus and Enter / keypad Enter / gamepad A activate it (a button is pressed, a
+//     3D target gets a tap at its screen point); with none, directions are swipes, space and
+//     gamepad A "jump". T, Q and gamepad Y are "turn"; Escape, back and gamepad Start / Back
+//     always "pause";
+//  3. begins the taps asked for (by the focus or by tap());
+//  4. writes the swipes of direction keys as touches;
+//  5. routes touches to buttons: a touch that begins on a button and ends over it presses it.
+// The focus outline shows from the first key or gamepad button on and hides again when a touch
+// that a finger or the mouse made begins.
+#include <optional>
+#include <vector>
+
+#include "platform/core/subsystem.hpp"
+#include "platform/input/desktop_input.hpp"
+#include "platform/ui/button_router.hpp"
+#include "platform/ui/focus_navigator.hpp"
+
+namespace hm {
+
+struct UiItem;
+
+class InterfaceInput : public Subsystem {
+public:
+  void step(World& world);
+
+  // A real tap at a screen point: the touch begins in this frame's step (or the next one when
+  // the step has run) and ends in the step after.
+  void tap(Vec2 point) { queued_.push_back({point, false}); }
+
+  // Whether the keys steer the focus rather than the runner, as of the last step.
+  bool focus_active() const { return focus_.has_items(); }
+  const FocusNavigator& focus() const { return focus_; }
+  bool highlight_shown() const { return highlight_; }
+  // Where to draw the focus outline now (pixels), while it shows; the rectangle of the focused
+  // button in `items`, or the screen rectangle of the focused 3D target.
+  struct Highlight {
+    Rect rect;
+    bool target = false;
+  };
+  std::optional<Highlight> highlight(World& world, const std::vector<UiItem>& items) const;
+
+private:
+  struct Tap {
+    Vec2 point;
+    bool own;  // made by the focus, not by a finger-like source
+    int id = -1;
+  };
+  void answer_key(World& world, Input& in, Key key);
+  void activate(World& world);
+
+  ButtonRouter router_;
+  FocusNavigator focus_;
+  TouchSynthesizer key_swipes_;
+  std::vector<Tap> queued_;
+  std::vector<Tap> active_;
+  std::vector<int> own_ids_;
+  bool highlight_ = false;
+};
+
+InterfaceInput& interface_input(World& world);
+inline void interface_input_step(World& world) { interface_input(world).step(world); }
+
+}  // namespace hm
