@@ -5,7 +5,7 @@
 
 #include "app/app_options.hpp"
 #include "automation/bot.hpp"
-#include "automation/level_bots.hpp"
+#include "automation/scene_bot.hpp"
 #include "automation/run_summary.hpp"
 #include "automation/state_dump.hpp"
 #include "content/maze/maze_file.hpp"
@@ -55,7 +55,7 @@ struct Automation {
   std::unique_ptr<automation::Bot> bot;
 
   void scene_changed(const hm::World& world) {
-    if (bots) bot = automation::level_bot(world);
+    if (bots) bot = automation::scene_bot(world);
   }
   void drive(hm::World& world) {
     if (script) script->apply(world);

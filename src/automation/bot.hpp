@@ -14,7 +14,8 @@ public:
 };
 
 // One frame as the app runs it, for tests and benchmarks without a front end: the input of the
-// frame begins (last frame's lifted fingers go), the bot writes it, the frame is stepped.
+// frame begins (last frame's lifted fingers go), the bot writes it, the interface takes its
+// share (taps, buttons), the frame is stepped.
 void play_frame(hm::World& world, Bot& bot, float frame_delta = 1.0f / 60.0f);
 
 }  // namespace automation

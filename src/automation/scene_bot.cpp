@@ -1,14 +1,17 @@
-#include "automation/level_bots.hpp"
+#include "automation/scene_bot.hpp"
 
 #include "automation/help_path_bot.hpp"
+#include "automation/menu_bot.hpp"
 #include "automation/swipe_bot.hpp"
+#include "content/scenes.hpp"
 #include "flow/control_choice.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
 
 namespace automation {
 
-std::unique_ptr<Bot> level_bot(const hm::World& world) {
+std::unique_ptr<Bot> scene_bot(const hm::World& world) {
+  if (world.active_scene_index() == content::kMenuIndex) return std::make_unique<MenuBot>(content::kFirstLevelIndex);
   auto markers = HelpPathBot::markers_of(world);
   if (markers.empty()) {
     hm::log::warning("the bot found no help path in scene " + world.active_scene_name());
