@@ -89,8 +89,12 @@ void SwipeBot::drive(hm::World& world) {
     return;
   }
   const hm::Vec3 corner = corners_[next_];
+  const float ahead = glm::dot(flat(corner - here), heading);
+  if (running && next_ + 1 == corners_.size() && ahead <= 0) {
+    ++next_;  // ran past the last corner, the exit cell
+    return;
+  }
   if (running && next_ + 1 < corners_.size()) {
-    const float ahead = glm::dot(flat(corner - here), heading);
     // Begun now, the swipe turns the runner after it has run this many more frames.
     const float frames_to_turn = static_cast<float>(kGestureFrames - 1 + latency_);
     if (ahead <= step * (frames_to_turn + 0.5f)) {

@@ -28,7 +28,7 @@ public:
   explicit SwipeBot(std::vector<hm::Vec3> corners) : corners_(std::move(corners)) {}
 
   void drive(hm::World& world) override;
-  // Past the last corner (the exit cell).
+  // Past the last corner (the exit cell); the runner runs on until something stops it.
   bool arrived() const { return next_ >= corners_.size(); }
   std::size_t turns_made() const { return turns_; }
 
