@@ -119,4 +119,23 @@ std::vector<BotCase> every_maze_in_both_modes() {
 INSTANTIATE_TEST_SUITE_P(EveryMaze, BotRun, ::testing::ValuesIn(every_maze_in_both_modes()),
                          [](const auto& p) { return name_of(p.param); });
 
+// Every character in both modes, each on another maze, and the permanent speed power-up (the
+// fastest run there is) in both modes. All eight mazes times six characters times two modes
+// would be 96 full runs; each character's speed only matters in the turns, which every maze has
+// plenty of, so each (character, mode) pair runs once, on a maze of its own in each mode.
+std::vector<BotCase> every_character_in_both_modes() {
+  using game::Character;
+  return {
+      {2, Mode::Joystick, Character::Soldier},  {3, Mode::Joystick, Character::African},
+      {4, Mode::Joystick, Character::Voxelkin}, {5, Mode::Joystick, Character::Doogie},
+      {6, Mode::Joystick, Character::Devil},    {7, Mode::Swipe, Character::Soldier},
+      {8, Mode::Swipe, Character::African},     {1, Mode::Swipe, Character::Voxelkin},
+      {2, Mode::Swipe, Character::Doogie},      {3, Mode::Swipe, Character::Devil},
+      {7, Mode::Joystick, Character::Devil, true}, {6, Mode::Swipe, Character::Doogie, true},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCharacter, BotRun, ::testing::ValuesIn(every_character_in_both_modes()),
+                         [](const auto& p) { return name_of(p.param); });
+
 }  // namespace
