@@ -153,6 +153,51 @@ TEST_F(CommandLine, TheBotPrintsTheRunAndTheStoreAgrees) {
   EXPECT_EQ(dump["labels"]["Canvas/Joystick_180button/Caption"], "180");
 }
 
+TEST_F(CommandLine, WithoutALevelTheGameStartsInTheMenuAndLeavesTheControlChoiceToThePlayer) {
+  const Outcome r = run(store + " --headless --frames 30 --dump-state");
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  const auto dump = last_json(r.out);
+  EXPECT_EQ(dump["scene"], nlohmann::json::parse(R"({"index": 0, "name": "menu"})")) << r.out;
+  EXPECT_EQ(dump["time_scale"], 1.0);
+  EXPECT_FALSE(dump["prefs"].contains("Controls_Joystick")) << "only a direct level start chooses for the player";
+  const std::string summary_line = r.out.substr(r.out.find("{\"level\""));
+  const auto summary = nlohmann::json::parse(summary_line.substr(0, summary_line.find('\n')));
+  EXPECT_EQ(summary, nlohmann::json::parse(R"({"level": 0, "time": 0.0, "clock": "", "points": 0, "stars": 0, "hedra": 0})"));
+}
+
+// In swipe mode the bot plays with swipes; the stored mode stays the player's.
+TEST_F(CommandLine, TheBotFinishesASwipeModeLevelWithThreeStars) {
+  ASSERT_EQ(run(store + " prefs set Controls_Swipe string cosw").exit_code, 0);
+  const Outcome r = run(store + " --headless --level 3 --bot --dump-state");
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  const auto dump = last_json(r.out);
+  EXPECT_EQ(dump["prefs"]["Controls_Swipe"], "cosw");
+  EXPECT_FALSE(dump["prefs"].contains("Controls_Joystick"));
+  EXPECT_TRUE(dump["prefs"].contains("0HScoreLevel2")) << "the level was finished: " << r.out;
+  const std::string summary_line = r.out.substr(r.out.find("{\"level\""));
+  const auto summary = nlohmann::json::parse(summary_line.substr(0, summary_line.find('\n')));
+  EXPECT_EQ(summary["level"], 3);
+  EXPECT_EQ(summary["stars"], 3);
+}
+
+// From the menu the bot takes the player's way into level 1 (Play, the level, the joystick when
+// asked) and the run ends when level 1 is finished.
+TEST_F(CommandLine, TheBotPlaysLevelOneFromTheMenu) {
+  const Outcome menu = run(store + " --headless --frames 2 --dump-state");
+  if (last_json(menu.out)["active"].empty()) GTEST_SKIP() << "this build's menu scene has no interface yet";
+  std::filesystem::remove(dir / "prefs.sqlite");
+  const Outcome r = run(store + " --headless --bot --dump-state");
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  const auto dump = last_json(r.out);
+  EXPECT_EQ(dump["scene"]["index"], 1) << r.out;
+  EXPECT_EQ(dump["prefs"]["Controls_Joystick"], "cojo") << "the bot chose the joystick when the game asked";
+  const std::string summary_line = r.out.substr(r.out.find("{\"level\""));
+  const auto summary = nlohmann::json::parse(summary_line.substr(0, summary_line.find('\n')));
+  EXPECT_EQ(summary["level"], 1);
+  EXPECT_EQ(summary["stars"], 3);
+  EXPECT_EQ(dump["prefs"]["0HScoreStringLevel0"], summary["clock"]);
+}
+
 struct BadScript {
   const char* name;
   const char* second_line;
