@@ -48,6 +48,7 @@ void Harness::touch_begin(int id, Vec2 position) { touch_ops_.push_back({id, Tou
 void Harness::touch_move(int id, Vec2 position) { touch_ops_.push_back({id, TouchPhase::Moved, position}); }
 void Harness::touch_end(int id) { touch_ops_.push_back({id, TouchPhase::Ended, {}}); }
 void Harness::press(std::string_view button) { presses_.emplace_back(button); }
+void Harness::key(Key key) { keys_.push_back(key); }
 
 // Turns the queued finger events into this frame's touches, as a device would report them.
 void Harness::apply_input() {
@@ -57,6 +58,9 @@ void Harness::apply_input() {
   touch_ops_.clear();
   in.pressed = std::move(presses_);
   presses_.clear();
+  for (Key key : keys_) in.tap_key(key);
+  keys_.clear();
+  if (automation) automation(*world_);
   interface_input_step(*world_);
 }
 

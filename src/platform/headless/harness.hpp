@@ -2,6 +2,8 @@
 // The headless test bed: one World on an in-memory (or given) preference store, stepped with a
 // fixed frame delta, with input injected the way a player's fingers and joystick would give it.
 // Everything a test reads — texts and colours of labels, the store, the log — is read from here.
+// Each frame's input goes through the interface step (platform/ui/interface_input.hpp) as in
+// the app: touches press buttons, keys move the keyboard focus.
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +47,10 @@ public:
   void touch_move(int id, Vec2 position);
   void touch_end(int id);
   void press(std::string_view button);
+  void key(Key key);  // down this frame, up the next, through the keys' own path
+  // Called each frame after the harness's own input and before the interface step, where the
+  // app plays a script or the bot.
+  std::function<void(World&)> automation;
 
   // Reading
   Object* object(std::string_view name) const;  // active or not
@@ -65,6 +71,7 @@ private:
   std::unique_ptr<World> world_;
   std::vector<TouchOp> touch_ops_;
   std::vector<std::string> presses_;
+  std::vector<Key> keys_;
 };
 
 }  // namespace hm

@@ -121,7 +121,7 @@ ScriptFrame parse_frame(const json& line) {
       if (!key_named(value.get<std::string>())) {
         std::string known;
         for (Key k : all_keys()) known += (known.empty() ? "" : ", ") + std::string(key_name(k));
-        throw LineError{"unknown key \"" + value.get<std::string>() + "\" (known: " + known + ")"};
+        throw LineError{"\"key\": no key is named \"" + value.get<std::string>() + "\" (known: " + known + ")"};
       }
       frame.key = value.get<std::string>();
     } else if (key == "repeat") {
@@ -170,7 +170,7 @@ std::variant<std::vector<ScriptFrame>, ScriptError> load_input_script(const std:
 }
 
 bool ScriptPlayer::fail(const ScriptFrame& frame, const std::string& what) {
-  failure_ = ScriptError{frame.where + ": " + what};
+  failure_ = ScriptError{frame.where.empty() ? what : frame.where + ": " + what};
   return false;
 }
 
@@ -178,8 +178,16 @@ bool ScriptPlayer::apply(World& world) {
   if (failure_ || line_ >= frames_.size()) return false;
   const ScriptFrame& frame = frames_[line_];
   Input& in = input(world);
-  if (frame.joystick) in.set_joystick("Movement", *frame.joystick);
   if (repeated_ == 0) {
+    // Where to tap is looked up first: a line whose target is not on screen plays nothing.
+    std::string why;
+    std::optional<Vec2> tap, click;
+    if (frame.tap && !(tap = screen_point_of(world, *frame.tap, why))) {
+      return fail(frame, "\"" + *frame.tap + "\" is not on screen (" + why + ")");
+    }
+    if (frame.click && !(click = button_centre(world, *frame.click, why))) {
+      return fail(frame, "no visible button \"" + *frame.click + "\" (" + why + ")");
+    }
     for (const auto& t : frame.touches) in.apply_touch(t.id, t.phase, t.position);
     in.pressed.insert(in.pressed.end(), frame.press.begin(), frame.press.end());
     for (const auto& name : frame.buttons) {
@@ -187,19 +195,11 @@ bool ScriptPlayer::apply(World& world) {
         if (auto* button = o->get<Button>()) button->press();
       }
     }
-    std::string why;
-    if (frame.tap) {
-      const auto point = screen_point_of(world, *frame.tap, why);
-      if (!point) return fail(frame, "\"" + *frame.tap + "\" is not on screen (" + why + ")");
-      interface_input(world).tap(*point);
-    }
-    if (frame.click) {
-      const auto point = button_centre(world, *frame.click, why);
-      if (!point) return fail(frame, "no visible button \"" + *frame.click + "\" (" + why + ")");
-      interface_input(world).tap(*point);
-    }
+    if (tap) interface_input(world).tap(*tap);
+    if (click) interface_input(world).tap(*click);
     if (frame.key) in.tap_key(*key_named(*frame.key));
   }
+  if (frame.joystick) in.set_joystick("Movement", *frame.joystick);
   if (++repeated_ >= frame.repeat) {
     repeated_ = 0;
     ++line_;

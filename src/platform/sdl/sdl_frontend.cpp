@@ -81,7 +81,7 @@ public:
 private:
   Vec2 to_pixels(int x, int y) const;
   void handle(const SDL_Event& e, Input& in);
-  void drive_joysticks(Input& in, const std::vector<UiItem>& items, bool keys_steer);
+  void drive_joysticks(Input& in, const std::vector<UiItem>& items, const InterfaceInput::KeySteering& keys);
   Vec2 stick() const;
 
   SDL_Window* window_ = nullptr;
@@ -287,15 +287,10 @@ void SdlFrontEnd::handle(const SDL_Event& e, Input& in) {
   }
 }
 
-void SdlFrontEnd::drive_joysticks(Input& in, const std::vector<UiItem>& items, bool keys_steer) {
-  // While the keyboard focus is on something, the direction keys and the d-pad move it instead.
-  auto held = [&](Key a, Key b) { return keys_steer && (in.key_held(a) || in.key_held(b)); };
-  const Vec2 from_keys = joystick_from_keys(held(Key::Up, Key::W), held(Key::Down, Key::S), held(Key::Left, Key::A), held(Key::Right, Key::D));
+void SdlFrontEnd::drive_joysticks(Input& in, const std::vector<UiItem>& items, const InterfaceInput::KeySteering& keys) {
+  const Vec2 from_keys = keys.keyboard;
   Vec2 from_pad = stick();
-  if (from_pad == Vec2{0, 0}) {
-    from_pad = joystick_from_keys(held(Key::PadUp, Key::PadUp), held(Key::PadDown, Key::PadDown), held(Key::PadLeft, Key::PadLeft),
-                                  held(Key::PadRight, Key::PadRight));
-  }
+  if (from_pad == Vec2{0, 0}) from_pad = keys.dpad;
   std::vector<std::string> driven;
   std::map<const Joystick*, JoystickGrip> still;
   for (const UiItem& item : items) {
@@ -348,7 +343,7 @@ bool SdlFrontEnd::begin_frame(World& world) {
 void SdlFrontEnd::finish_input(World& world) {
   Input& in = input(world);
   interface_input_step(world);
-  drive_joysticks(in, collect_ui(world, drawable_), !interface_input(world).focus_active());
+  drive_joysticks(in, collect_ui(world, drawable_), interface_input(world).key_steering(in));
 }
 
 void SdlFrontEnd::end_frame(World& world) {

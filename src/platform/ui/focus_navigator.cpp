@@ -8,6 +8,7 @@
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
 #include "platform/input/input.hpp"
+#include "platform/ui/button_shortcut.hpp"
 #include "platform/ui/keyboard_target.hpp"
 #include "platform/ui/screen_targets.hpp"
 #include "platform/ui/ui_tree.hpp"
@@ -126,6 +127,9 @@ std::vector<FocusCandidate> focus_candidates(World& world, const std::vector<UiI
   for (const UiItem& item : items) {
     Button* b = item.button;
     if (!b || !b->interactable || !b->keyboard_focus || !overlaps_screen(item.pixels, screen)) continue;
+    // A button with a key of its own (jump, turn) is pressed by that key; were it focusable, the
+    // arrows would move the focus in a level instead of steering the runner.
+    if (auto* shortcut = item.object->get<ButtonShortcut>(); shortcut && shortcut->live()) continue;
     out.push_back({Ref<Object>(item.object), item.pixels, Ref<Button>(b), b->default_focus});
   }
   for (KeyboardTarget* target : keyboard_targets(world)) {

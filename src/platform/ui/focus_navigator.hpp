@@ -1,7 +1,8 @@
 #pragma once
 // Keyboard and gamepad focus over what a player can tap: interactable buttons that allow it
-// (`Button::keyboard_focus`) and 3D objects marked with a KeyboardTarget that the main camera
-// sees. The rule is spatial, on screen:
+// (`Button::keyboard_focus`, and no ButtonShortcut beside them: those have a key of their own)
+// and 3D objects marked with a KeyboardTarget that the main camera sees. The rule is spatial,
+// on screen:
 //
 //  - A direction moves to the nearest item whose centre lies beyond the focused one's centre in
 //    that direction. Items that line up with it (their rectangles overlap it across the

@@ -66,6 +66,8 @@ void InterfaceInput::step(World& world) {
       if (item.button) targets.push_back({Ref<Button>(item.button), item.pixels});
     }
     router_.update(in.touches, targets);
+  } else {
+    router_.update({}, {});  // no touches: every button held lets go
   }
 }
 
@@ -118,6 +120,13 @@ std::optional<InterfaceInput::Highlight> InterfaceInput::highlight(World& world,
   }
   if (auto rect = screen_rect_of(world, *object)) return Highlight{*rect, true};
   return std::nullopt;
+}
+
+InterfaceInput::KeySteering InterfaceInput::key_steering(const Input& in) const {
+  if (focus_active()) return {};
+  auto held = [&](Key a, Key b) { return in.key_held(a) || in.key_held(b); };
+  return {joystick_from_keys(held(Key::Up, Key::W), held(Key::Down, Key::S), held(Key::Left, Key::A), held(Key::Right, Key::D)),
+          joystick_from_keys(in.key_held(Key::PadUp), in.key_held(Key::PadDown), in.key_held(Key::PadLeft), in.key_held(Key::PadRight))};
 }
 
 InterfaceInput& interface_input(World& world) { return world.system<InterfaceInput>(); }

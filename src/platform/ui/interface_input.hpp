@@ -39,6 +39,13 @@ public:
 
   // Whether the keys steer the focus rather than the runner, as of the last step.
   bool focus_active() const { return focus_.has_items(); }
+  // The joystick position the held direction keys give (keyboard and d-pad apart), nothing
+  // while they move the focus.
+  struct KeySteering {
+    Vec2 keyboard{0, 0};
+    Vec2 dpad{0, 0};
+  };
+  KeySteering key_steering(const Input& in) const;
   const FocusNavigator& focus() const { return focus_; }
   bool highlight_shown() const { return highlight_; }
   // Where to draw the focus outline now (pixels), while it shows; the rectangle of the focused
