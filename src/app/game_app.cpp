@@ -61,6 +61,8 @@ struct Automation {
     if (script) script->apply(world);
     if (bot) bot->drive(world);
   }
+  // A script line that could not be played (a tap or click on something not on screen).
+  const hm::ScriptError* failure() const { return script && script->failure() ? &*script->failure() : nullptr; }
 };
 
 // The scene the run is in, and its exit, looked up again whenever the scene changes: another
@@ -174,6 +176,7 @@ int run_game(const AppOptions& options) {
   if (scene.changed(world)) automation.scene_changed(world);
   for (long frame = 0; (frame_limit == 0 || frame < frame_limit) && front->begin_frame(world); ++frame) {
     automation.drive(world);
+    if (automation.failure()) break;
     front->finish_input(world);  // after the script and bot: their touches reach buttons too
     const float delta = front->frame_delta();
     world.step_frame(delta);
@@ -186,6 +189,11 @@ int run_game(const AppOptions& options) {
   // A write that failed late in the run (the store locked for a while) is not left to the retry
   // pause: the run's progress gets one more try before the game ends.
   prefs.save_unsaved();
+  if (const hm::ScriptError* failure = automation.failure()) {
+    // The script asked for what the player could not have done: the run proves nothing.
+    std::cerr << "hedra-maze: " << failure->message << "\n";
+    return kBadInput;
+  }
   if (options.screenshot && !front->save_screenshot(*options.screenshot)) return 1;
   std::cout << automation::run_summary(world) << std::endl;
   if (options.dump_state) std::cout << automation::state_dump(world) << std::endl;

@@ -229,6 +229,35 @@ INSTANTIATE_TEST_SUITE_P(Table, BadScripts,
                                                      "\"repeat\" must be a whole number from 1 to 2147483647, got 4294967297"}),
                          [](const ::testing::TestParamInfo<BadScript>& p) { return std::string(p.param.name); });
 
+struct UnplayableLine {
+  const char* name;
+  const char* line;
+  const char* message;  // after "FILE:3: "
+};
+
+void PrintTo(const UnplayableLine& c, std::ostream* out) { *out << c.line; }
+
+class UnplayableLines : public CommandLine, public ::testing::WithParamInterface<UnplayableLine> {};
+
+// A tap or click on something the player could not touch stops the run at that line: the
+// message names the file, the line and the name, and the exit code is 2.
+TEST_P(UnplayableLines, StopTheRunWithExitTwoNamingTheLine) {
+  std::ofstream(dir / "input.jsonl") << "{\"joystick\": [0, 1], \"repeat\": 30}\n{\"joystick\": [0, 0]}\n"
+                                     << GetParam().line << "\n{\"joystick\": [0, 1], \"repeat\": 30}\n";
+  const std::string script = (dir / "input.jsonl").string();
+  const Outcome r = run(store + " --headless --level 1 --frames 200 --script " + script);
+  EXPECT_EQ(r.exit_code, 2) << r.out;
+  EXPECT_EQ(r.out, "hedra-maze: " + script + ":3: " + GetParam().message + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnplayableLines,
+    ::testing::Values(UnplayableLine{"tap_on_a_menu_object_in_a_level", R"({"tap": "L4"})",
+                                     "\"L4\" is not on screen (no active object of that name)"},
+                      UnplayableLine{"click_on_a_menu_button_in_a_level", R"({"click": "Play_Button"})",
+                                     "no visible button \"Play_Button\" (no visible button of that name or operation)"}),
+    [](const ::testing::TestParamInfo<UnplayableLine>& p) { return std::string(p.param.name); });
+
 TEST_F(CommandLine, WithoutADisplayAWindowRunSaysSoAndPlaysNothing) {
   const Outcome r = run(store + " --level 1 --frames 30", "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
   EXPECT_NE(r.exit_code, 0) << r.out;
