@@ -96,6 +96,7 @@ TEST_P(ScriptTargetErrors, StopTheScriptNamingTheLine) {
   scene.button("Under", {900, 200});
   scene.button("Cover", {900, 200}, {400, 200});
   scene.button("Outside", {1500, 200});
+  scene.button("Closed", {640, 600}).object().set_active(false);  // on a panel that is switched off
   play(std::string("{\"repeat\": 2}\n") + GetParam().line + "\n{\"press\": [\"jump\"]}\n");
   h.step(4);
   EXPECT_EQ(failure(), std::string("script.jsonl:2: ") + GetParam().expected);
@@ -115,8 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
         NotOnScreen{"button_not_interactable", "{\"click\": \"Locked\"}", "no visible button \"Locked\" (not interactable)"},
         NotOnScreen{"button_covered", "{\"click\": \"Under\"}", "no visible button \"Under\" (covered by \"Cover\")"},
         NotOnScreen{"button_off_screen", "{\"click\": \"Outside\"}", "no visible button \"Outside\" (its centre is off screen)"},
+        NotOnScreen{"button_hidden", "{\"click\": \"Closed\"}", "no visible button \"Closed\" (none of that name or operation is shown)"},
         NotOnScreen{"no_button", "{\"click\": \"Play_Button\"}",
-                    "no visible button \"Play_Button\" (no visible button of that name or operation)"}),
+                    "no visible button \"Play_Button\" (none of that name or operation is shown)"}),
     [](const ::testing::TestParamInfo<NotOnScreen>& p) { return std::string(p.param.name); });
 
 TEST_F(ScriptTargets, ALineWhoseTargetIsNotOnScreenPlaysNothing) {

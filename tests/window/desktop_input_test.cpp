@@ -75,6 +75,29 @@ TEST(TouchSynthesizer, AClickWithinOneFrameStillBeginsBeforeItEnds) {
   EXPECT_TRUE(f.next().empty());
 }
 
+TEST(TouchSynthesizer, TouchesOfOtherSourcesStayAndKeepTheirIds) {
+  // A script's finger (id 0) is down before the mouse is pressed: the mouse takes another id,
+  // and the script's touch lives on through the frames the mouse writes.
+  Input input;
+  TouchSynthesizer synth;
+  input.apply_touch(0, TouchPhase::Began, {500, 500});
+  synth.mouse_down({100, 50});
+  synth.write_frame(input);
+  ASSERT_EQ(input.touches.size(), 2u);
+  EXPECT_EQ(input.touches[0].id, 0);
+  EXPECT_EQ(input.touches[1].id, 1) << "the mouse avoids the id the script holds";
+  input.begin_frame();
+  synth.mouse_up({100, 50});
+  synth.write_frame(input);
+  input.apply_touch(0, TouchPhase::Ended, {500, 500});
+  ASSERT_EQ(input.touches.size(), 2u);
+  EXPECT_EQ(input.touches[0].phase, TouchPhase::Ended) << "the script's touch was kept";
+  EXPECT_EQ(input.touches[1].phase, TouchPhase::Ended);
+  input.begin_frame();
+  synth.write_frame(input);
+  EXPECT_TRUE(input.touches.empty());
+}
+
 TEST(TouchSynthesizer, MouseDragReportsMovementSinceTheLastFrame) {
   Frames f;
   f.synth.mouse_down({10, 10});

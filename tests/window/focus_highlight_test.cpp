@@ -85,11 +85,11 @@ protected:
       front->end_frame(world);
     }
   }
-  void push_key(SDL_Keycode key) {
+  void push_key(SDL_Scancode key) {
     for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
       SDL_Event e{};
       e.type = type;
-      e.key.keysym.sym = key;
+      e.key.keysym.scancode = key;
       SDL_PushEvent(&e);
     }
   }
@@ -114,6 +114,9 @@ protected:
 
 TEST_F(FocusHighlight, AnOutlineFollowsTheKeyboardFocusAndGoesWithTheMouse) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window test runs under Xvfb";
+  // Held by the test too, so the video system (and the GL driver) stays loaded after the window
+  // closes: the sanitizer build's leak checker can then still name the driver's own allocations.
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   front = open_window(WindowOptions{1280, 720, false, false, 0});
   ASSERT_NE(front, nullptr);
   Object& cam = world.create("Camera_Menu");
@@ -133,13 +136,13 @@ TEST_F(FocusHighlight, AnOutlineFollowsTheKeyboardFocusAndGoesWithTheMouse) {
   frames(3);
   EXPECT_LT(picture_share(shot()), 0.0005f) << "no outline before a key is used";
 
-  push_key(SDLK_RIGHT);  // the focus starts on Left (top left) and moves right
+  push_key(SDL_SCANCODE_RIGHT);  // the focus starts on Left (top left) and moves right
   frames(2);
   Picture pic = shot();
   EXPECT_GT(band_share(pic, right_rect, 4, 8), 0.9f) << "no outline around the focused button";
   EXPECT_LT(band_share(pic, left_rect, 4, 8), 0.01f) << "an outline around a button without the focus";
 
-  push_key(SDLK_DOWN);  // down to the 3D target below
+  push_key(SDL_SCANCODE_DOWN);  // down to the 3D target below
   frames(2);
   std::string why;
   ASSERT_TRUE(screen_point_of(world, target, why)) << why;

@@ -57,6 +57,20 @@ TEST_F(UiTree, InactiveObjectsAndWhatIsBelowThemAreLeftOut) {
   EXPECT_EQ(names(), (std::vector<std::string>{"Other"}));
 }
 
+TEST_F(UiTree, ACanvasSwitchedOffAndOnAgainKeepsItsPlace) {
+  Object& first = canvas("First");
+  Object& second = canvas("Second");
+  widget("A", first, {0, 0}, {10, 10});
+  widget("B", second, {0, 0}, {10, 10});
+  world.settle();
+  first.set_active(false);
+  EXPECT_EQ(names(), (std::vector<std::string>{"B"}));
+  first.set_active(true);
+  EXPECT_EQ(names(), (std::vector<std::string>{"A", "B"})) << "ties go by creation, not by the last switch on";
+  first.get<Canvas>()->set_enabled(false);
+  EXPECT_EQ(names(), (std::vector<std::string>{"B"}));
+}
+
 TEST_F(UiTree, RectanglesScaleFromReferenceToScreenPixels) {
   Object& c = canvas("Canvas");
   Object& clock = widget("Clock", c, {0.5f, 1}, {320, 64}, {0, -24});

@@ -38,7 +38,7 @@ std::optional<Vec2> button_centre(World& world, std::string_view name, std::stri
     }
     return centre;
   }
-  why = named ? "not interactable" : "no visible button of that name or operation";
+  why = named ? "not interactable" : "none of that name or operation is shown";
   return std::nullopt;
 }
 

@@ -9,7 +9,8 @@
 //   button_centre: the live button in the interface tree whose object name or `operation` is
 //     the name (several: the one on top), which must be interactable, have its centre on screen
 //     and not be covered there by another button; else nullopt and `why` says which of these
-//     failed ("no visible button", "not interactable", "covered by \"Panel_Pause\"", …).
+//     failed ("none of that name or operation is shown", "not interactable",
+//     "covered by \"Panel_Pause\"", …).
 #include <optional>
 #include <string>
 #include <string_view>

@@ -31,24 +31,25 @@ namespace {
 constexpr float kStickDeadZone = 0.2f;
 
 // The keys the game answers (platform/input/keys.hpp); what they do is decided in the interface
-// step, the same for a script's keys.
-std::optional<Key> key_of(SDL_Keycode key) {
+// step, the same for a script's keys. By position on the keyboard, as games go, so WASD lie
+// under the same fingers on every layout.
+std::optional<Key> key_of(SDL_Scancode key) {
   switch (key) {
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_RETURN: return Key::Enter;
-    case SDLK_KP_ENTER: return Key::KeypadEnter;
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_w: return Key::W;
-    case SDLK_a: return Key::A;
-    case SDLK_s: return Key::S;
-    case SDLK_d: return Key::D;
-    case SDLK_t: return Key::T;
-    case SDLK_q: return Key::Q;
-    case SDLK_AC_BACK: return Key::Back;
+    case SDL_SCANCODE_ESCAPE: return Key::Escape;
+    case SDL_SCANCODE_RETURN: return Key::Enter;
+    case SDL_SCANCODE_KP_ENTER: return Key::KeypadEnter;
+    case SDL_SCANCODE_SPACE: return Key::Space;
+    case SDL_SCANCODE_UP: return Key::Up;
+    case SDL_SCANCODE_DOWN: return Key::Down;
+    case SDL_SCANCODE_LEFT: return Key::Left;
+    case SDL_SCANCODE_RIGHT: return Key::Right;
+    case SDL_SCANCODE_W: return Key::W;
+    case SDL_SCANCODE_A: return Key::A;
+    case SDL_SCANCODE_S: return Key::S;
+    case SDL_SCANCODE_D: return Key::D;
+    case SDL_SCANCODE_T: return Key::T;
+    case SDL_SCANCODE_Q: return Key::Q;
+    case SDL_SCANCODE_AC_BACK: return Key::Back;
     default: return std::nullopt;
   }
 }
@@ -216,7 +217,7 @@ void SdlFrontEnd::handle(const SDL_Event& e, Input& in) {
   switch (e.type) {
     case SDL_KEYDOWN: {
       if (e.key.repeat) break;
-      if (auto key = key_of(e.key.keysym.sym)) in.key_down(*key);
+      if (auto key = key_of(e.key.keysym.scancode)) in.key_down(*key);
       if (e.key.keysym.sym == SDLK_F11) {
         const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -224,7 +225,7 @@ void SdlFrontEnd::handle(const SDL_Event& e, Input& in) {
       break;
     }
     case SDL_KEYUP:
-      if (auto key = key_of(e.key.keysym.sym)) in.key_up(*key);
+      if (auto key = key_of(e.key.keysym.scancode)) in.key_up(*key);
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID) break;

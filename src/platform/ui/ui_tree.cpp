@@ -34,21 +34,36 @@ void walk(Object& o, const Canvas& canvas, const Rect& canvas_rect, float scale,
   for (Object* child : o.children()) walk(*child, canvas, canvas_rect, scale, out);
 }
 
+// The live canvases of a World, kept by the canvases themselves.
+struct Canvases : Subsystem {
+  std::vector<Ref<Canvas>> live;
+  long made = 0;
+};
+
 }  // namespace
+
+void Canvas::on_create() { serial_ = ++world().system<Canvases>().made; }
+
+void Canvas::on_enable() { world().system<Canvases>().live.emplace_back(this); }
+
+void Canvas::on_disable() {
+  std::erase_if(world().system<Canvases>().live, [&](const Ref<Canvas>& r) { return !r || r.get() == this; });
+}
 
 std::vector<UiItem> collect_ui(World& world, Vec2 screen) {
   std::vector<std::pair<Canvas*, Object*>> canvases;
-  for (const auto& o : world.objects()) {
-    if (!o->active_in_hierarchy()) continue;
+  for (const Ref<Canvas>& ref : world.system<Canvases>().live) {
+    Canvas* c = ref.get();
+    if (!c || !c->live()) continue;
     // A canvas inside another canvas is drawn as part of that one.
-    if (auto* c = live<Canvas>(*o)) {
-      bool nested = false;
-      for (const Object* p = o->parent(); p; p = p->parent()) nested = nested || p->get<Canvas>();
-      if (!nested) canvases.emplace_back(c, o.get());
-    }
+    bool nested = false;
+    for (const Object* p = c->object().parent(); p; p = p->parent()) nested = nested || p->get<Canvas>();
+    if (!nested) canvases.emplace_back(c, &c->object());
   }
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const auto& a, const auto& b) { return a.first->sort_order < b.first->sort_order; });
+  std::sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) {
+    return a.first->sort_order != b.first->sort_order ? a.first->sort_order < b.first->sort_order
+                                                      : a.first->serial() < b.first->serial();
+  });
   std::vector<UiItem> out;
   for (auto& [canvas, object] : canvases) {
     const float scale = canvas->scaler.scale_for(screen);

@@ -1,7 +1,7 @@
 #pragma once
 // The interface as it is drawn: every widget of every live canvas, in drawing order, with its
 // rectangle in screen pixels (origin bottom left). Canvases go by sort order (lower first, ties
-// in the order they were made); inside a canvas, parents before children and earlier siblings
+// in the order they were created, i.e. first active); inside a canvas, parents before children and earlier siblings
 // before later ones, so what comes later is on top. Inactive objects and everything below them
 // are left out; disabled widget components are left out too.
 #include <vector>

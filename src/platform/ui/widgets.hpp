@@ -56,6 +56,16 @@ class Canvas : public Component {
 public:
   int sort_order = 0;  // higher draws on top
   CanvasScaler scaler;
+
+  // Live canvases are listed with the World (platform/ui/ui_tree.hpp), so gathering the
+  // interface each frame does not search every object of a large maze.
+  void on_create() override;
+  void on_enable() override;
+  void on_disable() override;
+  long serial() const { return serial_; }  // order of creation, for ties of sort_order
+
+private:
+  long serial_ = 0;
 };
 
 }  // namespace hm
