@@ -288,6 +288,25 @@ std::filesystem::path copy_of_data(const std::filesystem::path& where) {
   return where;
 }
 
+// The bots play in the window too: the window's own stick handling leaves the stick to the bot
+// while no device moves it, and the swipe bot's fingers are touches like the mouse's. The level
+// is a short maze, so the run is over in a few seconds.
+TEST_F(CommandLine, TheBotsPlayInTheWindow) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window runs under Xvfb";
+  const auto data = copy_of_data(dir / "data");
+  std::ofstream(data / "levels" / "level1.txt", std::ios::trunc)
+      << "level 2\ncell 3\norigin 0 0\ntheme hedge\ngrid\n#######\n#..E..#\n#.###.#\n#.....#\n###S###\n#..P..#\n#######\n";
+  for (const char* mode : {"Controls_Joystick", "Controls_Swipe"}) {
+    SCOPED_TRACE(mode);
+    std::filesystem::remove(dir / "prefs.sqlite");
+    ASSERT_EQ(run(store + " prefs set " + mode + " string mode").exit_code, 0);
+    const Outcome r = run(store + " --data '" + data.string() + "' --level 2 --bot --max-seconds 7 --no-vsync",
+                          "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" ");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(last_json(r.out)["stars"], 3) << r.out;
+  }
+}
+
 TEST_F(CommandLine, DataFolderCanBeGivenByFlagOrEnvironment) {
   const auto data = copy_of_data(dir / "other data");
   std::ofstream(data / "levels" / "level1.txt", std::ios::trunc) << "not a maze\n";
