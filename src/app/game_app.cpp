@@ -5,8 +5,8 @@
 
 #include "app/app_options.hpp"
 #include "automation/bot.hpp"
-#include "automation/scene_bot.hpp"
 #include "automation/run_summary.hpp"
+#include "automation/scene_bot.hpp"
 #include "automation/state_dump.hpp"
 #include "content/maze/maze_file.hpp"
 #include "content/procedural/assets.hpp"

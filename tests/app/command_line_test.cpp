@@ -36,6 +36,12 @@ protected:
     store = "--store " + (dir / "prefs.sqlite").string();
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
+  // The run's summary line in the output.
+  static nlohmann::json summary_of(const std::string& out) {
+    const auto start = out.find("{\"level\"");
+    if (start == std::string::npos) return {};
+    return nlohmann::json::parse(out.substr(start, out.find('\n', start) - start), nullptr, false);
+  }
   // The last line of the output that is a JSON object.
   static nlohmann::json last_json(const std::string& out) {
     nlohmann::json found;
@@ -160,9 +166,7 @@ TEST_F(CommandLine, WithoutALevelTheGameStartsInTheMenuAndLeavesTheControlChoice
   EXPECT_EQ(dump["scene"], nlohmann::json::parse(R"({"index": 0, "name": "menu"})")) << r.out;
   EXPECT_EQ(dump["time_scale"], 1.0);
   EXPECT_FALSE(dump["prefs"].contains("Controls_Joystick")) << "only a direct level start chooses for the player";
-  const std::string summary_line = r.out.substr(r.out.find("{\"level\""));
-  const auto summary = nlohmann::json::parse(summary_line.substr(0, summary_line.find('\n')));
-  EXPECT_EQ(summary, nlohmann::json::parse(R"({"level": 0, "time": 0.0, "clock": "", "points": 0, "stars": 0, "hedra": 0})"));
+  EXPECT_EQ(summary_of(r.out), nlohmann::json::parse(R"({"level": 0, "time": 0.0, "clock": "", "points": 0, "stars": 0, "hedra": 0})"));
 }
 
 // In swipe mode the bot plays with swipes; the stored mode stays the player's.
@@ -174,8 +178,7 @@ TEST_F(CommandLine, TheBotFinishesASwipeModeLevelWithThreeStars) {
   EXPECT_EQ(dump["prefs"]["Controls_Swipe"], "cosw");
   EXPECT_FALSE(dump["prefs"].contains("Controls_Joystick"));
   EXPECT_TRUE(dump["prefs"].contains("0HScoreLevel2")) << "the level was finished: " << r.out;
-  const std::string summary_line = r.out.substr(r.out.find("{\"level\""));
-  const auto summary = nlohmann::json::parse(summary_line.substr(0, summary_line.find('\n')));
+  const auto summary = summary_of(r.out);
   EXPECT_EQ(summary["level"], 3);
   EXPECT_EQ(summary["stars"], 3);
 }
@@ -191,8 +194,7 @@ TEST_F(CommandLine, TheBotPlaysLevelOneFromTheMenu) {
   const auto dump = last_json(r.out);
   EXPECT_EQ(dump["scene"]["index"], 1) << r.out;
   EXPECT_EQ(dump["prefs"]["Controls_Joystick"], "cojo") << "the bot chose the joystick when the game asked";
-  const std::string summary_line = r.out.substr(r.out.find("{\"level\""));
-  const auto summary = nlohmann::json::parse(summary_line.substr(0, summary_line.find('\n')));
+  const auto summary = summary_of(r.out);
   EXPECT_EQ(summary["level"], 1);
   EXPECT_EQ(summary["stars"], 3);
   EXPECT_EQ(dump["prefs"]["0HScoreStringLevel0"], summary["clock"]);
@@ -337,6 +339,19 @@ TEST_F(CommandLine, AMissingLevelFileIsNamedAndTheRunFails) {
   EXPECT_EQ(r.exit_code, 1) << r.out;
   EXPECT_NE(r.out.find((data / "levels" / "level2.txt").string() + ": no such file"), std::string::npos) << r.out;
   EXPECT_EQ(run(store + " prefs list").out, "") << "nothing is written for a run that cannot start";
+}
+
+// The menu leads to every level, so a start in the menu needs every level file; a direct start
+// needs only its own.
+TEST_F(CommandLine, AMenuStartChecksEveryLevelFile) {
+  const auto data = copy_of_data(dir / "data");
+  std::ofstream(data / "levels" / "level6.txt", std::ios::trunc) << "not a maze\n";
+  const std::string with_data = store + " --data '" + data.string() + "' --headless --frames 1";
+  const Outcome menu = run(with_data);
+  EXPECT_EQ(menu.exit_code, 1) << menu.out;
+  EXPECT_NE(menu.out.find((data / "levels" / "level6.txt").string() + ":1"), std::string::npos) << menu.out;
+  EXPECT_EQ(run(store + " prefs list").out, "") << "nothing is written for a run that cannot start";
+  EXPECT_EQ(run(with_data + " --level 1").exit_code, 0);
 }
 
 // A level file the player may not read is named with the system's reason.
