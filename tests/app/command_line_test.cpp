@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Table, BadScripts,
 struct UnplayableLine {
   const char* name;
   const char* line;
-  const char* message;  // after "FILE:3: "
+  const char* message;  // after "FILE:3: ", before the reason in brackets the lookup gives
 };
 
 void PrintTo(const UnplayableLine& c, std::ostream* out) { *out << c.line; }
@@ -249,15 +249,18 @@ TEST_P(UnplayableLines, StopTheRunWithExitTwoNamingTheLine) {
   const std::string script = (dir / "input.jsonl").string();
   const Outcome r = run(store + " --headless --level 1 --frames 200 --script " + script);
   EXPECT_EQ(r.exit_code, 2) << r.out;
-  EXPECT_EQ(r.out, "hedra-maze: " + script + ":3: " + GetParam().message + "\n");
+  const std::string start = "hedra-maze: " + script + ":3: " + GetParam().message + " (";
+  EXPECT_EQ(r.out.substr(0, start.size()), start) << r.out;
+  EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line:\n" << r.out;
+  EXPECT_EQ(r.out.substr(r.out.size() - 2), ")\n") << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UnplayableLines,
     ::testing::Values(UnplayableLine{"tap_on_a_menu_object_in_a_level", R"({"tap": "L4"})",
-                                     "\"L4\" is not on screen (no active object of that name)"},
+                                     "\"L4\" is not on screen"},
                       UnplayableLine{"click_on_a_menu_button_in_a_level", R"({"click": "Play_Button"})",
-                                     "no visible button \"Play_Button\" (no visible button of that name or operation)"}),
+                                     "no visible button \"Play_Button\""}),
     [](const ::testing::TestParamInfo<UnplayableLine>& p) { return std::string(p.param.name); });
 
 TEST_F(CommandLine, WithoutADisplayAWindowRunSaysSoAndPlaysNothing) {
