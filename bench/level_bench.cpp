@@ -3,6 +3,8 @@
 // load of a level from the menu to its first playable frame.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "automation/help_path_bot.hpp"
 #include "content/procedural/assets.hpp"
 #include "content/scenes.hpp"
@@ -57,32 +59,32 @@ BENCHMARK(BM_BotRunOfTheLargestMaze)->Unit(benchmark::kMillisecond)->UseRealTime
 
 // From the menu to a level's first playable frame, as a level tap starts it once its 0.5 s wait
 // is over: from load_scene_async(level) until the frame after the load, in which the level's
-// components have had their first frame. Each iteration starts from a freshly built menu (not
-// timed). "frames" is how many frames that took; in the window each of them lasts at least a
-// display refresh, so "at_60_hz_s" is the time it cannot go below at 60 frames a second.
+// components have had their first frame. Each iteration is a fresh game in the menu (not
+// timed), so meshes and sounds made on first use count, as on a player's first level of a run.
+// "frames" is how many frames that took; in the window each of them lasts at least a display
+// refresh, so "at_60_hz_s" is the time it cannot go below at 60 frames a second.
 void BM_MenuToFirstPlayableFrame(benchmark::State& state) {
   const int level_index = static_cast<int>(state.range(0));
   hm::log::set_quiet(true);
-  hm::reset_process_state();
-  hm::Harness h;
-  game::choose_joystick_controls(h.prefs());
-  content::register_procedural_assets(h.world());
-  content::register_scenes(h.world().scenes());
   int frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    h.world().load_scene_now(content::kMenuIndex);
-    h.world().step_frame(h.frame_delta);  // the menu's first frame
+    hm::reset_process_state();
+    auto h = std::make_unique<hm::Harness>();
+    game::choose_joystick_controls(h->prefs());
+    content::register_procedural_assets(h->world());
+    content::register_scenes(h->world().scenes());
+    h->world().load_scene_now(content::kMenuIndex);
+    h->world().step_frame(h->frame_delta);  // the menu's first frame
     state.ResumeTiming();
-    const hm::LoadHandle load = h.world().load_scene_async(level_index);
-    frames = 0;
-    while (!load.done()) {
-      h.world().step_frame(h.frame_delta);
-      ++frames;
-    }
-    h.world().step_frame(h.frame_delta);  // the level's first frame
+    const hm::LoadHandle load = h->world().load_scene_async(level_index);
+    for (frames = 0; !load.done(); ++frames) h->world().step_frame(h->frame_delta);
+    h->world().step_frame(h->frame_delta);  // the level's first frame
     ++frames;
-    if (h.world().active_scene_index() != level_index) state.SkipWithError("the level did not load");
+    if (h->world().active_scene_index() != level_index) state.SkipWithError("the level did not load");
+    state.PauseTiming();
+    h.reset();
+    state.ResumeTiming();
   }
   state.counters["frames"] = frames;
   state.counters["at_60_hz_s"] = frames / 60.0;

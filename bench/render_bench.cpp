@@ -86,38 +86,44 @@ void frames(benchmark::State& state, const std::function<void(hm::World&)>& buil
 
 // From the menu to a level's first playable frame in the window: from load_scene_async(level)
 // until the frame after the load has been drawn, the level's first frame, with everything the
-// renderer does for a new scene. Each iteration starts from the menu, drawn (not timed).
+// renderer does for a new scene. Each iteration is a fresh game in a fresh window, showing the
+// menu (not timed), so textures made and uploaded on first use count, as on a player's first
+// level of a run.
 void BM_Window_MenuToFirstPlayableFrame(benchmark::State& state) {
-  auto front = hm::open_window({.width = 1280, .height = 720, .fullscreen = false, .vsync = false});
-  if (!front) {
-    state.SkipWithError("no display (run bench/window_fps.sh)");
-    return;
-  }
   const int level_index = static_cast<int>(state.range(0));
   hm::log::set_quiet(true);
-  hm::reset_process_state();
-  hm::Preferences prefs(std::make_unique<hm::MemoryStore>());
-  game::choose_joystick_controls(prefs);
-  hm::World world(prefs);
-  content::register_procedural_assets(world);
-  content::register_scenes(world.scenes());
   int frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    world.load_scene_now(content::kMenuIndex);
-    for (int i = 0; i < 3; ++i) window_frame(*front, world);
+    auto front = hm::open_window({.width = 1280, .height = 720, .fullscreen = false, .vsync = false});
+    if (!front) {
+      state.SkipWithError("no display (run bench/window_fps.sh)");
+      return;
+    }
+    hm::reset_process_state();
+    hm::Preferences prefs(std::make_unique<hm::MemoryStore>());
+    game::choose_joystick_controls(prefs);
+    auto world = std::make_unique<hm::World>(prefs);
+    content::register_procedural_assets(*world);
+    content::register_scenes(world->scenes());
+    world->load_scene_now(content::kMenuIndex);
+    for (int i = 0; i < 3; ++i) window_frame(*front, *world);
     state.ResumeTiming();
-    const hm::LoadHandle load = world.load_scene_async(level_index);
-    for (frames = 0; !load.done(); ++frames) window_frame(*front, world);
-    window_frame(*front, world);  // the level's first frame, drawn
+    const hm::LoadHandle load = world->load_scene_async(level_index);
+    for (frames = 0; !load.done(); ++frames) window_frame(*front, *world);
+    window_frame(*front, *world);  // the level's first frame, drawn
     ++frames;
+    state.PauseTiming();
+    world.reset();
+    front.reset();
+    state.ResumeTiming();
   }
   state.counters["frames"] = frames;
 }
 
 }  // namespace
 
-BENCHMARK(BM_Window_MenuToFirstPlayableFrame)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Window_MenuToFirstPlayableFrame)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK_CAPTURE(frames, Window_MinimalLevel, minimal_level)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK_CAPTURE(frames, Window_LargestMaze, [](hm::World& w) {
   content::register_procedural_assets(w);
