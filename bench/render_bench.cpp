@@ -1,5 +1,6 @@
-// Frames per second of the real window at 1280×720 with vsync off: one iteration is one frame
-// of the game loop (input, step, draw, swap). Needs a display; bench/window_fps.sh provides one.
+// The real window at 1280×720 with vsync off: frames per second (one iteration is one frame of
+// the game loop: input, step, draw, swap), and the load of a level from the menu to its first
+// drawn frame. Needs a display; bench/window_fps.sh provides one.
 #ifdef HM_HAS_WINDOW
 #include <benchmark/benchmark.h>
 
@@ -9,7 +10,10 @@
 #include "content/minimal_level.hpp"
 #include "content/minimal_level_visuals.hpp"
 #include "content/procedural/assets.hpp"
+#include "content/scenes.hpp"
 #include "flow/control_choice.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/process_state.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
 #include "platform/prefs/memory_store.hpp"
@@ -55,6 +59,14 @@ void boxes(hm::World& world, bool is_static) {
   cam.add<hm::Camera>().far_clip = 500;
 }
 
+// One frame of the game loop in the window.
+void window_frame(hm::FrontEnd& front, hm::World& world) {
+  front.begin_frame(world);
+  front.finish_input(world);
+  world.step_frame(front.frame_delta());
+  front.end_frame(world);
+}
+
 void frames(benchmark::State& state, const std::function<void(hm::World&)>& build) {
   auto front = hm::open_window({.width = 1280, .height = 720, .fullscreen = false, .vsync = false});
   if (!front) {
@@ -66,20 +78,52 @@ void frames(benchmark::State& state, const std::function<void(hm::World&)>& buil
   world.scenes().add(1, "bench", build);
   world.load_scene_now(1);
   for (int i = 0; i < 10; ++i) {  // first uploads out of the way
-    front->begin_frame(world);
-    world.step_frame(front->frame_delta());
-    front->end_frame(world);
+    window_frame(*front, world);
   }
-  for (auto _ : state) {
-    front->begin_frame(world);
-    world.step_frame(front->frame_delta());
-    front->end_frame(world);
-  }
+  for (auto _ : state) window_frame(*front, world);
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// From the menu to a level's first playable frame in the window: from load_scene_async(level)
+// until the frame after the load has been drawn, the level's first frame, with everything the
+// renderer does for a new scene. Each iteration is a fresh game in a fresh window, showing the
+// menu (not timed), so textures made and uploaded on first use count, as on a player's first
+// level of a run.
+void BM_Window_MenuToFirstPlayableFrame(benchmark::State& state) {
+  const int level_index = static_cast<int>(state.range(0));
+  hm::log::set_quiet(true);
+  int frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto front = hm::open_window({.width = 1280, .height = 720, .fullscreen = false, .vsync = false});
+    if (!front) {
+      state.SkipWithError("no display (run bench/window_fps.sh)");
+      return;
+    }
+    hm::reset_process_state();
+    hm::Preferences prefs(std::make_unique<hm::MemoryStore>());
+    game::choose_joystick_controls(prefs);
+    auto world = std::make_unique<hm::World>(prefs);
+    content::register_procedural_assets(*world);
+    content::register_scenes(world->scenes());
+    world->load_scene_now(content::kMenuIndex);
+    for (int i = 0; i < 3; ++i) window_frame(*front, *world);
+    state.ResumeTiming();
+    const hm::LoadHandle load = world->load_scene_async(level_index);
+    for (frames = 0; !load.done(); ++frames) window_frame(*front, *world);
+    window_frame(*front, *world);  // the level's first frame, drawn
+    ++frames;
+    state.PauseTiming();
+    world.reset();
+    front.reset();
+    state.ResumeTiming();
+  }
+  state.counters["frames"] = frames;
 }
 
 }  // namespace
 
+BENCHMARK(BM_Window_MenuToFirstPlayableFrame)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK_CAPTURE(frames, Window_MinimalLevel, minimal_level)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK_CAPTURE(frames, Window_LargestMaze, [](hm::World& w) {
   content::register_procedural_assets(w);

@@ -8,23 +8,24 @@ namespace app {
 
 struct AppOptions {
   bool headless = false;
-  long frames = 0;  // 0: until the window closes (headless: until the level ends)
+  long frames = 0;  // 0: until the window closes (headless: until a level ends)
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
   bool vsync = true;
   std::optional<std::filesystem::path> screenshot;
   std::filesystem::path store;
-  int level = 1;  // build index of the scene to start
-  bool bot = false;  // a bot plays the level along its help path
+  // Build index of the level to start directly; none: the game starts in the menu.
+  std::optional<int> level;
+  bool bot = false;  // a bot plays: from the menu into level 1, and each level along its help path
   std::optional<std::filesystem::path> script;  // JSON-lines input, one line per frame
   double max_seconds = 0;  // end after this much game time (0: no limit)
-  bool dump_state = false;  // print the store and the label texts at the end
+  bool dump_state = false;  // print the store, the labels and the scene's state at the end
   std::optional<std::filesystem::path> data;  // --data DIR: the game data folder to read
 };
 
-// A headless run given neither --frames nor --max-seconds ends with the level, or after this
-// many frames (ten minutes of game time at the fixed 60 frames a second).
+// A headless run given neither --frames nor --max-seconds ends when a level is finished, or
+// after this many frames (ten minutes of game time at the fixed 60 frames a second).
 inline constexpr long kHeadlessFrameLimit = 60L * 60 * 10;
 
 // Runs the game; returns the process exit code.

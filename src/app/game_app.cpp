@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "app/app_options.hpp"
-#include "automation/help_path_bot.hpp"
+#include "automation/bot.hpp"
 #include "automation/run_summary.hpp"
+#include "automation/scene_bot.hpp"
 #include "automation/state_dump.hpp"
 #include "content/maze/maze_file.hpp"
 #include "content/procedural/assets.hpp"
@@ -46,15 +47,45 @@ std::unique_ptr<hm::FrontEnd> make_frontend(const AppOptions& options) {
 #endif
 }
 
-// Where a run's input comes from besides the devices: a script, the bot, or neither.
+// Where a run's input comes from besides the devices: a script, a bot, or neither. The bot is
+// the one of the scene the run is in, made again whenever the scene changes.
 struct Automation {
   std::optional<hm::ScriptPlayer> script;
-  std::optional<automation::HelpPathBot> bot;
+  bool bots = false;
+  std::unique_ptr<automation::Bot> bot;
 
+  void scene_changed(const hm::World& world) {
+    if (bots) bot = automation::scene_bot(world);
+  }
   void drive(hm::World& world) {
     if (script) script->apply(world);
     if (bot) bot->drive(world);
   }
+  // A script line that could not be played (a tap or click on something not on screen).
+  const hm::ScriptError* failure() const { return script && script->failure() ? &*script->failure() : nullptr; }
+};
+
+// The scene the run is in, and its exit, looked up again whenever the scene changes: another
+// build index, or the same level loaded again (its old exit went with the old scene).
+class SceneWatch {
+public:
+  // True at the first call and whenever the scene is another than at the last call.
+  bool changed(const hm::World& world) {
+    const bool reloaded = had_exit_ && !exit_;
+    if (seen_ && index_ == world.active_scene_index() && !reloaded) return false;
+    seen_ = true;
+    index_ = world.active_scene_index();
+    exit_ = hm::Ref<const game::EndTimer2>(automation::find_exit(world));
+    had_exit_ = static_cast<bool>(exit_);
+    return true;
+  }
+  bool level_finished() const { return exit_ && exit_->EndOfLevel; }
+
+private:
+  bool seen_ = false;
+  int index_ = -1;
+  hm::Ref<const game::EndTimer2> exit_;
+  bool had_exit_ = false;
 };
 
 // Everything the run reads from outside, read and checked before the store is opened, so a
@@ -71,10 +102,15 @@ std::optional<Inputs> read_inputs(const AppOptions& options, int& exit_code) {
     return std::nullopt;
   }
   hm::use_data_dir(data.dir);
-  if (auto maze = content::maze::load_level(options.level); !maze) {
-    std::cerr << "hedra-maze: " << maze.error().to_string() << "\n";
-    exit_code = kCannotRun;
-    return std::nullopt;
+  // A direct start needs its own maze; the menu leads to every level, so it needs them all.
+  const int first = options.level.value_or(content::kFirstLevelIndex);
+  const int last = options.level.value_or(content::kLastLevelIndex);
+  for (int level = first; level <= last; ++level) {
+    if (auto maze = content::maze::load_level(level); !maze) {
+      std::cerr << "hedra-maze: " << maze.error().to_string() << "\n";
+      exit_code = kCannotRun;
+      return std::nullopt;
+    }
   }
   Inputs inputs;
   if (options.script) {
@@ -89,14 +125,10 @@ std::optional<Inputs> read_inputs(const AppOptions& options, int& exit_code) {
   return inputs;
 }
 
-Automation make_automation(const AppOptions& options, Inputs& inputs, const hm::World& world) {
+Automation make_automation(const AppOptions& options, Inputs& inputs) {
   Automation automation;
   if (options.script) automation.script.emplace(std::move(inputs.script));
-  if (options.bot) {
-    auto markers = automation::HelpPathBot::markers_of(world);
-    if (markers.empty()) hm::log::warning("the bot found no help path in scene " + world.active_scene_name());
-    automation.bot.emplace(std::move(markers));
-  }
+  automation.bots = options.bot;
   return automation;
 }
 
@@ -127,35 +159,41 @@ int run_game(const AppOptions& options) {
   hm::World world(prefs);
   content::register_scenes(world.scenes());
   content::register_procedural_assets(world);
-  // The control choice panel comes with the scene flow; until then starting a level chooses
-  // the joystick, exactly as the player's choice would.
-  if (!game::control_mode_chosen(prefs)) game::choose_joystick_controls(prefs);
-  if (!world.load_scene_now(options.level)) return kBadInput;
-  Automation automation = make_automation(options, *inputs, world);
-  // Looked up once: the level does not change during a run until the scene flow exists.
-  const hm::Ref<const game::EndTimer2> exit(automation::find_exit(world));
-  auto level_finished = [&] { return exit && exit->EndOfLevel; };
+  // A level started directly skips the menu's control choice: with no mode stored it takes the
+  // joystick, exactly as the player's choice would. From the menu the game asks.
+  if (options.level && !game::control_mode_chosen(prefs)) game::choose_joystick_controls(prefs);
+  if (!world.load_scene_now(options.level.value_or(content::kMenuIndex))) return kBadInput;
+  Automation automation = make_automation(options, *inputs);
+  SceneWatch scene;
 
   // --frames and --max-seconds end any run, whichever comes first; a headless run given neither
-  // ends with the level, or at the frame limit.
+  // ends when a level is finished, or at the frame limit.
   const bool length_given = options.frames > 0 || options.max_seconds > 0;
   const long frame_limit = options.frames > 0 ? options.frames : headless && !length_given ? kHeadlessFrameLimit : 0;
   // Counted here rather than read from the world's clock, which a pause stops: the run ends
   // after that much time even if the game is paused.
   double run_seconds = 0;
+  if (scene.changed(world)) automation.scene_changed(world);
   for (long frame = 0; (frame_limit == 0 || frame < frame_limit) && front->begin_frame(world); ++frame) {
     automation.drive(world);
+    if (automation.failure()) break;
     front->finish_input(world);  // after the script and bot: their touches reach buttons too
     const float delta = front->frame_delta();
     world.step_frame(delta);
     front->end_frame(world);
     run_seconds += static_cast<double>(delta);
+    if (scene.changed(world)) automation.scene_changed(world);
     if (options.max_seconds > 0 && run_seconds >= options.max_seconds) break;
-    if (headless && !length_given && level_finished()) break;
+    if (headless && !length_given && scene.level_finished()) break;
   }
   // A write that failed late in the run (the store locked for a while) is not left to the retry
   // pause: the run's progress gets one more try before the game ends.
   prefs.save_unsaved();
+  if (const hm::ScriptError* failure = automation.failure()) {
+    // The script asked for what the player could not have done: the run proves nothing.
+    std::cerr << "hedra-maze: " << failure->message << "\n";
+    return kBadInput;
+  }
   if (options.screenshot && !front->save_screenshot(*options.screenshot)) return 1;
   std::cout << automation::run_summary(world) << std::endl;
   if (options.dump_state) std::cout << automation::state_dump(world) << std::endl;

@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
                optional_path_into("a folder", options.data));
   cli.add_flag("--headless", options.headless,
                "Run without a window or audio device. Without --frames or --max-seconds a headless run "
-               "ends when the level is finished, or after " + std::to_string(app::kHeadlessFrameLimit) +
+               "ends when a level is finished, or after " + std::to_string(app::kHeadlessFrameLimit) +
                    " frames (10 minutes of game time)");
   value_option(cli, "--frames", "N", "Quit after N frames", [&](const std::string& text) {
     return app::read_whole_number(text, 1, INT_MAX, options.frames);
@@ -102,13 +102,19 @@ int main(int argc, char** argv) {
   cli.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen");
   cli.add_flag("--no-vsync", no_vsync, "Draw as fast as possible");
   value_option(cli, "--screenshot", "FILE", "Write the last frame as PNG", optional_path_into("a file path", options.screenshot));
-  value_option(cli, "--level", "N", "Start level N (1-8) directly", [&](const std::string& text) {
+  value_option(cli, "--level", "N",
+               "Start level N (1-8) directly instead of the menu. With no control mode stored yet, a direct "
+               "start chooses the joystick (from the menu the game asks)",
+               [&](const std::string& text) {
     long level = 0;
     std::string error = app::read_whole_number(text, 1, 8, level);
     if (error.empty()) options.level = static_cast<int>(level);
     return error;
   });
-  cli.add_flag("--bot", options.bot, "A bot plays the level along its help path");
+  cli.add_flag("--bot", options.bot,
+               "A bot plays as a player would: from the menu it opens level 1 (Play, the level, the joystick "
+               "when the game asks for a control mode); in a level it runs the help path with the stick, or "
+               "with swipes when swipe mode is stored");
   value_option(cli, "--script", "FILE", "Feed input from a JSON-lines file, one line per frame", [&](const std::string& text) {
     std::filesystem::path file;
     if (std::string error = app::read_path(text, "a file", file); !error.empty()) return error;
@@ -124,7 +130,8 @@ int main(int argc, char** argv) {
     return app::read_seconds(text, options.max_seconds);
   });
   cli.add_flag("--dump-state", options.dump_state,
-               "Print the store and the label texts, by path below the scene (Canvas/TimerText), at the end");
+               "Print the state at the end: the store, the label texts by path below the scene "
+               "(Canvas/TimerText), the scene, the time scale, the open panels and buttons, the analytics events");
 
   auto* prefs = cli.add_subcommand("prefs", "List, read and change the preference store");
   prefs->allow_extras();

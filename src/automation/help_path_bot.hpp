@@ -4,12 +4,13 @@
 // towards the next marker relative to where the main camera looks.
 #include <vector>
 
-#include "platform/core/math.hpp"
+#include "automation/bot.hpp"
 #include "platform/core/fwd.hpp"
+#include "platform/core/math.hpp"
 
 namespace automation {
 
-class HelpPathBot {
+class HelpPathBot : public Bot {
 public:
   // Reads the markers of the current scene; empty when the scene has no help path.
   static std::vector<hm::Vec3> markers_of(const hm::World& world);
@@ -17,7 +18,7 @@ public:
   explicit HelpPathBot(std::vector<hm::Vec3> waypoints) : waypoints_(std::move(waypoints)) {}
 
   // Sets the "Movement" joystick for the next frame from the player's position.
-  void drive(hm::World& world);
+  void drive(hm::World& world) override;
   bool arrived() const { return next_ >= waypoints_.size(); }
 
   // Closer than this (on the ground plane) counts as having reached a marker.

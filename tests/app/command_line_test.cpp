@@ -36,6 +36,12 @@ protected:
     store = "--store " + (dir / "prefs.sqlite").string();
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
+  // The run's summary line in the output.
+  static nlohmann::json summary_of(const std::string& out) {
+    const auto start = out.find("{\"level\"");
+    if (start == std::string::npos) return {};
+    return nlohmann::json::parse(out.substr(start, out.find('\n', start) - start), nullptr, false);
+  }
   // The last line of the output that is a JSON object.
   static nlohmann::json last_json(const std::string& out) {
     nlohmann::json found;
@@ -112,7 +118,7 @@ TEST_F(CommandLine, VersionAndHelp) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option << " missing from:\n" << help.out;
   }
   EXPECT_EQ(help.out.find('{'), std::string::npos) << "no parser notation such as {false}:\n" << help.out;
-  EXPECT_NE(help.out.find("ends when the level is finished, or after 36000 frames"), std::string::npos)
+  EXPECT_NE(help.out.find("ends when a level is finished, or after 36000 frames"), std::string::npos)
       << "--help says how long a headless run lasts:\n" << help.out;
 }
 
@@ -153,6 +159,47 @@ TEST_F(CommandLine, TheBotPrintsTheRunAndTheStoreAgrees) {
   EXPECT_EQ(dump["labels"]["Canvas/OnScreen_GUI/Joystick_180button/Caption"], "180");
 }
 
+TEST_F(CommandLine, WithoutALevelTheGameStartsInTheMenuAndLeavesTheControlChoiceToThePlayer) {
+  const Outcome r = run(store + " --headless --frames 30 --dump-state");
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  const auto dump = last_json(r.out);
+  EXPECT_EQ(dump["scene"], nlohmann::json::parse(R"({"index": 0, "name": "menu"})")) << r.out;
+  EXPECT_EQ(dump["time_scale"], 1.0);
+  EXPECT_FALSE(dump["prefs"].contains("Controls_Joystick")) << "only a direct level start chooses for the player";
+  EXPECT_EQ(summary_of(r.out), nlohmann::json::parse(R"({"level": 0, "time": 0.0, "clock": "", "points": 0, "stars": 0, "hedra": 0})"));
+}
+
+// In swipe mode the bot plays with swipes; the stored mode stays the player's.
+TEST_F(CommandLine, TheBotFinishesASwipeModeLevelWithThreeStars) {
+  ASSERT_EQ(run(store + " prefs set Controls_Swipe string cosw").exit_code, 0);
+  const Outcome r = run(store + " --headless --level 3 --bot --dump-state");
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  const auto dump = last_json(r.out);
+  EXPECT_EQ(dump["prefs"]["Controls_Swipe"], "cosw");
+  EXPECT_FALSE(dump["prefs"].contains("Controls_Joystick"));
+  EXPECT_TRUE(dump["prefs"].contains("0HScoreLevel2")) << "the level was finished: " << r.out;
+  const auto summary = summary_of(r.out);
+  EXPECT_EQ(summary["level"], 3);
+  EXPECT_EQ(summary["stars"], 3);
+}
+
+// From the menu the bot takes the player's way into level 1 (Play, the level, the joystick when
+// asked) and the run ends when level 1 is finished.
+TEST_F(CommandLine, TheBotPlaysLevelOneFromTheMenu) {
+  const Outcome menu = run(store + " --headless --frames 2 --dump-state");
+  if (last_json(menu.out)["active"].empty()) GTEST_SKIP() << "this build's menu scene has no interface yet";
+  std::filesystem::remove(dir / "prefs.sqlite");
+  const Outcome r = run(store + " --headless --bot --dump-state");
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  const auto dump = last_json(r.out);
+  EXPECT_EQ(dump["scene"]["index"], 1) << r.out;
+  EXPECT_EQ(dump["prefs"]["Controls_Joystick"], "cojo") << "the bot chose the joystick when the game asked";
+  const auto summary = summary_of(r.out);
+  EXPECT_EQ(summary["level"], 1);
+  EXPECT_EQ(summary["stars"], 3);
+  EXPECT_EQ(dump["prefs"]["0HScoreStringLevel0"], summary["clock"]);
+}
+
 struct BadScript {
   const char* name;
   const char* second_line;
@@ -184,6 +231,38 @@ INSTANTIATE_TEST_SUITE_P(Table, BadScripts,
                                                      "\"repeat\" must be a whole number from 1 to 2147483647, got 4294967297"}),
                          [](const ::testing::TestParamInfo<BadScript>& p) { return std::string(p.param.name); });
 
+struct UnplayableLine {
+  const char* name;
+  const char* line;
+  const char* message;  // after "FILE:3: ", before the reason in brackets the lookup gives
+};
+
+void PrintTo(const UnplayableLine& c, std::ostream* out) { *out << c.line; }
+
+class UnplayableLines : public CommandLine, public ::testing::WithParamInterface<UnplayableLine> {};
+
+// A tap or click on something the player could not touch stops the run at that line: the
+// message names the file, the line and the name, and the exit code is 2.
+TEST_P(UnplayableLines, StopTheRunWithExitTwoNamingTheLine) {
+  std::ofstream(dir / "input.jsonl") << "{\"joystick\": [0, 1], \"repeat\": 30}\n{\"joystick\": [0, 0]}\n"
+                                     << GetParam().line << "\n{\"joystick\": [0, 1], \"repeat\": 30}\n";
+  const std::string script = (dir / "input.jsonl").string();
+  const Outcome r = run(store + " --headless --level 1 --frames 200 --script " + script);
+  EXPECT_EQ(r.exit_code, 2) << r.out;
+  const std::string start = "hedra-maze: " + script + ":3: " + GetParam().message + " (";
+  EXPECT_EQ(r.out.substr(0, start.size()), start) << r.out;
+  EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line:\n" << r.out;
+  EXPECT_EQ(r.out.substr(r.out.size() - 2), ")\n") << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnplayableLines,
+    ::testing::Values(UnplayableLine{"tap_on_a_menu_object_in_a_level", R"({"tap": "L4"})",
+                                     "\"L4\" is not on screen"},
+                      UnplayableLine{"click_on_a_menu_button_in_a_level", R"({"click": "Play_Button"})",
+                                     "no visible button \"Play_Button\""}),
+    [](const ::testing::TestParamInfo<UnplayableLine>& p) { return std::string(p.param.name); });
+
 TEST_F(CommandLine, WithoutADisplayAWindowRunSaysSoAndPlaysNothing) {
   const Outcome r = run(store + " --level 1 --frames 30", "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
   EXPECT_NE(r.exit_code, 0) << r.out;
@@ -212,6 +291,25 @@ std::filesystem::path copy_of_data(const std::filesystem::path& where) {
   std::filesystem::create_directories(where.parent_path());
   std::filesystem::copy(HM_DATA_DIR, where, std::filesystem::copy_options::recursive);
   return where;
+}
+
+// The bots play in the window too: the window's own stick handling leaves the stick to the bot
+// while no device moves it, and the swipe bot's fingers are touches like the mouse's. The level
+// is a short maze, so the run is over in a few seconds.
+TEST_F(CommandLine, TheBotsPlayInTheWindow) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window runs under Xvfb";
+  const auto data = copy_of_data(dir / "data");
+  std::ofstream(data / "levels" / "level1.txt", std::ios::trunc)
+      << "level 2\ncell 3\norigin 0 0\ntheme hedge\ngrid\n#######\n#..E..#\n#.###.#\n#.....#\n###S###\n#..P..#\n#######\n";
+  for (const char* mode : {"Controls_Joystick", "Controls_Swipe"}) {
+    SCOPED_TRACE(mode);
+    std::filesystem::remove(dir / "prefs.sqlite");
+    ASSERT_EQ(run(store + " prefs set " + mode + " string mode").exit_code, 0);
+    const Outcome r = run(store + " --data '" + data.string() + "' --level 2 --bot --max-seconds 7 --no-vsync",
+                          "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" ");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(last_json(r.out)["stars"], 3) << r.out;
+  }
 }
 
 TEST_F(CommandLine, DataFolderCanBeGivenByFlagOrEnvironment) {
@@ -244,6 +342,19 @@ TEST_F(CommandLine, AMissingLevelFileIsNamedAndTheRunFails) {
   EXPECT_EQ(r.exit_code, 1) << r.out;
   EXPECT_NE(r.out.find((data / "levels" / "level2.txt").string() + ": no such file"), std::string::npos) << r.out;
   EXPECT_EQ(run(store + " prefs list").out, "") << "nothing is written for a run that cannot start";
+}
+
+// The menu leads to every level, so a start in the menu needs every level file; a direct start
+// needs only its own.
+TEST_F(CommandLine, AMenuStartChecksEveryLevelFile) {
+  const auto data = copy_of_data(dir / "data");
+  std::ofstream(data / "levels" / "level6.txt", std::ios::trunc) << "not a maze\n";
+  const std::string with_data = store + " --data '" + data.string() + "' --headless --frames 1";
+  const Outcome menu = run(with_data);
+  EXPECT_EQ(menu.exit_code, 1) << menu.out;
+  EXPECT_NE(menu.out.find((data / "levels" / "level6.txt").string() + ":1"), std::string::npos) << menu.out;
+  EXPECT_EQ(run(store + " prefs list").out, "") << "nothing is written for a run that cannot start";
+  EXPECT_EQ(run(with_data + " --level 1").exit_code, 0);
 }
 
 // A level file the player may not read is named with the system's reason.

@@ -1,10 +1,12 @@
-// The state dump names labels by their path below the scene, so none hides another.
+// The state dump: labels by their path below the scene, so none hides another; the scene, the
+// clock, what the player can see and press, and the analytics record.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "automation/state_dump.hpp"
 #include "platform/headless/harness.hpp"
+#include "platform/services/analytics.hpp"
 #include "platform/ui/widgets.hpp"
 
 namespace {
@@ -34,6 +36,71 @@ TEST(StateDump, LabelsGoByTheirPathBelowTheScene) {
   EXPECT_EQ(dump["labels"], nlohmann::ordered_json::parse(R"({"Canvas/Jump_Joy/Caption": "JUMP",
     "Canvas/Joystick_180button/Caption": "180", "Score": "12", "Canvas/Stars/Star": "1", "Canvas/Stars/Star#2": "2",
     "Canvas/Stars/Star#3": "3"})"));
+}
+
+}  // namespace
+
+namespace {
+
+hm::Object& panel(hm::World& world, const char* name, hm::Object* parent) {
+  hm::Object& o = world.create(name, parent);
+  o.add<hm::RectLayout>();
+  return o;
+}
+
+hm::Object& button(hm::World& world, const char* name, hm::Object* parent) {
+  hm::Object& o = panel(world, name, parent);
+  o.add<hm::Button>();
+  return o;
+}
+
+// What the player sees: open panels and the buttons on them, under live canvases only. A closed
+// panel hides its buttons, a lone image is no panel, and a 3D object with a button component
+// outside any canvas is not part of the interface.
+TEST(StateDump, ListsTheActivePanelsAndButtonsBelowEveryLiveCanvas) {
+  hm::Harness h;
+  h.load(3, "level2", [](hm::World& world) {
+    hm::Object& canvas = world.create("Canvas");
+    canvas.add<hm::Canvas>();
+    hm::Object& pause = panel(world, "Panel_Pause", &canvas);
+    button(world, "Resume", &pause);
+    hm::Object& menu = button(world, "MainMenu", &pause);
+    world.create("Caption", &menu).add<hm::Text>().text = "MENU";
+    panel(world, "Backdrop", &canvas);  // a leaf: an image, not a panel
+    hm::Object& end = panel(world, "EndLevelPanel", &canvas);
+    button(world, "Next", &end);
+    end.set_active(false);
+    button(world, "Hidden", &canvas).get<hm::Button>()->set_enabled(false);
+    button(world, "Map", &canvas);
+
+    hm::Object& off = world.create("SecondCanvas");
+    off.add<hm::Canvas>().set_enabled(false);
+    button(world, "OnADisabledCanvas", &off);
+    button(world, "L1", nullptr);  // a 3D object in the scene
+  });
+  const auto dump = nlohmann::ordered_json::parse(automation::state_dump(h.world()));
+  EXPECT_EQ(dump["active"], nlohmann::ordered_json::parse(
+                                R"(["Canvas/Panel_Pause", "Canvas/Panel_Pause/Resume", "Canvas/Panel_Pause/MainMenu", "Canvas/Map"])"));
+  EXPECT_EQ(dump["scene"], nlohmann::ordered_json::parse(R"({"index": 3, "name": "level2"})"));
+}
+
+TEST(StateDump, ShowsTheTimeScaleAndEveryLoggedEventInOrder) {
+  hm::Harness h;
+  h.load(0, "menu", [](hm::World&) {});
+  h.world().set_time_scale(0);
+  struct Service : hm::AnalyticsSink {
+    void log_event(std::string_view) override {}
+  };
+  hm::analytics(h.world()).set_sink(std::make_unique<Service>());
+  hm::analytics(h.world()).log_event("game_charMazer", false);
+  hm::analytics(h.world()).log_event("game_level1", true);
+  hm::analytics(h.world()).log_event("game_charMazer", false);
+  const auto dump = nlohmann::ordered_json::parse(automation::state_dump(h.world()));
+  EXPECT_EQ(dump["time_scale"], 0.0);
+  EXPECT_EQ(dump["events"], nlohmann::ordered_json::parse(R"([{"name": "game_charMazer", "sent": false},
+    {"name": "game_level1", "sent": true}, {"name": "game_charMazer", "sent": false}])"));
+  EXPECT_EQ(dump["scene"], nlohmann::ordered_json::parse(R"({"index": 0, "name": "menu"})"));
+  EXPECT_EQ(dump["active"], nlohmann::ordered_json::array());
 }
 
 }  // namespace

@@ -1,9 +1,21 @@
+// The bots play the real mazes the way a player who knows the way would: the joystick bot
+// pushes the stick along the help path, the swipe bot swipes at its corners. Every maze must be
+// finishable in three-star time in both control modes and with every character's speed, and
+// the finish must land in the store.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <string>
+
 #include "automation/help_path_bot.hpp"
+#include "automation/swipe_bot.hpp"
 #include "content/procedural/assets.hpp"
 #include "content/scenes.hpp"
+#include "control/camera_relative_control.hpp"
+#include "control/ultimate_controller.hpp"
 #include "flow/control_choice.hpp"
+#include "flow/roster.hpp"
 #include "platform/core/process_state.hpp"
 #include "platform/headless/harness.hpp"
 #include "progress/best_time_keys.hpp"
@@ -13,31 +25,82 @@
 
 namespace {
 
-class BotRun : public ::testing::TestWithParam<int> {};
+enum class Mode { Joystick, Swipe };
 
-// The bot follows the help path with the joystick, as a player who knows the way would: every
-// maze must be finishable in three-star time, and the finish must land in the store.
-TEST_P(BotRun, FinishesTheMazeWithThreeStars) {
-  const int level_index = GetParam();
-  hm::reset_process_state();
+struct BotCase {
+  int level_index;
+  Mode mode;
+  game::Character character = game::Character::Maze;
+  bool super_speed = false;  // "SS_On": speed 8 for the whole level
+};
+
+std::string name_of(const BotCase& c) {
+  static constexpr const char* kNames[] = {"Maze", "Soldier", "African", "Voxelkin", "Doogie", "Devil"};
+  std::string name = std::string(c.mode == Mode::Joystick ? "Joystick" : "Swipe") + "Level" + std::to_string(c.level_index);
+  if (c.character != game::Character::Maze) name += kNames[static_cast<int>(c.character)];
+  if (c.super_speed) name += "SuperSpeed";
+  return name;
+}
+
+void PrintTo(const BotCase& c, std::ostream* out) { *out << name_of(c); }
+
+class BotRun : public ::testing::TestWithParam<BotCase> {
+protected:
   hm::Harness h;
-  game::choose_joystick_controls(h.prefs());
-  content::register_procedural_assets(h.world());
-  content::register_scenes(h.world().scenes());
-  ASSERT_TRUE(h.world().load_scene_now(level_index));
-  automation::HelpPathBot bot(automation::HelpPathBot::markers_of(h.world()));
-  ASSERT_FALSE(bot.arrived()) << "the level has a help path";
+
+  void SetUp() override {
+    hm::reset_process_state();
+    const BotCase& c = GetParam();
+    if (c.mode == Mode::Joystick) {
+      game::choose_joystick_controls(h.prefs());
+    } else {
+      h.prefs().set_string("Controls_Swipe", "cosw");
+    }
+    const game::CharacterEntry& who = game::entry_of(c.character);
+    h.prefs().set_string(std::string(who.select_key), std::string(who.code));
+    if (!who.unlock_key.empty()) h.prefs().set_string(std::string(who.unlock_key), std::string(who.unlock_code));
+    if (c.super_speed) {
+      h.prefs().set_string("Unlocked_SS", "UnSu");
+      h.prefs().set_string("SS_On", "SSOn");
+    }
+    content::register_procedural_assets(h.world());
+    content::register_scenes(h.world().scenes());
+  }
+
+  std::unique_ptr<automation::Bot> bot_for(Mode mode) {
+    auto markers = automation::HelpPathBot::markers_of(h.world());
+    if (mode == Mode::Joystick) return std::make_unique<automation::HelpPathBot>(std::move(markers));
+    return std::make_unique<automation::SwipeBot>(std::move(markers));
+  }
+
+  // The speed the runner of the stored mode runs at.
+  float runner_speed() {
+    hm::Object* player = h.object("Player");
+    return GetParam().mode == Mode::Joystick ? player->get<game::UltimateController>()->speed
+                                             : player->get<game::CameraRelativeControl>()->speed;
+  }
+};
+
+TEST_P(BotRun, FinishesTheMazeWithThreeStars) {
+  const BotCase& c = GetParam();
+  ASSERT_TRUE(h.world().load_scene_now(c.level_index));
+  ASSERT_FALSE(automation::HelpPathBot::markers_of(h.world()).empty()) << "the level has a help path";
+  auto bot = bot_for(c.mode);
   game::EndTimer2* exit = h.object("Exit")->get<game::EndTimer2>();
-  const auto limits = game::star_thresholds(level_index);
+  const auto limits = game::star_thresholds(c.level_index);
   ASSERT_TRUE(limits);
   const int frame_limit = static_cast<int>(limits->three_stars * 1.5f * 60);
+  float fastest = 0;
   for (int frame = 0; frame < frame_limit && !exit->EndOfLevel; ++frame) {
-    bot.drive(h.world());
-    h.step();
+    automation::play_frame(h.world(), *bot, h.frame_delta);
+    fastest = std::max(fastest, runner_speed());
+  }
+  if (c.super_speed) {
+    EXPECT_EQ(fastest, 8.0f) << "the run went at the power-up's speed";
   }
   ASSERT_TRUE(exit->EndOfLevel) << "the bot did not reach the exit";
-  EXPECT_EQ(game::stars_for_time(level_index, exit->score, game::StarView::EndPanel), 3) << exit->score << " s";
-  const int n = level_index - 1;
+  EXPECT_EQ(game::stars_for_time(c.level_index, exit->score, game::StarView::EndPanel), 3) << exit->score << " s";
+  const int n = c.level_index - 1;
   EXPECT_EQ(h.prefs().get_float(game::best_time_key(0, n)), exit->score);
   EXPECT_EQ(h.prefs().get_string(game::best_time_text_key(0, n)), exit->scoreHMS);
   EXPECT_EQ(h.prefs().get_int("SaveTotalScore"), game::scoreCounter::score.get());
@@ -45,7 +108,34 @@ TEST_P(BotRun, FinishesTheMazeWithThreeStars) {
   EXPECT_EQ(h.prefs().has_key("ShowRateRequest"), n == 0 || n == 2 || n == 4 || n == 7);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryMaze, BotRun, ::testing::Range(content::kFirstLevelIndex, content::kLastLevelIndex + 1),
-                         [](const auto& p) { return "Level" + std::to_string(p.param); });
+std::vector<BotCase> every_maze_in_both_modes() {
+  std::vector<BotCase> cases;
+  for (Mode mode : {Mode::Joystick, Mode::Swipe}) {
+    for (int level = content::kFirstLevelIndex; level <= content::kLastLevelIndex; ++level) cases.push_back({level, mode});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMaze, BotRun, ::testing::ValuesIn(every_maze_in_both_modes()),
+                         [](const auto& p) { return name_of(p.param); });
+
+// Every character in both modes, each on another maze, and the permanent speed power-up (the
+// fastest run there is) in both modes. All eight mazes times six characters times two modes
+// would be 96 full runs; each character's speed only matters in the turns, which every maze has
+// plenty of, so each (character, mode) pair runs once, on a maze of its own in each mode.
+std::vector<BotCase> every_character_in_both_modes() {
+  using game::Character;
+  return {
+      {2, Mode::Joystick, Character::Soldier},  {3, Mode::Joystick, Character::African},
+      {4, Mode::Joystick, Character::Voxelkin}, {5, Mode::Joystick, Character::Doogie},
+      {6, Mode::Joystick, Character::Devil},    {7, Mode::Swipe, Character::Soldier},
+      {8, Mode::Swipe, Character::African},     {1, Mode::Swipe, Character::Voxelkin},
+      {2, Mode::Swipe, Character::Doogie},      {3, Mode::Swipe, Character::Devil},
+      {7, Mode::Joystick, Character::Devil, true}, {6, Mode::Swipe, Character::Doogie, true},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCharacter, BotRun, ::testing::ValuesIn(every_character_in_both_modes()),
+                         [](const auto& p) { return name_of(p.param); });
 
 }  // namespace

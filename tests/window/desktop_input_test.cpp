@@ -50,24 +50,6 @@ TEST(CombineJoystick, FingerBeatsPadBeatsKeys) {
   expect_near(combine_joystick(Vec2{0, 0}, {0, 0}, {0, 1}), {0, 0});
 }
 
-// The bot sets the stick before the window reads the devices; an idle device must not wipe it,
-// a device in use wins, and once the devices are let go the automation's last value holds again.
-TEST(SharedStick, AutomationKeepsTheStickWhileNoDeviceIsUsed) {
-  SharedStick stick;
-  expect_near(stick.resolve({0, 0}, std::nullopt), {0, 0});
-  expect_near(stick.resolve({0, 1}, std::nullopt), {0, 1});  // the bot's value survives idle devices
-  expect_near(stick.resolve({0, 1}, std::nullopt), {0, 1});  // and is held like a finger
-  expect_near(stick.resolve({0, 1}, Vec2{1, 0}), {1, 0});  // a player's device wins
-  expect_near(stick.resolve({1, 0}, std::nullopt), {0, 1});  // letting go returns the automation's value
-  expect_near(stick.resolve({0.5f, 0}, std::nullopt), {0.5f, 0});  // a new value from the bot is taken
-}
-
-TEST(SharedStick, WithoutAutomationReleasedDevicesCentreTheStick) {
-  SharedStick stick;
-  expect_near(stick.resolve({0, 0}, Vec2{0, 1}), {0, 1});
-  expect_near(stick.resolve({0, 1}, std::nullopt), {0, 0});  // the window's own value is not taken for the bot's
-}
-
 // Steps the synthesizer one frame and returns the frame's touches.
 struct Frames {
   TouchSynthesizer synth;

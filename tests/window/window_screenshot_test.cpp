@@ -140,7 +140,7 @@ TEST_F(WindowScreenshot, TheFirstLevelShowsItsFloorWallsRunnerAndInterface) {
   // leaves allocations behind when it is unloaded at exit, and once unloaded LeakSanitizer cannot
   // name it to suppress them. The other sanitizer options the test run was given still hold.
   const std::string command = std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" timeout 120 '") + HM_BINARY +
-                              "' --windowed 1280x720 --frames 90 --screenshot '" + shot.string() + "' --store '" +
+                              "' --level 1 --windowed 1280x720 --frames 90 --screenshot '" + shot.string() + "' --store '" +
                               (dir / "store.sqlite").string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << testing::read_file(dir / "out.txt");
 

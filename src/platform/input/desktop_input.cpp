@@ -33,12 +33,6 @@ Vec2 combine_joystick(std::optional<Vec2> touch, Vec2 stick, Vec2 keys) {
   return keys;
 }
 
-Vec2 SharedStick::resolve(Vec2 current, std::optional<Vec2> device) {
-  if (current != written_) automation_ = current;
-  written_ = device ? *device : automation_.value_or(Vec2{0, 0});
-  return written_;
-}
-
 std::optional<Vec2> JoystickGrip::update(const std::vector<Touch>& touches, const Rect& rect) {
   if (finger_) {
     auto it = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.id == *finger_; });

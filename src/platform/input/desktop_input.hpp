@@ -38,20 +38,6 @@ Vec2 joystick_from_touch(const Rect& rect, Vec2 point);
 // gamepad stick that is off centre, then the keyboard.
 Vec2 combine_joystick(std::optional<Vec2> touch, Vec2 stick, Vec2 keys);
 
-// Shares a joystick between the devices and automation (the bot, a script), which sets it
-// before the devices are read: a value that someone else wrote since the window's last one is
-// kept, as a held finger would be, for as long as no device is in use.
-class SharedStick {
-public:
-  // `current`: the joystick as the input holds it now; `device`: what the devices give, none
-  // while no finger holds the control, the pad stick is centred and no direction key is held.
-  Vec2 resolve(Vec2 current, std::optional<Vec2> device);
-
-private:
-  Vec2 written_{0, 0};
-  std::optional<Vec2> automation_;
-};
-
 // Follows the finger that took hold of an on-screen joystick: a touch that begins inside the
 // control owns it until it ends.
 class JoystickGrip {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -83,6 +84,7 @@ private:
   Vec2 to_pixels(int x, int y) const;
   void handle(const SDL_Event& e, Input& in);
   void drive_joysticks(Input& in, const std::vector<UiItem>& items, const InterfaceInput::KeySteering& keys);
+  void hold_joystick(Input& in, const std::string& name, Vec2 v, bool gripped);
   Vec2 stick() const;
 
   SDL_Window* window_ = nullptr;
@@ -95,7 +97,7 @@ private:
   World* audio_world_ = nullptr;
   TouchSynthesizer touches_;
   std::map<const Joystick*, JoystickGrip> grips_;
-  std::map<std::string, SharedStick> sticks_;
+  std::set<std::string> held_sticks_;  // joysticks the devices moved last frame
   std::unordered_map<SDL_JoystickID, SDL_GameController*> pads_;
   Vec2 drawable_{1280, 720};
   Vec2 window_points_{1280, 720};
@@ -299,22 +301,28 @@ void SdlFrontEnd::drive_joysticks(Input& in, const std::vector<UiItem>& items, c
     if (!item.joystick) continue;
     JoystickGrip& grip = grips_[item.joystick];
     const auto touch = grip.update(in.touches, item.pixels);
-    std::optional<Vec2> v;
-    if (touch || from_pad != Vec2{0, 0} || from_keys != Vec2{0, 0}) {
-      v = combine_joystick(touch, from_pad, from_keys);
-      if (glm::length(*v) < item.joystick->dead_zone) v = Vec2{0, 0};
-    }
-    const std::string& name = item.joystick->joystick_name;
-    in.set_joystick(name, sticks_[name].resolve(in.joystick(name), v));
+    Vec2 v = combine_joystick(touch, from_pad, from_keys);
+    if (glm::length(v) < item.joystick->dead_zone) v = {0, 0};
+    hold_joystick(in, item.joystick->joystick_name, v, touch.has_value());
     driven.push_back(item.joystick->joystick_name);
     still[item.joystick] = grip;
   }
   grips_ = std::move(still);
   // The movement control also answers keys and pads while it is not on screen.
   if (std::find(driven.begin(), driven.end(), "Movement") == driven.end() && in.has_joystick("Movement")) {
-    std::optional<Vec2> v;
-    if (from_pad != Vec2{0, 0} || from_keys != Vec2{0, 0}) v = combine_joystick(std::nullopt, from_pad, from_keys);
-    in.set_joystick("Movement", sticks_["Movement"].resolve(in.joystick("Movement"), v));
+    hold_joystick(in, "Movement", combine_joystick(std::nullopt, from_pad, from_keys), false);
+  }
+}
+
+// A stick the devices leave alone keeps what a script or the bot set this frame; once the
+// devices moved it, they also bring it back to the centre when they let go.
+void SdlFrontEnd::hold_joystick(Input& in, const std::string& name, Vec2 v, bool gripped) {
+  const bool moved = gripped || v != Vec2{0, 0};
+  if (moved || held_sticks_.contains(name)) in.set_joystick(name, v);
+  if (moved) {
+    held_sticks_.insert(name);
+  } else {
+    held_sticks_.erase(name);
   }
 }
 

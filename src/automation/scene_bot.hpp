@@ -1,0 +1,16 @@
+#pragma once
+// The bot that fits the scene a run is in:
+//  - in the menu, the menu bot, which starts level 1 as a new player does;
+//  - in a level, the one of the stored control mode (the joystick bot while "Controls_Joystick"
+//    exists, the swipe bot otherwise) on the level's help path;
+//  - none where there is no help path to follow (with a warning naming the scene).
+#include <memory>
+
+#include "automation/bot.hpp"
+#include "platform/core/fwd.hpp"
+
+namespace automation {
+
+std::unique_ptr<Bot> scene_bot(const hm::World& world);
+
+}  // namespace automation
