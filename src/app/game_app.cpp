@@ -19,6 +19,7 @@
 #include "platform/headless/input_script.hpp"
 #include "platform/prefs/sqlite_store.hpp"
 #include "platform/prefs/store_lock.hpp"
+#include "platform/services/url_opener.hpp"
 #include "progress/end_timer2.hpp"
 
 #ifdef HM_HAS_WINDOW
@@ -157,6 +158,9 @@ int run_game(const AppOptions& options) {
   }
   hm::Preferences prefs(std::move(store.backend));
   hm::World world(prefs);
+  // Store pages open in the player's browser only when someone is watching; a headless run
+  // records the requests.
+  if (!headless) hm::url_opener(world).set_backend(hm::make_desktop_url_backend());
   content::register_scenes(world.scenes());
   content::register_procedural_assets(world);
   // A level started directly skips the menu's control choice: with no mode stored it takes the
