@@ -6,6 +6,7 @@
 #include "platform/core/world.hpp"
 #include "platform/prefs/preferences.hpp"
 #include "platform/services/analytics.hpp"
+#include "platform/ui/interface_input.hpp"
 #include "platform/ui/rect_layout.hpp"
 #include "platform/ui/widgets.hpp"
 
@@ -78,6 +79,11 @@ std::string state_dump(hm::World& world) {
   dump["time_scale"] = world.time().time_scale;
   dump["active"] = active_of(world);
   dump["events"] = events_of(world);
+  // Where the keyboard and gamepad focus sits (null when nothing can take it), for reports of
+  // keyboard play.
+  const hm::FocusCandidate* focus = hm::interface_input(world).focus().current();
+  const hm::Object* focused = focus ? focus->object.get() : nullptr;
+  dump["focus"] = focused ? nlohmann::json(object_path(*focused)) : nlohmann::json(nullptr);
   return dump.dump();
 }
 
