@@ -6,6 +6,7 @@
 
 #include "automation/state_dump.hpp"
 #include "platform/headless/harness.hpp"
+#include "platform/input/keys.hpp"
 #include "platform/services/analytics.hpp"
 #include "platform/ui/widgets.hpp"
 
@@ -101,6 +102,24 @@ TEST(StateDump, ShowsTheTimeScaleAndEveryLoggedEventInOrder) {
     {"name": "game_level1", "sent": true}, {"name": "game_charMazer", "sent": false}])"));
   EXPECT_EQ(dump["scene"], nlohmann::ordered_json::parse(R"({"index": 0, "name": "menu"})"));
   EXPECT_EQ(dump["active"], nlohmann::ordered_json::array());
+}
+
+// Where the keyboard focus sits: nowhere while nothing can take it, else the path of the item.
+TEST(StateDump, NamesTheObjectTheKeyboardFocusSitsOn) {
+  hm::Harness h;
+  h.load(0, "menu", [](hm::World& world) {
+    hm::Object& canvas = world.create("Canvas");
+    canvas.add<hm::Canvas>();
+    button(world, "Play", &canvas).get<hm::Button>()->default_focus = true;
+    button(world, "Characters", &canvas);
+  });
+  h.step();
+  h.key(hm::Key::Down);  // the first key wakes the focus on the default button; nothing lies below
+  h.step();
+  EXPECT_EQ(nlohmann::json::parse(automation::state_dump(h.world()))["focus"], "Canvas/Play");
+  h.world().find("Canvas")->set_active(false);  // nothing left to take it
+  h.step();
+  EXPECT_TRUE(nlohmann::json::parse(automation::state_dump(h.world()))["focus"].is_null());
 }
 
 }  // namespace
