@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<UnplayableLine>& p) { return std::string(p.param.name); });
 
 TEST_F(CommandLine, WithoutADisplayAWindowRunSaysSoAndPlaysNothing) {
-  const Outcome r = run(store + " --level 1 --frames 30", "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
+  const Outcome r = run(store + " --level 1 --frames 30", std::string(hm::testing::kWindowRunPrefix) + "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
   EXPECT_NE(r.exit_code, 0) << r.out;
   EXPECT_NE(r.out.find("no display"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("--headless"), std::string::npos) << "the message says what to do instead:\n" << r.out;
@@ -306,7 +306,7 @@ TEST_F(CommandLine, TheBotsPlayInTheWindow) {
     std::filesystem::remove(dir / "prefs.sqlite");
     ASSERT_EQ(run(store + " prefs set " + mode + " string mode").exit_code, 0);
     const Outcome r = run(store + " --data '" + data.string() + "' --level 2 --bot --max-seconds 7 --no-vsync",
-                          "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" ");
+                          hm::testing::kWindowRunPrefix);
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_EQ(last_json(r.out)["stars"], 3) << r.out;
   }
@@ -407,7 +407,7 @@ TEST_F(CommandLine, AProgramWithNoDataAnywhereSaysWhereItLooked) {
 // lines never reach the player, and without a device the game says so once.
 TEST_F(CommandLine, AWindowRunShowsNoAlsaChatter) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window runs under Xvfb";
-  const Outcome r = run(store + " --level 1 --frames 5", "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" ");
+  const Outcome r = run(store + " --level 1 --frames 5", hm::testing::kWindowRunPrefix);
   EXPECT_EQ(r.exit_code, 0) << r.out;
   EXPECT_EQ(r.out.find("ALSA lib"), std::string::npos) << r.out;
   const auto silent = r.out.find("no sound device");

@@ -43,11 +43,13 @@ protected:
   }
 
   // Runs the script for `frames` frames and returns the state dump.
-  json play(const std::string& script, long frames, const std::string& extra = "--headless") {
+  json play(const std::string& script, long frames, const std::string& extra = "--headless",
+            const std::string& prefix = "") {
     const auto file = dir.path() / "journey.jsonl";
     std::ofstream(file) << script;
     const auto outcome = hm::testing::run_binary(extra + " " + store + " --script '" + file.string() + "' --frames " +
-                                                 std::to_string(frames) + " --dump-state");
+                                                 std::to_string(frames) + " --dump-state",
+                                                 prefix);
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
     return dump_in(outcome.out);
   }
@@ -129,7 +131,7 @@ TEST_F(PlayerJourney, WithTheKeyboardAlone) {
 // The same keys in the real window: what the headless test bed shows is what a player gets.
 TEST_F(PlayerJourney, WithTheKeyboardAloneInTheWindow) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window test runs under Xvfb";
-  const json dump = play(keyboard_journey(), 900, "--no-vsync --windowed 1280x720");
+  const json dump = play(keyboard_journey(), 900, "--no-vsync --windowed 1280x720", hm::testing::kWindowRunPrefix);
   expect_the_first_session(dump, "Controls_Joystick");
 }
 

@@ -52,6 +52,10 @@ inline BinaryOutcome run_binary(const std::string& arguments, const std::string&
   return run_shell(prefix + " '" + HM_BINARY + "' " + arguments, stderr_mode);
 }
 
+// A command-line prefix for runs that open a window: the system's display and GL libraries keep
+// allocations the sanitizer build's leak checker would report at exit, none of them ours.
+inline constexpr const char* kWindowRunPrefix = "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" ";
+
 // A command-line prefix that runs the binary as an ordinary user, so that permission bits bind
 // (they do not bind root, which the tests may run as); empty when not root.
 inline std::string as_unprivileged() {

@@ -18,6 +18,7 @@
 #include "content/procedural/assets.hpp"
 #include "platform/ui/ui_tree.hpp"
 #include "prefs/temp_dir.hpp"
+#include "support/run_binary.hpp"
 #include "window/world_fixture.hpp"
 
 namespace hm {
@@ -102,7 +103,7 @@ protected:
     const auto shot = dir / (name + ".png");
     // Leaks are not checked in the window run: the software GL driver leaves allocations behind
     // when it is unloaded at exit (see the first level's screenshot test).
-    const std::string command = std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" timeout 120 '") +
+    const std::string command = std::string(hm::testing::kWindowRunPrefix) + "timeout 120 '" +
                                 HM_BINARY + "' --windowed 1280x720 " + args + " --screenshot '" + shot.string() +
                                 "' --store '" + (dir / (name + ".sqlite")).string() + "' > '" +
                                 (dir / "out.txt").string() + "' 2>&1";

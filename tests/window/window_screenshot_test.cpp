@@ -23,6 +23,7 @@
 #include "platform/ui/ui_tree.hpp"
 #include "platform/ui/widgets.hpp"
 #include "prefs/temp_dir.hpp"
+#include "support/run_binary.hpp"
 #include "window/world_fixture.hpp"
 
 namespace hm {
@@ -139,7 +140,7 @@ TEST_F(WindowScreenshot, TheFirstLevelShowsItsFloorWallsRunnerAndInterface) {
   // Under the sanitizers the window run checks everything but leaks: the software GL driver
   // leaves allocations behind when it is unloaded at exit, and once unloaded LeakSanitizer cannot
   // name it to suppress them. The other sanitizer options the test run was given still hold.
-  const std::string command = std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" timeout 120 '") + HM_BINARY +
+  const std::string command = std::string(hm::testing::kWindowRunPrefix) + "timeout 120 '" + HM_BINARY +
                               "' --level 1 --windowed 1280x720 --frames 90 --screenshot '" + shot.string() + "' --store '" +
                               (dir / "store.sqlite").string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << testing::read_file(dir / "out.txt");
