@@ -1,6 +1,7 @@
 // The character roster's trial: a trial saves the player's own character in a restore record,
 // grants a locked character or power-up, and the next start of the menu puts the player's
 // choice back.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -76,11 +77,18 @@ void GUIController::Restore_User_Character() {
   if (!prefs().has_key(kRestoreKey)) return;
   Reset_All_Characters();
   const std::string key = prefs().get_string(kRestoreKey);
-  if (key == kNone) {
+  const bool names_a_character =
+      std::any_of(kCharacters.begin(), kCharacters.end(), [&](const CharacterEntry& e) { return e.select_key == key; });
+  if (key != kNone && !names_a_character) {
+    // A damaged record: writing under whatever key it names could overwrite any stored value.
+    hm::log::error(std::string(kRestoreKey) + " holds \"" + key +
+                   "\", which is no character's select key; the default character is restored");
+  }
+  if (names_a_character) {
+    prefs().set_string(key, prefs().get_string(kRestoreCodeKey));
+  } else {
     const CharacterEntry& maze = entry_of(Character::Maze);
     prefs().set_string(maze.select_key, maze.code);
-  } else {
-    prefs().set_string(key, prefs().get_string(kRestoreCodeKey));
   }
   prefs().delete_key(kRestoreKey);
   prefs().delete_key(kRestoreCodeKey);

@@ -303,6 +303,24 @@ TEST_F(MenuScene, ALevelTapWithoutAModeAsksForOneThenLoadsBehindTheLoadingCard) 
   EXPECT_GT(shown_progress, 0) << "the bar followed the load";
 }
 
+// Closing the control choice without choosing must leave the player a way on: the level tap
+// hid the chooser and its back button, so the close returns to the chooser.
+TEST_F(MenuScene, ClosingTheControlChoiceReturnsToTheLevelChooser) {
+  open();
+  click("Play");
+  tap("L3");
+  ASSERT_TRUE(shown("Panel_Controls"));
+  click("Exit_Controls");
+  EXPECT_FALSE(shown("Panel_Controls"));
+  EXPECT_TRUE(shown("Panel_ChooseLevel"));
+  EXPECT_TRUE(shown("Button_Back_chooselevels"));
+  tap("L3");
+  EXPECT_TRUE(shown("Panel_Controls")) << "a level can be tapped again";
+  click("Exit_Controls");
+  click("Button_Back_chooselevels");
+  EXPECT_TRUE(shown("Panel_Start"));
+}
+
 TEST_F(MenuScene, LoadingCardNamesTheLevelBeingLoaded) {
   open();
   h.world().load_scene_async(3);

@@ -153,6 +153,22 @@ TEST_F(RosterTrial, RestoreWithoutARecordChangesNothing) {
   EXPECT_EQ(event_count("offers_reset_PlayerPrefs"), 0);
 }
 
+// A damaged record names a key that is no character's select key: the restore must not write
+// over that key (here the points total) but put the default character back and say so.
+TEST_F(RosterTrial, ARecordNamingNoCharacterRestoresTheDefaultAndLeavesThatKeyAlone) {
+  hm::log::set_quiet(true);
+  h.prefs().set_int("SaveTotalScore", 250);
+  h.prefs().set_string("Instantiate_African", "InAf");
+  h.prefs().set_string("CharacterToRestore", "SaveTotalScore");
+  h.prefs().set_string("CharacterStringToRestore", "InDo");
+  gui().Restore_User_Character();
+  hm::log::set_quiet(false);
+  EXPECT_EQ(h.prefs().get_int("SaveTotalScore"), 250);
+  EXPECT_EQ(roster_keys(), (Keys{{"Instantiate_Maze", "InMa"}}));
+  EXPECT_TRUE(hm::log::contains("CharacterToRestore"));
+  EXPECT_TRUE(hm::log::contains("SaveTotalScore"));
+}
+
 TEST_F(RosterTrial, TheOfferListHoldsTheLockedItemsInItsOrder) {
   gui().Check_Unlocked_Items();
   EXPECT_EQ(rewards->offered, (Strings{"Character_afromaz", "Character_doogie", "Character_devil",

@@ -142,8 +142,10 @@ void controls_panel(hm::World& world, hm::Object& canvas, hm::Ref<GUIController>
   swipe_picture(world, swipe.object());
   button(world, card, "Choose_Level", {{0.5f, 0}, {0, 24}, {260, 80}}, "PLAY", 40, kGreen, "Choose_Level",
          calls(gui, {&GUIController::Choose_Level}));
+  // The level tap that opened this hid the chooser and its back button: closing without a
+  // choice goes back to the chooser, or the player would be left with nothing to tap.
   button(world, card, "Exit_Controls", {{1, 1}, {-14, -14}, {64, 64}}, "X", 34, kGrey, "Exit_Controls",
-         calls(gui, {&GUIController::Exit_Controls}));
+         calls(gui, {&GUIController::Exit_Controls, &GUIController::Open_ChooseLevel1}));
   // Tinted as the controller tints them, so the stored choice shows from the first view.
   const hm::Preferences& store = world.prefs();
   if (store.has_key("Controls_Joystick")) {
