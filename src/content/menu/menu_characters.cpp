@@ -164,11 +164,11 @@ void power_up(hm::World& world, const MenuConfig& config, MenuObjects& out, cons
 
   hm::Object& off = tap_target(world, &panel, std::string(entry.off_object).c_str(), at, box, centre);
   emblem(off, looks.off, 0.05f);
-  world_label(world, canvas, off, kUnder, (std::string(title) + "\nOFF \xC2\xB7 tap for on").c_str(), 16, kUnderSize);
+  world_label(world, canvas, off, kUnder, (std::string(title) + "\nOFF \xC2\xB7 tap: on").c_str(), 16, kUnderSize);
   hm::Object& on = tap_target(world, &panel, std::string(entry.on_object).c_str(), at, box, centre);
   emblem(on, looks.on, 0.55f);
   mesh_object(world, &on, "Halo", asset::kCylinder, paint(looks.on, 0.5f, 0.8f), {0, 0.42f, 0}, {1.3f, 0.04f, 1.3f});
-  world_label(world, canvas, on, kUnder, (std::string(title) + "\n<COLOR=GREEN>ON</COLOR> \xC2\xB7 tap for off").c_str(), 16,
+  world_label(world, canvas, on, kUnder, (std::string(title) + "\n<COLOR=GREEN>ON</COLOR> \xC2\xB7 tap: off").c_str(), 16,
               kUnderSize);
 
   // As the menu's touch handler shows them: locked until bought, then exactly one of off and on.
