@@ -1,6 +1,7 @@
 // The level's panels in the real window: the game binary runs a level under a display (Xvfb in
-// CI), a click on the pause button or a run to the exit opens a panel, and the screenshot must show what a
-// player needs there: the panel's title and its buttons, with the running controls gone.
+// CI), a click on the pause button or the bot's run to the exit opens a panel, and the screenshot
+// must show what a player needs there: the panel's title and its buttons, with the running
+// controls gone.
 //
 // Where to look is taken from the same level built here, headless, with the panel opened: the
 // rectangles its layout gives the title and the buttons.
@@ -31,14 +32,6 @@ std::string short_maze(int level_index) {
   return "level " + std::to_string(level_index) +
          "\ncell 3\norigin 0 0\ntheme hedge\ngrid\n"
          "#####\n##.##\n##E##\n##.##\n##S##\n##P##\n##.##\n#####\n";
-}
-
-// A finger on the on-screen joystick, pushed forward and held, as a player runs ahead.
-void write_run_ahead_script(const std::filesystem::path& file, const Rect& stick) {
-  const Vec2 c = stick.center();
-  std::ofstream(file) << "{\"touches\": [{\"id\": 0, \"phase\": \"began\", \"x\": " << c.x << ", \"y\": " << c.y << "}]}\n"
-                      << "{\"touches\": [{\"id\": 0, \"phase\": \"moved\", \"x\": " << c.x << ", \"y\": " << c.y + stick.height / 2
-                      << "}]}\n";
 }
 
 struct Picture {
@@ -139,9 +132,7 @@ TEST_F(LevelPanelsScreenshot, ThePausePanelShowsItsTitleAndButtonsOverTheFrozenL
 TEST_F(LevelPanelsScreenshot, TheEndPanelShowsTheRunAndItsTwoButtons) {
   auto rects = layout(2, "EndLevelPanel");
   const auto data = data_with_short_level(2);
-  write_run_ahead_script(dir / "run.jsonl", rects["Joystick_Obj"]);
-  const Picture pic = shoot("--data '" + data.string() + "' --level 2 --max-seconds 6 --script '" +
-                                (dir / "run.jsonl").string() + "'",
+  const Picture pic = shoot("--data '" + data.string() + "' --level 2 --max-seconds 6 --bot",
                             "end_panel");
   ASSERT_EQ(pic.width, 1280);
   EXPECT_GT(pic.share(rects["EndTitle"], yellow), 0.04f) << "no \"Level complete!\" title";
@@ -155,9 +146,7 @@ TEST_F(LevelPanelsScreenshot, TheLastLevelsEndPanelOffersTheMenuAlone) {
   auto rects = layout(8, "EndLevelPanel");
   ASSERT_EQ(rects.count("ButtonNextLevel"), 0u);
   const auto data = data_with_short_level(8);
-  write_run_ahead_script(dir / "run.jsonl", rects["Joystick_Obj"]);
-  const Picture pic = shoot("--data '" + data.string() + "' --level 8 --max-seconds 6 --script '" +
-                                (dir / "run.jsonl").string() + "'",
+  const Picture pic = shoot("--data '" + data.string() + "' --level 8 --max-seconds 6 --bot",
                             "end_panel_last");
   ASSERT_EQ(pic.width, 1280);
   EXPECT_GT(pic.share(rects["EndTitle"], yellow), 0.04f);
