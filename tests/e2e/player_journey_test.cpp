@@ -103,15 +103,16 @@ TEST_F(PlayerJourney, WithTheMouseAlone) {
 }
 
 // The arrows move the focus over the buttons and the 3D objects, Enter activates, Esc pauses.
+// The first arrow only shows where the focus is; a panel that opens puts it on its first choice.
 std::string keyboard_journey() {
-  return script_of({// Start panel: down to "Characters", into the character chooser.
-                    wait(10), key("down"), wait(5), key("enter"), wait(10),
-                    // Up to the locked Doogie, buy it (the focus stays on it, now selectable), choose it.
-                    key("up"), wait(5), key("right"), wait(5), key("right"), wait(5), key("enter"), wait(5),
-                    key("enter"), wait(10),
-                    // Back on the start panel: Play, then level 2 from the chooser.
-                    key("down"), wait(5), key("left"), wait(5), key("enter"), wait(10), key("up"), wait(5),
-                    key("left"), wait(5), key("enter"), wait(10),
+  return script_of({// Start panel: the first key shows the focus on Play; down to "Characters", in.
+                    wait(10), key("down"), wait(5), key("down"), wait(5), key("enter"), wait(10),
+                    // The focus starts on the first runner; right to the locked Doogie, buy it (the
+                    // focus stays on it, now to be chosen), choose it: back to the start panel.
+                    key("right"), wait(5), key("right"), wait(5), key("right"), wait(5), key("right"), wait(5),
+                    key("enter"), wait(5), key("enter"), wait(10),
+                    // Play (focused again), then level 2, right of level 1 where the chooser starts.
+                    key("enter"), wait(10), key("right"), wait(5), key("enter"), wait(10),
                     // The control choice: the joystick, then play.
                     key("enter"), wait(5), key("down"), wait(5), key("enter"), wait(300),
                     // In the level: pause, then down to "Main menu".

@@ -138,4 +138,23 @@ TEST_F(FocusNavigatorTest, KeepsItsItemAndGoesToTheNearestWhenItLeaves) {
 }
 
 }  // namespace
+// A panel that opens in place of the focused one puts the focus on its own first choice; a
+// default that was on screen all along does not pull the focus back when something else goes.
+TEST_F(FocusNavigatorTest, ADefaultThatOpensWithANewPanelTakesTheFocus) {
+  const Vec2 screen{1280, 720};
+  FocusNavigator f;
+  f.update(candidates(kRow), screen);
+  ASSERT_TRUE(f.move(Direction::Right));
+  ASSERT_TRUE(f.move(Direction::Right));
+  ASSERT_EQ(focused(f), 'C');
+  f.update(candidates(Layout{{'E', {1100, 100}}, {'F', {100, 600}}}, 'F'), screen);
+  EXPECT_EQ(focused(f), 'F') << "the new panel's default, though E is nearer to where C was";
+
+  f.update(candidates(Layout{{'E', {1100, 100}}, {'F', {100, 600}}, {'G', {1000, 150}}}, 'F'), screen);
+  ASSERT_TRUE(f.move(Direction::Right));
+  ASSERT_EQ(focused(f), 'G');
+  f.update(candidates(Layout{{'E', {1100, 100}}, {'F', {100, 600}}}, 'F'), screen);
+  EXPECT_EQ(focused(f), 'E') << "F was there before: the nearest takes over";
+}
+
 }  // namespace hm

@@ -176,4 +176,23 @@ TEST_F(InterfaceInputTest, TheOutlineShowsAfterAKeyAndHidesOnTouch) {
 }
 
 }  // namespace
+// Coming from the mouse, the first arrow shows where the focus is before anything moves, so the
+// player sees the start of the way.
+TEST_F(InterfaceInputTest, TheFirstArrowAfterTheMouseOnlyShowsTheFocus) {
+  scene.button("Left", {400, 360});
+  scene.button("Right", {880, 360});
+  key(Key::Right);
+  EXPECT_EQ(focused(), "Left");
+  key(Key::Right);
+  EXPECT_EQ(focused(), "Right");
+  h.touch_begin(0, {100, 100});
+  h.step();
+  h.touch_end(0);
+  h.step();
+  key(Key::Left);
+  EXPECT_EQ(focused(), "Right") << "shown again, not moved";
+  key(Key::Left);
+  EXPECT_EQ(focused(), "Left");
+}
+
 }  // namespace hm

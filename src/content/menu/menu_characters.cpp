@@ -12,6 +12,7 @@
 #include "platform/core/world.hpp"
 #include "platform/prefs/preferences.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/ui/keyboard_target.hpp"
 
 namespace content::menu {
 namespace {
@@ -50,6 +51,7 @@ void rename_part(hm::Object& model, const char* from, const std::string& to) {
 hm::Object& character_target(hm::World& world, hm::Object& panel, std::string_view name, hm::Vec3 at,
                              game::Character who, bool locked) {
   hm::Object& o = tap_target(world, &panel, std::string(name).c_str(), at, kCharacterBox, kCharacterBoxCentre);
+  o.get<hm::KeyboardTarget>()->default_focus = who == game::Character::Maze;  // the first runner
   hm::Object& holder = world.create("Figure", &o);
   holder.transform.local_position = {0, 0.4f, 0};
   holder.transform.set_local_euler_angles({0, 180, 0});  // facing the chooser's camera

@@ -58,7 +58,9 @@ void start_panel(hm::World& world, hm::Object& canvas, hm::Ref<GUIController> gu
   label(world, title, "Title", {{0.5f, 1}, {0, -8}, {740, 96}}, 80, "<COLOR=YELLOW>HEDRA MAZE</COLOR>");
   label(world, title, "Subtitle", {{0.5f, 0}, {0, 14}, {740, 40}}, 26, "Run the maze, grab the gems, beat the clock");
   button(world, panel, "Play", {{0.5f, 0}, {0, 150}, {300, 104}}, "PLAY", 56, kGreen, "Play_Button",
-         calls(gui, {&GUIController::Play_Button}));
+         calls(gui, {&GUIController::Play_Button}))
+      .get<hm::Button>()
+      ->default_focus = true;
   button(world, panel, "Characters", {{0.5f, 0}, {0, 45}, {300, 80}}, "CHARACTERS", 32, kBlue, "Open_Characters",
          calls(gui, {&GUIController::Open_Characters}));
   // Shown while sound is off / on; both switch it.

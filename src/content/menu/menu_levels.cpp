@@ -8,6 +8,7 @@
 #include "content/ui_pieces.hpp"
 #include "platform/core/world.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/ui/keyboard_target.hpp"
 #include "progress/set_star_level.hpp"
 
 namespace content::menu {
@@ -50,6 +51,7 @@ void level_object(hm::World& world, MenuObjects& out, const MenuConfig& config, 
   const LevelTheme& theme = level_theme(targets.theme);
   const std::string name = "L" + std::to_string(level);
   hm::Object& o = tap_target(world, out.panel_choose_level, name.c_str(), at, {2.5f, 1.2f, 2.5f}, {0, 0.6f, 0});
+  o.get<hm::KeyboardTarget>()->default_focus = level == 1;  // a keyboard player starts at level 1
   hm::Object& scale = world.create(name + "scale", &o);
   hm::Material side = theme.wall;
   side.world_uv = false;

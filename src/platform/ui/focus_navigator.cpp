@@ -81,6 +81,9 @@ std::size_t first_focus(std::span<const FocusCandidate> candidates, Vec2 screen)
 
 void FocusNavigator::update(std::vector<FocusCandidate> candidates, Vec2 screen) {
   Object* focused = index_ ? items_[*index_].object.get() : nullptr;
+  std::vector<const Object*> before;
+  before.reserve(items_.size());
+  for (const FocusCandidate& item : items_) before.push_back(item.object.get());
   items_ = std::move(candidates);
   index_.reset();
   if (items_.empty()) {
@@ -90,6 +93,15 @@ void FocusNavigator::update(std::vector<FocusCandidate> candidates, Vec2 screen)
   if (focused) {
     for (std::size_t i = 0; i < items_.size(); ++i) {
       if (items_[i].object.get() == focused) index_ = i;
+    }
+  }
+  if (!index_) {
+    // The focused item went with its panel, and another panel opened with a default: there.
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      if (items_[i].preferred && std::find(before.begin(), before.end(), items_[i].object.get()) == before.end()) {
+        index_ = i;
+        break;
+      }
     }
   }
   if (!index_ && last_rect_.width > 0) {
@@ -137,7 +149,7 @@ std::vector<FocusCandidate> focus_candidates(World& world, const std::vector<UiI
     const auto point = screen_point_of(world, target->object(), why);
     if (!point) continue;
     const Rect rect = screen_rect_of(world, target->object()).value_or(Rect{point->x - 20, point->y - 20, 40, 40});
-    out.push_back({Ref<Object>(&target->object()), rect, nullptr, false});
+    out.push_back({Ref<Object>(&target->object()), rect, nullptr, target->default_focus});
   }
   return out;
 }

@@ -9,10 +9,11 @@
 //    direction: the same row for left/right, the same column for up/down) come first, nearest
 //    centre first; otherwise the smallest distance along the direction plus twice the offset
 //    across it wins. With nothing in that direction the focus stays.
-//  - The focus starts on a button marked `default_focus`, else on the item whose top-left corner
-//    is nearest the top-left of the screen.
-//  - It stays on its item while that item is focusable; when the item goes, it moves to the
-//    item nearest to where it was.
+//  - The focus starts on an item marked `default_focus` (a button or a 3D target), else on the
+//    item whose top-left corner is nearest the top-left of the screen.
+//  - It stays on its item while that item is focusable. When the item goes, a default item that
+//    has just appeared takes it (a panel opened in its place), else the item nearest to where
+//    it was.
 #include <optional>
 #include <span>
 #include <vector>

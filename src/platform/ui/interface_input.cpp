@@ -73,6 +73,8 @@ void InterfaceInput::step(World& world) {
 }
 
 void InterfaceInput::answer_key(World& world, Input& in, Key key) {
+  // The first direction key after the mouse or a finger was used only shows where the focus is.
+  const bool revealing = !highlight_;
   highlight_ = true;
   if (key == Key::Escape || key == Key::Back || key == Key::PadStart || key == Key::PadBack) {
     in.pressed.emplace_back("pause");
@@ -88,7 +90,7 @@ void InterfaceInput::answer_key(World& world, Input& in, Key key) {
   }
   const auto direction = direction_of(key);
   if (focus_.has_items()) {
-    if (direction) focus_.move(*direction);
+    if (direction && !revealing) focus_.move(*direction);
     if (activates(key)) activate(world);
     return;
   }

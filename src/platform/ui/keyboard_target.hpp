@@ -11,6 +11,9 @@ namespace hm {
 
 class KeyboardTarget : public Component {
 public:
+  // Where the focus goes when this target's panel opens (the first level of a chooser).
+  bool default_focus = false;
+
   void on_enable() override;
   void on_disable() override;
 };
