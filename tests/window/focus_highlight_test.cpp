@@ -135,9 +135,13 @@ TEST_F(FocusHighlight, AnOutlineFollowsTheKeyboardFocusAndGoesWithTheMouse) {
   frames(3);
   EXPECT_LT(picture_share(shot()), 0.0005f) << "no outline before a key is used";
 
-  push_key(SDL_SCANCODE_RIGHT);  // the focus starts on Left (top left) and moves right
+  push_key(SDL_SCANCODE_RIGHT);  // the first key shows the focus where it starts: Left (top left)
   frames(2);
   Picture pic = shot();
+  EXPECT_GT(band_share(pic, left_rect, 4, 8), 0.9f) << "no outline around the button the focus starts on";
+  push_key(SDL_SCANCODE_RIGHT);  // and the next moves it
+  frames(2);
+  pic = shot();
   EXPECT_GT(band_share(pic, right_rect, 4, 8), 0.9f) << "no outline around the focused button";
   EXPECT_LT(band_share(pic, left_rect, 4, 8), 0.01f) << "an outline around a button without the focus";
 
