@@ -14,8 +14,8 @@
 namespace content::menu {
 namespace {
 
-constexpr float kColumns[4] = {-4.65f, -1.55f, 1.55f, 4.65f};
-constexpr float kRowFar = 3.3f, kRowNear = -0.7f;
+constexpr float kColumns[4] = {-5.1f, -1.7f, 1.7f, 5.1f};
+constexpr float kRowFar = 4.1f, kRowNear = -0.7f;
 
 // Each volcano level glows a little hotter than the one before.
 hm::Color accent(int level) {
@@ -84,7 +84,7 @@ void level_object(hm::World& world, MenuObjects& out, const MenuConfig& config, 
   const std::string caption = "<COLOR=YELLOW>" + std::to_string(level) + "</COLOR>  " +
                               config.level_names[static_cast<std::size_t>(level - 1)] + "\n" +
                               std::to_string(targets.level_points) + " points";
-  world_label(world, *out.choose_level_canvas, o, {0, -0.1f, -1.75f}, caption.c_str(), 18, {210, 50});
+  world_label(world, *out.choose_level_canvas, o, {0, -0.1f, -1.75f}, caption.c_str(), 16, {184, 46});
   out.levels[static_cast<std::size_t>(level - 1)] = &o;
   out.level_scales[static_cast<std::size_t>(level - 1)] = &scale;
 }
@@ -127,7 +127,7 @@ void build_level_chooser(hm::World& world, const MenuConfig& config, MenuObjects
   }
   for (int i = 0; i < 3 && i < static_cast<int>(config.cross_promotion.size()); ++i) {
     const CrossPromotion& page = config.cross_promotion[static_cast<std::size_t>(i)];
-    promotion_object(world, out, page, i, {-4.65f + 4.65f * static_cast<float>(i), 0, 6.5f});
+    promotion_object(world, out, page, i, {-6.3f + 6.3f * static_cast<float>(i), 0, 6.4f});
   }
   panel.set_active(false);
 }

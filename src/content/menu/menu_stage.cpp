@@ -115,7 +115,7 @@ void chooser_stage(hm::World& world, MenuObjects& out) {
   gem_prop(world, &stage, {-13.5f, 1.2f, 9}, 1.0f, {0.3f, 1.0f, 0.45f, 1});
   gem_prop(world, &stage, {13.5f, 1.2f, 9}, 1.0f, {1.0f, 0.4f, 0.8f, 1});
   out.chooser_stage = &stage;
-  out.camera_choose = &camera(world, &stage, "Camera_ChooseLevel", {0, 5.9f, -8.6f}, {33, 0, 0}, 50);
+  out.camera_choose = &camera(world, &stage, "Camera_ChooseLevel", {0, 9.0f, -7.6f}, {47, 0, 0}, 50);
   out.camera_choose->set_active(false);
 }
 
