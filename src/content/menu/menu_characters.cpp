@@ -21,7 +21,7 @@ constexpr float kCharacterRow = 2.2f;
 constexpr float kFrontRow = -1.3f;
 constexpr float kCharacterX[6] = {-6.25f, -3.75f, -1.25f, 1.25f, 3.75f, 6.25f};
 constexpr hm::Vec3 kUnder{0, -0.05f, -0.75f};  // a label's place below a front-row object
-constexpr hm::Vec2 kUnderSize{150, 48};
+constexpr hm::Vec2 kUnderSize{124, 44};
 constexpr const char* kNames[6] = {"Maze", "Soldier", "African", "Voxelkin", "Doogie", "Devil"};
 constexpr hm::Color kPedestals[6] = {{0.3f, 0.6f, 1.0f, 1}, {0.45f, 0.6f, 0.3f, 1}, {1.0f, 0.65f, 0.2f, 1},
                                      {0.3f, 0.85f, 0.85f, 1}, {0.9f, 0.35f, 0.3f, 1}, {0.55f, 0.2f, 0.25f, 1}};
@@ -81,7 +81,7 @@ void characters(hm::World& world, const MenuConfig& config, MenuObjects& out) {
                 {1.7f, 0.4f, 1.7f});
     hm::Object& spot = world.create(std::string("Spot_") + kNames[i], &panel);
     spot.transform.local_position = at;
-    world_label(world, canvas, spot, {0, -0.05f, -0.95f}, kNames[i], 24, {150, 36});
+    world_label(world, canvas, spot, {0, -0.05f, -0.95f}, kNames[i], 21, {132, 32});
 
     hm::Object& play = character_target(world, panel, entry.select_object, at, entry.character, false);
     if (entry.unlock_object.empty()) continue;
@@ -162,15 +162,15 @@ void power_up(hm::World& world, const MenuConfig& config, MenuObjects& out, cons
   emblem(locked, {0.35f, 0.36f, 0.42f, 1}, 0);
   padlock(world, locked, {0, 0.75f, -0.45f}, 0.36f);
   const int price = entry.power_up == game::PowerUp::Shield ? config.prices.scoreShield : config.prices.scoreSuperSpeed;
-  world_label(world, canvas, locked, kUnder, (std::string(title) + "\n" + price_text(price)).c_str(), 16, kUnderSize);
+  world_label(world, canvas, locked, kUnder, (std::string(title) + "\n" + price_text(price)).c_str(), 14, kUnderSize);
 
   hm::Object& off = tap_target(world, &panel, std::string(entry.off_object).c_str(), at, box, centre);
   emblem(off, looks.off, 0.05f);
-  world_label(world, canvas, off, kUnder, (std::string(title) + "\nOFF \xC2\xB7 tap: on").c_str(), 16, kUnderSize);
+  world_label(world, canvas, off, kUnder, (std::string(title) + "\nOFF \xC2\xB7 tap: on").c_str(), 14, kUnderSize);
   hm::Object& on = tap_target(world, &panel, std::string(entry.on_object).c_str(), at, box, centre);
   emblem(on, looks.on, 0.55f);
   mesh_object(world, &on, "Halo", asset::kCylinder, paint(looks.on, 0.5f, 0.8f), {0, 0.42f, 0}, {1.3f, 0.04f, 1.3f});
-  world_label(world, canvas, on, kUnder, (std::string(title) + "\n<COLOR=GREEN>ON</COLOR> \xC2\xB7 tap: off").c_str(), 16,
+  world_label(world, canvas, on, kUnder, (std::string(title) + "\n<COLOR=GREEN>ON</COLOR> \xC2\xB7 tap: off").c_str(), 14,
               kUnderSize);
 
   // As the menu's touch handler shows them: locked until bought, then exactly one of off and on.
@@ -206,9 +206,9 @@ void banner_and_video(hm::World& world, const MenuConfig& config, MenuObjects& o
               {0.9f, 0.13f, 0.03f});
   hm::Object& locked = tap_target(world, &panel, "A9_unlock", sign, {1.3f, 1.4f, 0.6f}, {0, 0.7f, 0});
   padlock(world, locked, {0.45f, 0.35f, -0.3f}, 0.3f);
-  world_label(world, canvas, locked, kUnder, ("No banners\n" + price_text(config.prices.scoreBannerAds)).c_str(), 16,
+  world_label(world, canvas, locked, kUnder, ("No banners\n" + price_text(config.prices.scoreBannerAds)).c_str(), 14,
               kUnderSize);
-  world_label(world, canvas, stand, kUnder, "No banners\n<COLOR=GREEN>Owned</COLOR>", 16, kUnderSize, &locked, true);
+  world_label(world, canvas, stand, kUnder, "No banners\n<COLOR=GREEN>Owned</COLOR>", 14, kUnderSize, &locked, true);
   locked.set_active(!world.prefs().has_key("Unlocked_BannerAds"));
   out.unlockBannerAds = &locked;
 
@@ -222,7 +222,7 @@ void banner_and_video(hm::World& world, const MenuConfig& config, MenuObjects& o
   auto& play = mesh_object(world, &watch, "TvPlay", asset::kGem, paint({1, 1, 1, 1}, 0.2f, 0.9f), {0, 0.85f, -0.14f},
                            {0.32f, 0.32f, 0.05f});
   play.transform.set_local_euler_angles({0, 0, 90});
-  world_label(world, canvas, watch, kUnder, "Free points\nvideo: <COLOR=YELLOW>+10 \xE2\x97\x86</COLOR>", 16, kUnderSize);
+  world_label(world, canvas, watch, kUnder, "Free points\nvideo: <COLOR=YELLOW>+10 \xE2\x97\x86</COLOR>", 14, kUnderSize);
 }
 
 }  // namespace
