@@ -287,7 +287,10 @@ TEST_F(MenuScene, ALevelTapWithoutAModeAsksForOneThenLoadsBehindTheLoadingCard) 
   click("Play");
   tap("L3");
   EXPECT_TRUE(shown("Panel_Controls")) << "no control mode is stored yet";
+  EXPECT_FALSE(must("Choose_Level").get<hm::Button>()->interactable) << "Play waits for a choice, greyed out";
   click("Controls_Swipe");
+  h.step();
+  EXPECT_TRUE(must("Choose_Level").get<hm::Button>()->interactable);
   EXPECT_TRUE(h.prefs().has_key("Controls_Swipe"));
   EXPECT_EQ(must("Controls_Swipe").get<hm::Image>()->color, game::GUIController::kChosenTint) << "the choice tints at once";
   EXPECT_EQ(must("Controls_Joystick").get<hm::Image>()->color, game::GUIController::kOtherTint);

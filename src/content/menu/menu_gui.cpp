@@ -143,7 +143,8 @@ void controls_panel(hm::World& world, hm::Object& canvas, hm::Ref<GUIController>
                                     "Controls_Swipe", &GUIController::Controls_Swipe, gui);
   swipe_picture(world, swipe.object());
   button(world, card, "Choose_Level", {{0.5f, 0}, {0, 24}, {260, 80}}, "PLAY", 40, kGreen, "Choose_Level",
-         calls(gui, {&GUIController::Choose_Level}));
+         calls(gui, {&GUIController::Choose_Level}))
+      .add<ControlChoiceGate>();
   // The level tap that opened this hid the chooser and its back button: closing without a
   // choice goes back to the chooser, or the player would be left with nothing to tap.
   button(world, card, "Exit_Controls", {{1, 1}, {-14, -14}, {64, 64}}, "X", 34, kGrey, "Exit_Controls",

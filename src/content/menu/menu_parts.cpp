@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/control_choice.hpp"
 #include "flow/roster.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/time.hpp"
@@ -10,6 +11,12 @@
 #include "platform/prefs/preferences.hpp"
 
 namespace content {
+
+void ControlChoiceGate::on_frame() {
+  const bool chosen = game::control_mode_chosen(prefs());
+  if (auto* button = object().get<hm::Button>()) button->interactable = chosen;
+  if (auto* image = object().get<hm::Image>()) image->color.a = chosen ? 1.0f : 0.35f;
+}
 
 void PointsBurst::on_create() {
   if (auto* layout = object().get<hm::RectLayout>()) base_size_ = layout->size;

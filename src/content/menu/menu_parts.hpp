@@ -13,6 +13,14 @@
 
 namespace content {
 
+// Keeps the control choice's Play button greyed out and unpressable until a control mode is
+// chosen, so the panel shows what it waits for instead of ignoring the press.
+class ControlChoiceGate : public hm::Component {
+public:
+  void on_enable() override { on_frame(); }  // right as the panel opens
+  void on_frame() override;
+};
+
 // A glow that flares up when it is switched on (points spent or earned) and switches itself
 // off again when it has faded.
 class PointsBurst : public hm::Component {
