@@ -122,7 +122,6 @@ void GUIController::Level8_button() {
   Load_ID_Level(8);
 }
 
-
 void GUIController::Choose_Level() {
   const bool flags[] = {level1, level2, level3, level4, level5, level6, level7, level8};
   for (int i = 0; i < 8; ++i) {
