@@ -40,7 +40,8 @@ void set_the_scene(hm::World& world, const LevelTheme& theme) {
   auto& settings = hm::render_settings(world);
   settings.ambient = theme.ambient;
   settings.fog.enabled = theme.fog_end > 0;
-  settings.fog.color = theme.sky;
+  settings.fog.color = theme.sky.horizon;
+  settings.sky = theme.sky;
   settings.fog.start = theme.fog_end * 0.3f;
   settings.fog.end = theme.fog_end;
   hm::Object& sun = world.create("Sun");
@@ -205,7 +206,7 @@ void build_level(hm::World& world, const maze::Maze& maze) {
   const LevelGui gui = build_level_gui(world, {rig.joystick_control, rig.swipe_control, maze.level >= kLastLevelIndex});
   clock.TimerTextUI = gui.clock;
   clock.PointsTextUI = gui.points;
-  rig.camera->get<hm::Camera>()->background = theme.sky;
+  rig.camera->get<hm::Camera>()->background = theme.sky.horizon;
   game::musicSwitcher& sound = build_sound(world, rig, clock, exit);
   auto& character = world.create("InstCharacter").add<game::instCharacter>();
   build_character_setup(rig, character);

@@ -12,7 +12,8 @@
 namespace content::menu {
 namespace {
 
-constexpr hm::Color kSky{0.55f, 0.78f, 0.98f, 1};
+constexpr hm::Color kSky{0.78f, 0.88f, 0.98f, 1};  // the horizon; fog and background share it
+constexpr hm::Color kZenith{0.25f, 0.5f, 0.9f, 1};
 
 hm::Object& camera(hm::World& world, hm::Object* parent, const char* name, hm::Vec3 position, hm::Vec3 euler,
                    float fov) {
@@ -128,6 +129,9 @@ void build_stage(hm::World& world, MenuObjects& out) {
   settings.fog.color = kSky;
   settings.fog.start = 40;
   settings.fog.end = 120;
+  settings.sky.enabled = true;
+  settings.sky.horizon = kSky;
+  settings.sky.zenith = kZenith;
   hm::Object& sun = world.create("Sun");
   sun.transform.set_local_euler_angles({48, 35, 0});
   sun.add<hm::DirectionalLight>().color = {1.0f, 0.96f, 0.86f, 1};

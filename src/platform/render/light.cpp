@@ -32,6 +32,7 @@ void RenderSettings::register_light(DirectionalLight& light) {
 void RenderSettings::before_scene_unload(World& /*world*/) {
   ambient = RenderSettings{}.ambient;
   fog = Fog{};
+  sky = Sky{};
 }
 
 RenderSettings& render_settings(World& world) { return world.system<RenderSettings>(); }

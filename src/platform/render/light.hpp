@@ -1,7 +1,8 @@
 #pragma once
 // The scene's lighting: one directional light (the first live one; it shines along its
 // object's forward), an ambient colour, and optional distance fog. The settings belong to the
-// scene: loading another scene puts them back to the defaults before its builder runs.
+// scene: loading another scene puts them back to the defaults before its builder runs. The
+// sky is part of the settings too.
 #include <vector>
 
 #include "platform/core/component.hpp"
@@ -29,10 +30,24 @@ struct Fog {
   float amount(float distance) const;
 };
 
+// The sky behind everything a solid-colour camera draws: a gradient from the horizon up to the
+// zenith (below the horizon it stays the horizon colour, so fog of that colour blends in), and
+// either a sun disc where the scene's light comes from or a field of stars for a night sky.
+// Not enabled: the camera's plain background colour.
+struct Sky {
+  bool enabled = false;
+  Color horizon{0.75f, 0.85f, 0.95f, 1};
+  Color zenith{0.3f, 0.5f, 0.85f, 1};
+  Color sun{1.0f, 0.97f, 0.85f, 1};  // the disc's colour
+  float sun_size = 0.035f;             // the disc's angular radius, radians
+  bool stars = false;                  // a night sky: stars instead of a sun disc
+};
+
 class RenderSettings : public Subsystem {
 public:
   Color ambient{0.42f, 0.45f, 0.52f, 1};
   Fog fog;
+  Sky sky;
 
   // The light the scene is lit by: the first live one, or nullptr (ambient only).
   DirectionalLight* sun() const;

@@ -87,12 +87,73 @@ void main() {
 }
 )";
 
+// The sky: one triangle over the whole viewport at the far plane, drawn after the opaque
+// surfaces so that only the pixels they left open are shaded. Each pixel's view ray comes from
+// the inverse of the camera's view-projection.
+const char* kSkyVertex = R"(#version 330 core
+uniform mat4 u_inverse_view_projection;
+out vec3 v_ray;
+void main() {
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec4 near_point = u_inverse_view_projection * vec4(corner, -1.0, 1.0);
+  vec4 far_point = u_inverse_view_projection * vec4(corner, 1.0, 1.0);
+  v_ray = far_point.xyz / far_point.w - near_point.xyz / near_point.w;
+  gl_Position = vec4(corner, 0.99999, 1.0);  // just inside the far plane, which clips
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec3 v_ray;
+uniform vec3 u_horizon;
+uniform vec3 u_zenith;
+uniform vec3 u_sun_color;
+uniform vec3 u_to_sun;
+uniform float u_sun_size;
+uniform int u_has_sun;
+uniform int u_stars;
+out vec4 frag_color;
+float hash(vec3 p) {
+  p = fract(p * vec3(0.1031, 0.1030, 0.0973));
+  p += dot(p, p.yxz + 33.33);
+  return fract((p.x + p.y) * p.z);
+}
+void main() {
+  vec3 dir = normalize(v_ray);
+  float up = max(dir.y, 0.0);
+  // Most of the change near the horizon, as a real sky.
+  vec3 color = mix(u_horizon, u_zenith, sqrt(up));
+  if (u_stars != 0) {
+    vec3 cell = floor(dir * 180.0);
+    float h = hash(cell);
+    if (h > 0.985 && dir.y > 0.05) {
+      vec3 centre = (cell + 0.5) / 180.0;
+      float d = length(dir - normalize(centre)) * 180.0;
+      color += vec3(smoothstep(0.6, 0.0, d) * (h - 0.985) / 0.015) * smoothstep(0.05, 0.3, dir.y);
+    }
+  } else if (u_has_sun != 0) {
+    float angle = acos(clamp(dot(dir, u_to_sun), -1.0, 1.0));
+    float disc = 1.0 - smoothstep(u_sun_size * 0.85, u_sun_size, angle);
+    float glow = exp(-angle / max(u_sun_size * 4.0, 0.001)) * 0.35;
+    color = mix(color, u_sun_color, clamp(disc + glow, 0.0, 1.0));
+  }
+  // A little noise so that the gradient shows no bands.
+  color += (hash(vec3(gl_FragCoord.xy, 7.0)) - 0.5) / 255.0;
+  frag_color = vec4(color, 1.0);
+}
+)";
+
 Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
 
 }  // namespace
 
 bool SceneRenderer::init() {
   if (!program_.build("scene", kVertex, kFragment)) return false;
+  // Without its program the sky is left out and the camera's background colour shows.
+  if (sky_program_.build("sky", kSkyVertex, kSkyFragment)) {
+    gl::flush_earlier_errors("glGenVertexArrays");
+    glGenVertexArrays(1, &sky_vao_);
+    if (!gl::check_errors("glGenVertexArrays for the sky")) sky_vao_ = 0;
+  }
   gl::flush_earlier_errors("glGenBuffers");
   glGenBuffers(1, &instance_buffer_);
   return gl::check_errors("glGenBuffers for the instance matrices") && instance_buffer_ != 0;
@@ -104,6 +165,7 @@ SceneRenderer::~SceneRenderer() {
     if (t.id) glDeleteTextures(1, &t.id);
   }
   if (instance_buffer_) glDeleteBuffers(1, &instance_buffer_);
+  if (sky_vao_) glDeleteVertexArrays(1, &sky_vao_);
 }
 
 SceneRenderer::GpuMesh* SceneRenderer::mesh(const MeshHandle& handle) {
@@ -315,6 +377,10 @@ void SceneRenderer::draw_camera(World& world, const Camera& camera, Vec2 size, c
     }
     draw_batch(batches[i], offsets[i]);
   }
+  if (camera.clear_flags == ClearFlags::SolidColor && settings.sky.enabled && !camera.orthographic()) {
+    draw_sky(settings, view_projection);
+    program_.use();
+  }
   if (transparent.empty()) return;
   const Vec3 eye = camera.transform().position();
   std::sort(transparent.begin(), transparent.end(), [&](std::size_t a, std::size_t b) {
@@ -326,6 +392,31 @@ void SceneRenderer::draw_camera(World& world, const Camera& camera, Vec2 size, c
   for (std::size_t i : transparent) draw_batch(batches[i], offsets[i]);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+}
+
+void SceneRenderer::draw_sky(const RenderSettings& settings, const Mat4& view_projection) {
+  if (!sky_vao_ || !sky_program_.ready()) return;
+  const Sky& sky = settings.sky;
+  const DirectionalLight* sun = settings.sun();
+  sky_program_.use();
+  sky_program_.set("u_inverse_view_projection", glm::inverse(view_projection));
+  sky_program_.set("u_horizon", rgb(sky.horizon));
+  sky_program_.set("u_zenith", rgb(sky.zenith));
+  sky_program_.set("u_sun_color", rgb(sky.sun));
+  sky_program_.set("u_to_sun", sun ? -sun->direction() : Vec3{0, 1, 0});
+  sky_program_.set("u_sun_size", sky.sun_size);
+  sky_program_.set("u_has_sun", sun ? 1 : 0);
+  sky_program_.set("u_stars", sky.stars ? 1 : 0);
+  // At the far plane behind what is drawn: depth tested, not written.
+  // Its one triangle winds the other way from our meshes; it has no back to cull.
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(sky_vao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  ++stats_.draw_calls;
 }
 
 void SceneRenderer::draw_batch(const DrawBatch& batch, GLintptr offset) {

@@ -1,6 +1,6 @@
 #pragma once
 // Draws the World's cameras: every live camera in depth order, each with its viewport and clear
-// flags, the scene's one directional light, ambient and fog. Renderers with the same mesh,
+// flags, the scene's one directional light, ambient, fog and sky. Renderers with the same mesh,
 // submesh and material are drawn as one instanced call; static ones keep their batches until a
 // renderer comes, goes or is switched.
 #include <epoxy/gl.h>
@@ -18,6 +18,7 @@
 namespace hm {
 
 class Camera;
+class RenderSettings;
 
 struct RenderStats {
   int draw_calls = 0;
@@ -51,9 +52,12 @@ private:
   void draw_camera(World& world, const Camera& camera, Vec2 size, const std::vector<DrawBatch>& batches,
                    const std::vector<GLintptr>& offsets);
   void draw_batch(const DrawBatch& batch, GLintptr offset);
+  void draw_sky(const RenderSettings& settings, const Mat4& view_projection);
   void collect_garbage();
 
   gl::Program program_;
+  gl::Program sky_program_;
+  GLuint sky_vao_ = 0;
   GLuint instance_buffer_ = 0;
   std::size_t instance_capacity_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;

@@ -1,0 +1,111 @@
+// Every maze theme's look: a sky that is more than one colour, skies that tell the themes apart,
+// fog that fades into the sky's horizon, and floors that stand out from the walls.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/level/level_theme.hpp"
+#include "content/procedural/assets.hpp"
+#include "content/scenes.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/light.hpp"
+#include "platform/render/texture.hpp"
+#include "window/world_fixture.hpp"
+
+namespace {
+
+namespace maze = content::maze;
+
+constexpr maze::Theme kThemes[] = {maze::Theme::Hedge, maze::Theme::Desert, maze::Theme::Rainy, maze::Theme::Circle,
+                                   maze::Theme::Volcano};
+
+float distance(hm::Color a, hm::Color b) {
+  return glm::length(hm::Vec3{a.r - b.r, a.g - b.g, a.b - b.b});
+}
+
+// What a surface shows before light: its colour times the mean of its texture.
+hm::Color surface_colour(hm::World& world, const hm::Material& m) {
+  hm::Color c = m.final_color();
+  if (m.main_texture.empty()) return c;
+  const hm::TextureHandle t = hm::textures(world).get(m.main_texture);
+  if (!t || t->width <= 0 || t->height <= 0) return c;
+  hm::Vec3 sum{0, 0, 0};
+  for (int y = 0; y < t->height; ++y) {
+    for (int x = 0; x < t->width; ++x) {
+      const hm::Color p = t->pixel(x, y);
+      sum += hm::Vec3{p.r, p.g, p.b};
+    }
+  }
+  sum /= static_cast<float>(t->width * t->height);
+  return {c.r * sum.x, c.g * sum.y, c.b * sum.z, c.a};
+}
+
+class LevelThemeLook : public ::testing::TestWithParam<maze::Theme> {};
+
+TEST_P(LevelThemeLook, HasAGradientSkyWithASunOrStars) {
+  const hm::Sky& sky = content::level_theme(GetParam()).sky;
+  EXPECT_TRUE(sky.enabled);
+  EXPECT_GT(distance(sky.horizon, sky.zenith), 0.15f) << "the sky is one flat colour";
+  EXPECT_TRUE(sky.stars || sky.sun_size > 0) << "neither a sun disc nor stars";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTheme, LevelThemeLook, ::testing::ValuesIn(kThemes),
+                         [](const auto& param_info) { return std::string(maze::theme_name(param_info.param)); });
+
+TEST(LevelThemeSkies, EveryThemeHasItsOwnSky) {
+  for (std::size_t i = 0; i < std::size(kThemes); ++i) {
+    for (std::size_t j = i + 1; j < std::size(kThemes); ++j) {
+      const hm::Sky& a = content::level_theme(kThemes[i]).sky;
+      const hm::Sky& b = content::level_theme(kThemes[j]).sky;
+      EXPECT_GT(distance(a.horizon, b.horizon) + distance(a.zenith, b.zenith), 0.1f)
+          << maze::theme_name(kThemes[i]) << " and " << maze::theme_name(kThemes[j]) << " share a sky";
+    }
+  }
+}
+
+class LevelThemeSurfaces : public hm::testing::WorldTest {};
+
+TEST_F(LevelThemeSurfaces, EveryFloorStandsOutFromItsWalls) {
+  content::register_procedural_assets(world);
+  for (maze::Theme theme : kThemes) {
+    const content::LevelTheme& look = content::level_theme(theme);
+    const hm::Color wall = surface_colour(world, look.wall);
+    const struct {
+      const char* name;
+      const hm::Material& material;
+    } floors[] = {{"grass", look.grass}, {"sidewalk", look.sidewalk}};
+    for (const auto& floor : floors) {
+      EXPECT_FALSE(floor.material.main_texture == look.wall.main_texture && floor.material.color == look.wall.color)
+          << maze::theme_name(theme) << ": the " << floor.name << " is the wall's material";
+      EXPECT_GT(distance(surface_colour(world, floor.material), wall), 0.12f)
+          << maze::theme_name(theme) << ": the " << floor.name << " looks like the walls";
+    }
+  }
+}
+
+// Loading a level puts its theme's sky in the scene, with fog and the camera's background in
+// the horizon colour (so the far maze fades into the sky, and a frame without the sky still
+// matches); the menu after it has a sky of its own.
+TEST_F(LevelThemeSurfaces, EveryLevelAndTheMenuShowASkyMatchedByFogAndBackground) {
+  content::register_procedural_assets(world);
+  content::register_scenes(world.scenes());
+  std::vector<int> scenes;
+  for (int level = content::kFirstLevelIndex; level <= content::kLastLevelIndex; ++level) scenes.push_back(level);
+  scenes.push_back(content::kMenuIndex);
+  for (int index : scenes) {
+    ASSERT_TRUE(world.load_scene_now(index)) << "scene " << index;
+    world.settle();
+    const hm::RenderSettings& settings = hm::render_settings(world);
+    EXPECT_TRUE(settings.sky.enabled) << "scene " << index << " has no sky";
+    EXPECT_GT(distance(settings.sky.horizon, settings.sky.zenith), 0.15f) << "scene " << index;
+    if (settings.fog.enabled) {
+      EXPECT_LT(distance(settings.fog.color, settings.sky.horizon), 0.01f) << "scene " << index << ": fog is not the horizon";
+    }
+    const hm::Camera* camera = hm::main_camera(world);
+    ASSERT_NE(camera, nullptr) << "scene " << index;
+    EXPECT_LT(distance(camera->background, settings.sky.horizon), 0.01f) << "scene " << index;
+  }
+}
+
+}  // namespace

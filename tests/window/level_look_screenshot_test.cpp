@@ -1,0 +1,90 @@
+// The start frame of every level in the real window (Xvfb in CI): a sky that is a gradient, not
+// one flat colour, over walls, and a floor that stands out from those walls.
+//
+// Where to look is where the start frame puts things at 1280x720: the top rows between the
+// buttons and the clock are sky, the strip under the runner's feet between the joystick and the
+// 180 button is floor, and the two sides below the buttons are the corridor's walls.
+#include <gtest/gtest.h>
+
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "content/scenes.hpp"
+#include "platform/core/math.hpp"
+#include "prefs/temp_dir.hpp"
+#include "support/run_binary.hpp"
+
+namespace hm {
+namespace {
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+
+  // Mean colour of the pixels in the rectangle (pixels, origin top left, as in the file).
+  Vec3 mean(int x0, int y0, int x1, int y1) const {
+    Vec3 sum{0, 0, 0};
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(height, y1); ++y) {
+      for (int x = std::max(0, x0); x < std::min(width, x1); ++x) {
+        const unsigned char* p = &rgb[static_cast<std::size_t>((y * width + x) * 3)];
+        sum += Vec3{p[0], p[1], p[2]} / 255.0f;
+        ++n;
+      }
+    }
+    return n ? sum / static_cast<float>(n) : sum;
+  }
+};
+
+float difference(Vec3 a, Vec3 b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+class LevelLook : public ::testing::TestWithParam<int> {};
+
+TEST_P(LevelLook, StartFrameShowsAGradientSkyAndAFloorSetOffFromTheWalls) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window test runs under Xvfb";
+  const int level = GetParam();
+  hm::testing::TempDir dir;
+  const auto shot = dir / "shot.png";
+  const std::string command = std::string(hm::testing::kWindowRunPrefix) + "timeout 120 '" + HM_BINARY + "' --level " +
+                              std::to_string(level) + " --windowed 1280x720 --frames 30 --screenshot '" + shot.string() +
+                              "' --store '" + (dir / "store.sqlite").string() + "' > '" + (dir / "out.txt").string() +
+                              "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << hm::testing::read_file(dir / "out.txt");
+
+  Picture pic;
+  int channels = 0;
+  unsigned char* data = stbi_load(shot.string().c_str(), &pic.width, &pic.height, &channels, 3);
+  ASSERT_NE(data, nullptr) << "not a PNG: " << stbi_failure_reason();
+  pic.rgb.assign(data, data + static_cast<std::size_t>(pic.width * pic.height * 3));
+  stbi_image_free(data);
+  ASSERT_EQ(pic.width, 1280);
+  ASSERT_EQ(pic.height, 720);
+
+  // The sky: the topmost rows and rows a little lower differ, on both sides of the clock (a flat
+  // colour differs by nothing but the dithering noise, which averages out), while the top band
+  // is the same on the two sides (a gradient from the horizon up, not walls or a picture).
+  for (const auto& [x0, x1] : {std::pair{300, 500}, std::pair{800, 1150}}) {
+    const Vec3 top = pic.mean(x0, 0, x1, 4);
+    const Vec3 lower = pic.mean(x0, 16, x1, 20);
+    EXPECT_GT(difference(top, lower), 1.5f / 255) << "level " << level << ": the sky over x " << x0 << ".." << x1
+                                                  << " is one flat colour";
+  }
+  EXPECT_LT(difference(pic.mean(300, 0, 500, 4), pic.mean(800, 0, 1150, 4)), 0.06f)
+      << "level " << level << ": the top rows are not sky on both sides";
+
+  const Vec3 floor = pic.mean(360, 680, 900, 716);
+  const Vec3 left_wall = pic.mean(40, 150, 140, 300);
+  const Vec3 right_wall = pic.mean(1140, 150, 1240, 300);
+  // One side is in the sun and the other in shade: the floor must stand out from both.
+  EXPECT_GT(difference(floor, left_wall), 0.3f) << "level " << level << ": the floor looks like the left wall";
+  EXPECT_GT(difference(floor, right_wall), 0.3f) << "level " << level << ": the floor looks like the right wall";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelLook, ::testing::Range(content::kFirstLevelIndex, content::kLastLevelIndex + 1),
+                         [](const auto& param_info) { return "level" + std::to_string(param_info.param); });
+
+}  // namespace
+}  // namespace hm
