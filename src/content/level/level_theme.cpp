@@ -42,7 +42,7 @@ LevelTheme make(maze::Theme theme) {
               {0.4f, 0.42f, 0.48f, 1}, {0.75f, 0.8f, 0.9f, 1}, 60.0f};
     case maze::Theme::Circle:
       return {tiled_surface(kStoneBricks, {0.85f, 0.8f, 0.95f, 1}, 0.5f), tiled_surface(kGrass, {0.7f, 0.9f, 0.65f, 1}, 0.25f),
-              tiled_surface(kPaving, {0.85f, 0.85f, 0.9f, 1}, 0.5f), tiled_surface(kGrass, {0.45f, 0.6f, 0.4f, 1}, 0.1f),
+              tiled_surface(kPaving, {0.95f, 0.88f, 0.74f, 1}, 0.5f), tiled_surface(kGrass, {0.45f, 0.6f, 0.4f, 1}, 0.1f),
               day_sky({0.9f, 0.8f, 0.92f, 1}, {0.38f, 0.32f, 0.75f, 1}, {1.0f, 0.95f, 1.0f, 1}, 0.04f),
               {0.5f, 0.45f, 0.55f, 1}, {1.0f, 0.95f, 1.0f, 1}, 150.0f};
     case maze::Theme::Volcano:
