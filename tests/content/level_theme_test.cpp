@@ -108,4 +108,17 @@ TEST_F(LevelThemeSurfaces, EveryLevelAndTheMenuShowASkyMatchedByFogAndBackground
   }
 }
 
+// A scene that sets no sky of its own after one that did shows the camera's plain background,
+// not the sky left over from before.
+TEST_F(LevelThemeSurfaces, ASceneWithoutASkyDoesNotKeepTheLastOne) {
+  content::register_procedural_assets(world);
+  content::register_scenes(world.scenes());
+  world.scenes().add(90, "bare", [](hm::World& w) { w.create("Camera").add<hm::Camera>(); });
+  ASSERT_TRUE(world.load_scene_now(content::kLastLevelIndex));
+  ASSERT_TRUE(hm::render_settings(world).sky.enabled);
+  ASSERT_TRUE(world.load_scene_now(90));
+  EXPECT_FALSE(hm::render_settings(world).sky.enabled);
+  EXPECT_FALSE(hm::render_settings(world).fog.enabled);
+}
+
 }  // namespace
