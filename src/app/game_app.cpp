@@ -6,6 +6,7 @@
 #include "app/app_options.hpp"
 #include "automation/bot.hpp"
 #include "automation/run_summary.hpp"
+#include "automation/runner_visibility.hpp"
 #include "automation/scene_bot.hpp"
 #include "automation/state_dump.hpp"
 #include "content/maze/maze_file.hpp"
@@ -169,6 +170,12 @@ int run_game(const AppOptions& options) {
   if (!world.load_scene_now(options.level.value_or(content::kMenuIndex))) return kBadInput;
   Automation automation = make_automation(options, *inputs);
   SceneWatch scene;
+  // Measures every level the run goes through, whoever steers: player, script or bot.
+  automation::RunnerVisibility visibility;
+  auto scene_changed = [&] {
+    automation.scene_changed(world);
+    visibility.scene_changed(world);
+  };
 
   // --frames and --max-seconds end any run, whichever comes first; a headless run given neither
   // ends when a level is finished, or at the frame limit.
@@ -177,7 +184,7 @@ int run_game(const AppOptions& options) {
   // Counted here rather than read from the world's clock, which a pause stops: the run ends
   // after that much time even if the game is paused.
   double run_seconds = 0;
-  if (scene.changed(world)) automation.scene_changed(world);
+  if (scene.changed(world)) scene_changed();
   for (long frame = 0; (frame_limit == 0 || frame < frame_limit) && front->begin_frame(world); ++frame) {
     automation.drive(world);
     if (automation.failure()) break;
@@ -186,7 +193,8 @@ int run_game(const AppOptions& options) {
     world.step_frame(delta);
     front->end_frame(world);
     run_seconds += static_cast<double>(delta);
-    if (scene.changed(world)) automation.scene_changed(world);
+    if (scene.changed(world)) scene_changed();
+    visibility.sample(world);  // the frame as end_frame drew it
     if (options.max_seconds > 0 && run_seconds >= options.max_seconds) break;
     if (headless && !length_given && scene.level_finished()) break;
   }
@@ -199,7 +207,7 @@ int run_game(const AppOptions& options) {
     return kBadInput;
   }
   if (options.screenshot && !front->save_screenshot(*options.screenshot)) return 1;
-  std::cout << automation::run_summary(world) << std::endl;
+  std::cout << automation::run_summary(world, &visibility) << std::endl;
   if (options.dump_state) std::cout << automation::state_dump(world) << std::endl;
   return 0;
 }

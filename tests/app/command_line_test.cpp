@@ -200,6 +200,28 @@ TEST_F(CommandLine, TheBotPlaysLevelOneFromTheMenu) {
   EXPECT_EQ(dump["prefs"]["0HScoreStringLevel0"], summary["clock"]);
 }
 
+// Every level run, started directly or from the menu, ends its line with the share of frames
+// that showed the runner, two decimals always.
+TEST_F(CommandLine, ABotRunSaysHowMuchOfItShowedTheRunner) {
+  for (const char* start : {" --level 1", ""}) {
+    SCOPED_TRACE(*start ? start : "from the menu");
+    std::filesystem::remove(dir / "prefs.sqlite");
+    const Outcome r = run(store + " --headless --bot" + start);
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    const auto summary = summary_of(r.out);
+    ASSERT_EQ(summary["level"], 1) << r.out;
+    ASSERT_TRUE(summary["runner_visible"].is_number()) << r.out;
+    EXPECT_GE(summary["runner_visible"].get<double>(), 0.0);
+    EXPECT_LE(summary["runner_visible"].get<double>(), 1.0);
+    const std::string line = r.out.substr(r.out.find("{\"level\""));
+    const auto field = line.find("\"runner_visible\":");
+    ASSERT_NE(field, std::string::npos) << line;
+    const std::string value = line.substr(field + 17, line.find('}', field) - field - 17);
+    EXPECT_EQ(value.size(), 4u) << "two decimals: " << value;
+    EXPECT_EQ(value[1], '.') << value;
+  }
+}
+
 struct BadScript {
   const char* name;
   const char* second_line;
@@ -309,6 +331,7 @@ TEST_F(CommandLine, TheBotsPlayInTheWindow) {
                           hm::testing::kWindowRunPrefix);
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_EQ(last_json(r.out)["stars"], 3) << r.out;
+    EXPECT_TRUE(last_json(r.out)["runner_visible"].is_number()) << "the window's runs are measured too: " << r.out;
   }
 }
 

@@ -116,6 +116,31 @@ TEST_F(Raycast, RaycastSkipsTriggersUnlessAsked) {
   EXPECT_EQ(hit.object->name, "Gem");
 }
 
+TEST_F(Raycast, AFilteredRayPassesThroughWhatTheFilterRefuses) {
+  box("Near", {0, 0, 3}, {4, 4, 0.2f});
+  box("Far", {0, 0, 7}, {4, 4, 0.2f});
+  auto& gem = sphere("Gem", {0, 0, 1}, 0.5f);
+  gem.is_trigger = true;
+  mover("Ghost", {0, 0, 5});
+  world.settle();
+
+  const auto not_named = [](std::string name) {
+    return hm::PhysicsWorld::RayFilter([name](const hm::Collider& c) { return c.object().name != name; });
+  };
+  hm::RayHit hit;
+  ASSERT_TRUE(physics().raycast_filtered({0, 0, 0}, {0, 0, 1}, 50, hit, {}));
+  EXPECT_EQ(hit.object->name, "Gem") << "an empty filter stops at anything, triggers included";
+  ASSERT_TRUE(physics().raycast_filtered({0, 0, 0}, {0, 0, 1}, 50, hit, not_named("Gem")));
+  EXPECT_EQ(hit.object->name, "Near");
+  EXPECT_NEAR(hit.distance, 2.9f, 1e-5f);
+  const hm::PhysicsWorld::RayFilter only_far = [](const hm::Collider& c) { return c.object().name == "Far"; };
+  ASSERT_TRUE(physics().raycast_filtered({0, 0, 0}, {0, 0, 1}, 50, hit, only_far))
+      << "past a refused static wall and a refused body";
+  EXPECT_EQ(hit.object->name, "Far");
+  EXPECT_NEAR(hit.distance, 6.9f, 1e-5f);
+  EXPECT_FALSE(physics().raycast_filtered({0, 0, 0}, {0, 0, 1}, 6.8f, hit, only_far)) << "out of reach";
+}
+
 TEST_F(Raycast, RaycastFromInsideABodyIgnoresIt) {
   box("Floor", {0, -0.5f, 0}, {20, 1, 20});
   mover("Runner", {0, 1, 0});

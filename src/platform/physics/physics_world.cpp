@@ -457,6 +457,16 @@ MoveResult PhysicsWorld::move_capsule(CharacterMover& mover, const Vec3& displac
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float max_distance,
                            RayHit& hit, bool include_triggers) const {
+  return cast_ray(origin, direction, max_distance, hit, include_triggers, nullptr);
+}
+
+bool PhysicsWorld::raycast_filtered(const Vec3& origin, const Vec3& direction, float max_distance,
+                                    RayHit& hit, const RayFilter& stops_at) const {
+  return cast_ray(origin, direction, max_distance, hit, true, &stops_at);
+}
+
+bool PhysicsWorld::cast_ray(const Vec3& origin, const Vec3& direction, float max_distance,
+                            RayHit& hit, bool include_triggers, const RayFilter* stops_at) const {
   Impl& m = *impl_;
   m.refresh();
   const float len = glm::length(direction);
@@ -471,6 +481,8 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float max_
     float t = 0;
     Vec3 n;
     if (!ray_shape(origin, dir, best, shape, t, n)) return;
+    // Asked only for a hit that shortens the ray: the filter may cost more than the shape test.
+    if (stops_at && *stops_at && !(*stops_at)(*c)) return;
     // Equal distances go to the collider registered first, whatever order they were tested in.
     if (best_collider && t == best && serial > best_serial) return;
     best = t;

@@ -1,6 +1,7 @@
 #pragma once
 // The physics subsystem of a World: the registered colliders, a broad phase, trigger events
 // after each physics step, ray casts and the gravity setting.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,12 @@ public:
   // Nearest solid (optionally also trigger) collider along the ray within max_distance.
   bool raycast(const Vec3& origin, const Vec3& direction, float max_distance, RayHit& hit,
                bool include_triggers = false) const;
+  // Which colliders a ray stops at; it passes through the ones the filter refuses.
+  using RayFilter = std::function<bool(const Collider&)>;
+  // Nearest collider along the ray, triggers included, that `stops_at` accepts (an empty filter
+  // accepts every one). Not an overload of raycast: a plain lambda would also convert to its bool.
+  bool raycast_filtered(const Vec3& origin, const Vec3& direction, float max_distance, RayHit& hit,
+                        const RayFilter& stops_at) const;
 
   // Used by CharacterMover::move.
   MoveResult move_capsule(CharacterMover& mover, const Vec3& displacement,
@@ -44,6 +51,9 @@ public:
   std::size_t collider_count() const;
 
 private:
+  bool cast_ray(const Vec3& origin, const Vec3& direction, float max_distance, RayHit& hit,
+                bool include_triggers, const RayFilter* stops_at) const;
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
