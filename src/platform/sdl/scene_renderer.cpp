@@ -209,41 +209,15 @@ void SceneRenderer::draw(World& world, Vec2 size) {
   std::vector<MeshRenderer*> statics, dynamics;
   for (MeshRenderer* r : visibility.renderers()) (r->is_static ? statics : dynamics).push_back(r);
   if (visibility.generation() != static_generation_ || static_world_ != &world) {
-    static_batches_ = build_batches(statics);
+    static_batches_ = build_batches(statics, kChunkSize);
     static_generation_ = visibility.generation();
     static_world_ = &world;
   }
-  std::vector<DrawBatch> batches = build_batches(dynamics);
-  batches.insert(batches.end(), static_batches_.begin(), static_batches_.end());
-  std::stable_partition(batches.begin(), batches.end(), [](const DrawBatch& b) { return !b.material.transparent(); });
-
-  // Every instance matrix of the frame in one upload; each batch draws from its offset.
-  std::size_t total = 0;
-  for (const auto& b : batches) total += b.instances.size();
-  std::vector<GLintptr> offsets;
-  offsets.reserve(batches.size());
-  glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
-  const bool grows = total > instance_capacity_;
-  if (grows) {
-    instance_capacity_ = std::max<std::size_t>(total * 2, 256);
-    gl::flush_earlier_errors("growing the instance buffer");
-  }
-  // A fresh store each frame, so the driver need not wait for last frame's draws.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity_ * sizeof(Mat4)), nullptr, GL_STREAM_DRAW);
-  // Checked when it grows (a new allocation), not every frame: reading the error state can make
-  // the driver wait for the GPU.
-  if (grows && !gl::check_errors("glBufferData for " + std::to_string(instance_capacity_) + " instance matrices")) {
-    instance_capacity_ = 0;
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return;
-  }
-  GLintptr at = 0;
-  for (const auto& b : batches) {
-    offsets.push_back(at);
-    const auto length = static_cast<GLsizeiptr>(b.instances.size() * sizeof(Mat4));
-    if (length > 0) glBufferSubData(GL_ARRAY_BUFFER, at, length, b.instances.data());
-    at += length;
-  }
+  const std::vector<DrawBatch> moving = build_batches(dynamics, kChunkSize);
+  std::vector<const DrawBatch*> batches;
+  batches.reserve(moving.size() + static_batches_.size());
+  for (const DrawBatch& b : moving) batches.push_back(&b);
+  for (const DrawBatch& b : static_batches_) batches.push_back(&b);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -257,7 +231,7 @@ void SceneRenderer::draw(World& world, Vec2 size) {
     glClearColor(0.05f, 0.05f, 0.08f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  for (const Camera* camera : cameras) draw_camera(world, *camera, size, batches, offsets);
+  for (const Camera* camera : cameras) draw_camera(world, *camera, size, batches);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
@@ -265,8 +239,29 @@ void SceneRenderer::draw(World& world, Vec2 size) {
   glBindVertexArray(0);
 }
 
-void SceneRenderer::draw_camera(World& world, const Camera& camera, Vec2 size, const std::vector<DrawBatch>& batches,
-                                const std::vector<GLintptr>& offsets) {
+bool SceneRenderer::upload_instances(const std::vector<Mat4>& instances) {
+  glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+  const bool grows = instances.size() > instance_capacity_;
+  if (grows) {
+    instance_capacity_ = std::max<std::size_t>(instances.size() * 2, 256);
+    gl::flush_earlier_errors("growing the instance buffer");
+  }
+  // A fresh store each time, so the driver need not wait for earlier draws from it.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity_ * sizeof(Mat4)), nullptr, GL_STREAM_DRAW);
+  // Checked when it grows (a new allocation), not every frame: reading the error state can make
+  // the driver wait for the GPU.
+  if (grows && !gl::check_errors("glBufferData for " + std::to_string(instance_capacity_) + " instance matrices")) {
+    instance_capacity_ = 0;
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return false;
+  }
+  if (!instances.empty()) {
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(Mat4)), instances.data());
+  }
+  return true;
+}
+
+void SceneRenderer::draw_camera(World& world, const Camera& camera, Vec2 size, const std::vector<const DrawBatch*>& batches) {
   const Rect& vp = camera.viewport;
   const auto x = static_cast<GLint>(vp.x * size.x), y = static_cast<GLint>(vp.y * size.y);
   const auto w = static_cast<GLsizei>(vp.width * size.x), h = static_cast<GLsizei>(vp.height * size.y);
@@ -303,34 +298,27 @@ void SceneRenderer::draw_camera(World& world, const Camera& camera, Vec2 size, c
   program_.set("u_texture", 0);
   glActiveTexture(GL_TEXTURE0);
 
-  // Opaque first, then the see-through ones from far to near.
-  std::vector<std::size_t> transparent;
+  // Only what this camera sees, opaque near to far, then the see-through ones far to near.
+  const DrawPlan plan = plan_draws(batches, frustum, camera.transform().position());
+  if (!upload_instances(plan.instances)) return;
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  for (std::size_t i = 0; i < batches.size(); ++i) {
-    if (!frustum.intersects(batches[i].bounds)) continue;
-    if (batches[i].material.transparent()) {
-      transparent.push_back(i);
-      continue;
+  for (std::size_t i = 0; i < plan.draws.size(); ++i) {
+    if (i == plan.first_transparent) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
     }
-    draw_batch(batches[i], offsets[i]);
+    const PlannedDraw& d = plan.draws[i];
+    draw_batch(*batches[d.batch], static_cast<GLintptr>(d.first * sizeof(Mat4)), d.count);
   }
-  if (transparent.empty()) return;
-  const Vec3 eye = camera.transform().position();
-  std::sort(transparent.begin(), transparent.end(), [&](std::size_t a, std::size_t b) {
-    return glm::length(batches[a].bounds.center() - eye) > glm::length(batches[b].bounds.center() - eye);
-  });
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  for (std::size_t i : transparent) draw_batch(batches[i], offsets[i]);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
 
-void SceneRenderer::draw_batch(const DrawBatch& batch, GLintptr offset) {
+void SceneRenderer::draw_batch(const DrawBatch& batch, GLintptr offset, std::size_t count) {
   GpuMesh* g = mesh(batch.mesh);
-  if (!g || batch.instances.empty()) return;
+  if (!g || count == 0) return;
   const Material& m = batch.material;
   GLuint tex = 0;
   if (!m.main_texture.empty()) tex = texture(textures(*world_).get(m.main_texture));
@@ -352,9 +340,9 @@ void SceneRenderer::draw_batch(const DrawBatch& batch, GLintptr offset) {
   const SubMesh sub = batch.mesh->submesh(batch.submesh);
   glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.count), GL_UNSIGNED_INT,
                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.first) * sizeof(std::uint32_t)),
-                          static_cast<GLsizei>(batch.instances.size()));
+                          static_cast<GLsizei>(count));
   ++stats_.draw_calls;
-  stats_.instances += static_cast<int>(batch.instances.size());
+  stats_.instances += static_cast<int>(count);
 }
 
 }  // namespace hm

@@ -1,8 +1,9 @@
 #pragma once
 // Draws the World's cameras: every live camera in depth order, each with its viewport and clear
 // flags, the scene's one directional light, ambient and fog. Renderers with the same mesh,
-// submesh and material are drawn as one instanced call; static ones keep their batches until a
-// renderer comes, goes or is switched.
+// submesh and material in the same ground grid square are drawn as one instanced call; static
+// ones keep their batches until a renderer comes, goes or is switched. Each camera draws only
+// the chunks and instances that touch its frustum, opaque ones near to far.
 #include <epoxy/gl.h>
 
 #include <cstdint>
@@ -26,6 +27,9 @@ struct RenderStats {
 
 class SceneRenderer {
 public:
+  // Side of the ground grid squares batches are split by, in world units: small enough that a
+  // camera in a maze leaves most of it out, large enough to keep the draws few.
+  static constexpr float kChunkSize = 16;
   bool init();
   ~SceneRenderer();
   // Draws into the framebuffer that is bound, of `size` pixels.
@@ -48,9 +52,10 @@ private:
 
   GpuMesh* mesh(const MeshHandle& handle);
   static void release(GpuMesh& g);
-  void draw_camera(World& world, const Camera& camera, Vec2 size, const std::vector<DrawBatch>& batches,
-                   const std::vector<GLintptr>& offsets);
-  void draw_batch(const DrawBatch& batch, GLintptr offset);
+  void draw_camera(World& world, const Camera& camera, Vec2 size, const std::vector<const DrawBatch*>& batches);
+  void draw_batch(const DrawBatch& batch, GLintptr offset, std::size_t count);
+  // Fills the instance buffer with this camera's matrices; false when the driver refuses it.
+  bool upload_instances(const std::vector<Mat4>& instances);
   void collect_garbage();
 
   gl::Program program_;
