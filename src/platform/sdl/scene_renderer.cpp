@@ -93,6 +93,9 @@ Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
 
 bool SceneRenderer::init() {
   if (!program_.build("scene", kVertex, kFragment)) return false;
+  // With a base instance every draw reads the instance matrices through the same attribute
+  // pointers: a software renderer can rebuild its vertex fetch code when those move.
+  base_instance_ = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance");
   gl::flush_earlier_errors("glGenBuffers");
   glGenBuffers(1, &instance_buffer_);
   return gl::check_errors("glGenBuffers for the instance matrices") && instance_buffer_ != 0;
@@ -219,19 +222,32 @@ void SceneRenderer::draw(World& world, Vec2 size) {
   for (const DrawBatch& b : moving) batches.push_back(&b);
   for (const DrawBatch& b : static_batches_) batches.push_back(&b);
 
+  const auto cameras = live_cameras(world);
+  // Every camera's instances in one upload before anything is drawn: a software renderer that
+  // sees a buffer it still draws from change mid-frame may finish the frame so far first, which
+  // costs a full store and reload of the picture.
+  std::vector<DrawPlan> plans;
+  std::vector<Mat4> all;
+  std::vector<std::size_t> starts;
+  for (const Camera* camera : cameras) {
+    plans.push_back(plan_draws(batches, Frustum::from_matrix(camera->view_projection(size)), camera->transform().position()));
+    starts.push_back(all.size());
+    all.insert(all.end(), plans.back().instances.begin(), plans.back().instances.end());
+  }
+  if (!upload_instances(all)) return;
+
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   // Our meshes wind clockwise seen from the front (left-handed world, see mesh.hpp).
   glFrontFace(GL_CW);
-  const auto cameras = live_cameras(world);
   if (cameras.empty()) {
     glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
     glClearColor(0.05f, 0.05f, 0.08f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  for (const Camera* camera : cameras) draw_camera(world, *camera, size, batches);
+  for (std::size_t i = 0; i < cameras.size(); ++i) draw_camera(world, *cameras[i], size, batches, plans[i], starts[i]);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
@@ -261,7 +277,8 @@ bool SceneRenderer::upload_instances(const std::vector<Mat4>& instances) {
   return true;
 }
 
-void SceneRenderer::draw_camera(World& world, const Camera& camera, Vec2 size, const std::vector<const DrawBatch*>& batches) {
+void SceneRenderer::draw_camera(World& world, const Camera& camera, Vec2 size, const std::vector<const DrawBatch*>& batches,
+                                const DrawPlan& plan, std::size_t first_instance) {
   const Rect& vp = camera.viewport;
   const auto x = static_cast<GLint>(vp.x * size.x), y = static_cast<GLint>(vp.y * size.y);
   const auto w = static_cast<GLsizei>(vp.width * size.x), h = static_cast<GLsizei>(vp.height * size.y);
@@ -281,7 +298,6 @@ void SceneRenderer::draw_camera(World& world, const Camera& camera, Vec2 size, c
 
   const RenderSettings& settings = render_settings(world);
   const Mat4 view_projection = camera.view_projection(size);
-  const Frustum frustum = Frustum::from_matrix(view_projection);
   program_.use();
   program_.set("u_view_projection", view_projection);
   const DirectionalLight* sun = settings.sun();
@@ -299,8 +315,6 @@ void SceneRenderer::draw_camera(World& world, const Camera& camera, Vec2 size, c
   glActiveTexture(GL_TEXTURE0);
 
   // Only what this camera sees, opaque near to far, then the see-through ones far to near.
-  const DrawPlan plan = plan_draws(batches, frustum, camera.transform().position());
-  if (!upload_instances(plan.instances)) return;
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   for (std::size_t i = 0; i < plan.draws.size(); ++i) {
@@ -310,7 +324,7 @@ void SceneRenderer::draw_camera(World& world, const Camera& camera, Vec2 size, c
       glDepthMask(GL_FALSE);
     }
     const PlannedDraw& d = plan.draws[i];
-    draw_batch(*batches[d.batch], static_cast<GLintptr>(d.first * sizeof(Mat4)), d.count);
+    draw_batch(*batches[d.batch], static_cast<GLintptr>((first_instance + d.first) * sizeof(Mat4)), d.count);
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -333,14 +347,20 @@ void SceneRenderer::draw_batch(const DrawBatch& batch, GLintptr offset, std::siz
 
   glBindVertexArray(g->vao);
   glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+  const GLintptr pointer = base_instance_ ? 0 : offset;
   for (GLuint i = 0; i < 4; ++i) {
     glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
-                          reinterpret_cast<void*>(offset + static_cast<GLintptr>(i * sizeof(Vec4))));
+                          reinterpret_cast<void*>(pointer + static_cast<GLintptr>(i * sizeof(Vec4))));
   }
   const SubMesh sub = batch.mesh->submesh(batch.submesh);
-  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.count), GL_UNSIGNED_INT,
-                          reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.first) * sizeof(std::uint32_t)),
-                          static_cast<GLsizei>(count));
+  void* indices = reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.first) * sizeof(std::uint32_t));
+  if (base_instance_) {
+    glDrawElementsInstancedBaseInstance(GL_TRIANGLES, static_cast<GLsizei>(sub.count), GL_UNSIGNED_INT, indices,
+                                        static_cast<GLsizei>(count), static_cast<GLuint>(offset / sizeof(Mat4)));
+  } else {
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.count), GL_UNSIGNED_INT, indices,
+                            static_cast<GLsizei>(count));
+  }
   ++stats_.draw_calls;
   stats_.instances += static_cast<int>(count);
 }

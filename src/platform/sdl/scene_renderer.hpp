@@ -27,9 +27,10 @@ struct RenderStats {
 
 class SceneRenderer {
 public:
-  // Side of the ground grid squares batches are split by, in world units: small enough that a
-  // camera in a maze leaves most of it out, large enough to keep the draws few.
-  static constexpr float kChunkSize = 16;
+  // Side of the ground grid squares batches are split by, in world units. Each instance is also
+  // culled on its own, so chunks mainly order the draws; under llvmpipe every extra draw costs
+  // more than it saves (16-unit squares made a field of 3,000 boxes 3× slower than 64).
+  static constexpr float kChunkSize = 64;
   bool init();
   ~SceneRenderer();
   // Draws into the framebuffer that is bound, of `size` pixels.
@@ -52,14 +53,16 @@ private:
 
   GpuMesh* mesh(const MeshHandle& handle);
   static void release(GpuMesh& g);
-  void draw_camera(World& world, const Camera& camera, Vec2 size, const std::vector<const DrawBatch*>& batches);
+  void draw_camera(World& world, const Camera& camera, Vec2 size, const std::vector<const DrawBatch*>& batches,
+                   const DrawPlan& plan, std::size_t first_instance);
   void draw_batch(const DrawBatch& batch, GLintptr offset, std::size_t count);
-  // Fills the instance buffer with this camera's matrices; false when the driver refuses it.
+  // Fills the instance buffer with the frame's matrices; false when the driver refuses it.
   bool upload_instances(const std::vector<Mat4>& instances);
   void collect_garbage();
 
   gl::Program program_;
   GLuint instance_buffer_ = 0;
+  bool base_instance_ = false;
   std::size_t instance_capacity_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const Texture*, GpuTexture> textures_;
