@@ -2,6 +2,9 @@
 // headless run and the window agree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "content/procedural/meshes.hpp"
@@ -205,6 +208,164 @@ TEST_F(RenderState, BatchesSplitByMeshSubmeshAndMaterialAndPutSeeThroughLast) {
   EXPECT_EQ(batches[2].submesh, 1u);
   EXPECT_EQ(batches[2].material.main_texture, "shirt");
   EXPECT_TRUE(batches[3].material.transparent());
+}
+
+bool holds(const Bounds& outer, const Bounds& inner) { return outer.contains(inner.min) && outer.contains(inner.max); }
+
+std::vector<const DrawBatch*> pointers(const std::vector<DrawBatch>& batches) {
+  std::vector<const DrawBatch*> result;
+  for (const auto& b : batches) result.push_back(&b);
+  return result;
+}
+
+TEST_F(RenderState, ChunkedBatchesHoldEveryPartOnceInsideTheirBoundsAndStayLocal) {
+  Material hedge;
+  hedge.color = {0, 1, 0, 1};
+  std::vector<MeshRenderer*> all;
+  // A field across chunk lines on both sides of zero, a wall longer than a chunk, a turned and
+  // a tall one.
+  for (int i = 0; i < 400; ++i) {
+    auto& r = thing("Wall", {static_cast<float>(i % 20) * 3 - 31, 0, static_cast<float>(i / 20) * 3 - 29});
+    r.materials = {hedge};
+    all.push_back(&r);
+  }
+  auto& longer = thing("Long", {5, 0, 40});
+  longer.object().transform.local_scale = {70, 4, 2};
+  auto& turned = thing("Turned", {16, 0, -16});  // right on a chunk corner
+  turned.object().transform.set_local_euler_angles({30, 45, 10});
+  turned.object().transform.local_scale = {3, 1, 5};
+  auto& tall = thing("Tall", {-8, 50, 8});
+  tall.object().transform.local_scale = {1, 100, 1};
+  for (MeshRenderer* r : {&longer, &turned, &tall}) {
+    r->materials = {hedge};
+    all.push_back(r);
+  }
+  world.settle();
+  const float chunk = 16;
+  const auto batches = build_batches(all, chunk);
+  EXPECT_GT(batches.size(), 4u);  // the field covers several chunks
+
+  for (MeshRenderer* r : all) {
+    const Mat4 model = r->transform().world_matrix();
+    int found = 0;
+    for (const DrawBatch& b : batches) {
+      for (const Mat4& m : b.instances) {
+        if (m != model) continue;
+        ++found;
+        EXPECT_TRUE(holds(b.bounds, r->world_bounds())) << r->object().name;
+      }
+    }
+    EXPECT_EQ(found, 1) << r->object().name << " at " << r->transform().position().x;
+  }
+  for (const DrawBatch& b : batches) {
+    ASSERT_EQ(b.instance_bounds.size(), b.instances.size());
+    // Parts are grouped by the grid square their centre stands in.
+    Bounds centres{b.instance_bounds[0].center(), b.instance_bounds[0].center()};
+    for (const Bounds& ib : b.instance_bounds) {
+      EXPECT_TRUE(holds(b.bounds, ib));
+      centres.grow(ib.center());
+    }
+    EXPECT_LT(centres.size().x, chunk);
+    EXPECT_LT(centres.size().z, chunk);
+  }
+}
+
+// Boxes just inside and just outside each side of a camera's view: what pokes in is drawn.
+struct EdgeCase {
+  const char* name;
+  Vec3 position;
+  Vec3 scale;
+  bool drawn;
+};
+
+class FrustumEdges : public RenderState, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FrustumEdges, WhatTouchesTheViewIsDrawnAndWhatLiesOutsideIsNot) {
+  const bool is_static = GetParam();
+  Camera& cam = camera("Cam", {0, 0, 0});
+  // At 10 units a 60° view on 16:9 shows ±5.774 up and ±10.264 across. The boxes are 2 cm deep,
+  // so the slant of the sides over their depth is below a centimetre.
+  const float up = 5.7735f, across = 10.2640f;
+  const std::vector<EdgeCase> cases = {
+      {"TopIn", {0, up + 0.45f, 10}, {1, 1, 0.02f}, true},
+      {"TopOut", {0, up + 0.55f, 10}, {1, 1, 0.02f}, false},
+      {"BottomIn", {3, -up - 0.45f, 10}, {1, 1, 0.02f}, true},
+      {"BottomOut", {3, -up - 0.55f, 10}, {1, 1, 0.02f}, false},
+      {"LeftIn", {-across - 0.45f, 1, 10}, {1, 1, 0.02f}, true},
+      {"LeftOut", {-across - 0.55f, 1, 10}, {1, 1, 0.02f}, false},
+      {"RightIn", {across + 0.45f, -1, 10}, {1, 1, 0.02f}, true},
+      {"RightOut", {across + 0.55f, -1, 10}, {1, 1, 0.02f}, false},
+      {"NearIn", {0, 0, 0.3f + 0.005f}, {0.1f, 0.1f, 0.02f}, true},
+      {"Behind", {0, 0, 0.3f - 0.02f}, {0.1f, 0.1f, 0.02f}, false},
+      {"FarIn", {0, 0, 1000 - 0.005f}, {1, 1, 0.02f}, true},
+      // The far plane out of a float matrix is good to a few centimetres at 1000 units.
+      {"FarOut", {0, 0, 1000 + 0.5f}, {1, 1, 0.02f}, false},
+      {"CornerIn", {across * 2 + 0.9f, up * 2 + 0.9f, 20}, {2, 2, 0.02f}, true},
+  };
+  std::vector<MeshRenderer*> all;
+  // A big box in view in every chunk the cases stand in, so each case shares a batch that is
+  // drawn: only the test of the instance itself can leave it out.
+  for (const EdgeCase& c : cases) {
+    auto& r = thing(c.name, c.position);
+    r.object().transform.local_scale = c.scale;
+    r.is_static = is_static;
+    all.push_back(&r);
+  }
+  for (float z : {10.0f, 20.0f, 1000.0f}) {
+    for (float x : {-16.0f, 0.0f, 16.0f, 32.0f}) all.push_back(&thing("Filler", {x + 8, 0, z}));
+  }
+  all.push_back(&thing("Filler", {8, 0, 1}));
+  world.settle();
+  const auto batches = build_batches(all, 16);
+  const DrawPlan plan =
+      plan_draws(pointers(batches), Frustum::from_matrix(cam.view_projection(input(world).screen_size)), {0, 0, 0});
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Mat4 model = all[i]->transform().world_matrix();
+    const bool drawn = std::find(plan.instances.begin(), plan.instances.end(), model) != plan.instances.end();
+    EXPECT_EQ(drawn, cases[i].drawn) << cases[i].name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(StaticAndMoving, FrustumEdges, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Static" : "Moving"; });
+
+TEST_F(RenderState, OpaqueDrawsGoNearToFarUprightFirstThenFlatFromTheTopDownThenSeeThroughFarToNear) {
+  Camera& cam = camera("Cam", {0, 20, -40});
+  cam.transform().set_local_euler_angles({25, 0, 0});  // sees all of them
+  Material glass;
+  glass.color.a = 0.5f;
+  struct Part {
+    const char* name;
+    Vec3 position, scale;
+    bool see_through;
+  };
+  // Each in its own chunk; listed in a shuffled order.
+  const std::vector<Part> parts = {
+      {"Ground", {0, -0.3f, 40}, {200, 0.2f, 200}, false},   {"FarWall", {0, 2, 70}, {2, 4, 2}, false},
+      {"NearGlass", {-20, 1, 10}, {1, 1, 1}, true},          {"FarFloor", {20, -0.1f, 60}, {16, 0.2f, 16}, false},
+      {"NearWall", {-20, 2, 5}, {2, 4, 2}, false},           {"FarGlass", {20, 1, 50}, {1, 1, 1}, true},
+      {"NearFloor", {20, -0.1f, 20}, {16, 0.2f, 16}, false}, {"MiddleRock", {0, 0.5f, 30}, {1, 1, 1}, false},
+  };
+  std::vector<MeshRenderer*> all;
+  for (const Part& p : parts) {
+    auto& r = thing(p.name, p.position);
+    r.object().transform.local_scale = p.scale;
+    if (p.see_through) r.materials = {glass};
+    all.push_back(&r);
+  }
+  world.settle();
+  const auto batches = build_batches(all, 16);
+  const DrawPlan plan = plan_draws(pointers(batches), Frustum::from_matrix(cam.view_projection(input(world).screen_size)),
+                                   cam.transform().position());
+  std::vector<std::string> order;
+  for (const PlannedDraw& d : plan.draws) {
+    for (MeshRenderer* r : all) {
+      if (batches[d.batch].instances[0] == r->transform().world_matrix()) order.push_back(r->object().name);
+    }
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"NearWall", "MiddleRock", "FarWall", "NearFloor", "FarFloor", "Ground",
+                                             "FarGlass", "NearGlass"}));
+  EXPECT_EQ(plan.first_transparent, 6u);
 }
 
 TEST(MeshRendererMaterials, ExtraSubmeshesUseTheLastSlotAndGrowingCopiesIt) {

@@ -154,6 +154,9 @@ bool SceneRenderer::init() {
     glGenVertexArrays(1, &sky_vao_);
     if (!gl::check_errors("glGenVertexArrays for the sky")) sky_vao_ = 0;
   }
+  // With a base instance every draw reads the instance matrices through the same attribute
+  // pointers: a software renderer can rebuild its vertex fetch code when those move.
+  base_instance_ = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance");
   gl::flush_earlier_errors("glGenBuffers");
   glGenBuffers(1, &instance_buffer_);
   return gl::check_errors("glGenBuffers for the instance matrices") && instance_buffer_ != 0;
@@ -271,41 +274,29 @@ void SceneRenderer::draw(World& world, Vec2 size) {
   std::vector<MeshRenderer*> statics, dynamics;
   for (MeshRenderer* r : visibility.renderers()) (r->is_static ? statics : dynamics).push_back(r);
   if (visibility.generation() != static_generation_ || static_world_ != &world) {
-    static_batches_ = build_batches(statics);
+    static_batches_ = build_batches(statics, kChunkSize);
     static_generation_ = visibility.generation();
     static_world_ = &world;
   }
-  std::vector<DrawBatch> batches = build_batches(dynamics);
-  batches.insert(batches.end(), static_batches_.begin(), static_batches_.end());
-  std::stable_partition(batches.begin(), batches.end(), [](const DrawBatch& b) { return !b.material.transparent(); });
+  const std::vector<DrawBatch> moving = build_batches(dynamics, kChunkSize);
+  std::vector<const DrawBatch*> batches;
+  batches.reserve(moving.size() + static_batches_.size());
+  for (const DrawBatch& b : moving) batches.push_back(&b);
+  for (const DrawBatch& b : static_batches_) batches.push_back(&b);
 
-  // Every instance matrix of the frame in one upload; each batch draws from its offset.
-  std::size_t total = 0;
-  for (const auto& b : batches) total += b.instances.size();
-  std::vector<GLintptr> offsets;
-  offsets.reserve(batches.size());
-  glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
-  const bool grows = total > instance_capacity_;
-  if (grows) {
-    instance_capacity_ = std::max<std::size_t>(total * 2, 256);
-    gl::flush_earlier_errors("growing the instance buffer");
+  const auto cameras = live_cameras(world);
+  // Every camera's instances in one upload before anything is drawn: a software renderer that
+  // sees a buffer it still draws from change mid-frame may finish the frame so far first, which
+  // costs a full store and reload of the picture.
+  std::vector<DrawPlan> plans;
+  std::vector<Mat4> all;
+  std::vector<std::size_t> starts;
+  for (const Camera* camera : cameras) {
+    plans.push_back(plan_draws(batches, Frustum::from_matrix(camera->view_projection(size)), camera->transform().position()));
+    starts.push_back(all.size());
+    all.insert(all.end(), plans.back().instances.begin(), plans.back().instances.end());
   }
-  // A fresh store each frame, so the driver need not wait for last frame's draws.
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity_ * sizeof(Mat4)), nullptr, GL_STREAM_DRAW);
-  // Checked when it grows (a new allocation), not every frame: reading the error state can make
-  // the driver wait for the GPU.
-  if (grows && !gl::check_errors("glBufferData for " + std::to_string(instance_capacity_) + " instance matrices")) {
-    instance_capacity_ = 0;
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return;
-  }
-  GLintptr at = 0;
-  for (const auto& b : batches) {
-    offsets.push_back(at);
-    const auto length = static_cast<GLsizeiptr>(b.instances.size() * sizeof(Mat4));
-    if (length > 0) glBufferSubData(GL_ARRAY_BUFFER, at, length, b.instances.data());
-    at += length;
-  }
+  if (!upload_instances(all)) return;
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -313,13 +304,12 @@ void SceneRenderer::draw(World& world, Vec2 size) {
   glCullFace(GL_BACK);
   // Our meshes wind clockwise seen from the front (left-handed world, see mesh.hpp).
   glFrontFace(GL_CW);
-  const auto cameras = live_cameras(world);
   if (cameras.empty()) {
     glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
     glClearColor(0.05f, 0.05f, 0.08f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  for (const Camera* camera : cameras) draw_camera(world, *camera, size, batches, offsets);
+  for (std::size_t i = 0; i < cameras.size(); ++i) draw_camera(world, *cameras[i], size, batches, plans[i], starts[i]);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
@@ -327,8 +317,30 @@ void SceneRenderer::draw(World& world, Vec2 size) {
   glBindVertexArray(0);
 }
 
-void SceneRenderer::draw_camera(World& world, const Camera& camera, Vec2 size, const std::vector<DrawBatch>& batches,
-                                const std::vector<GLintptr>& offsets) {
+bool SceneRenderer::upload_instances(const std::vector<Mat4>& instances) {
+  glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+  const bool grows = instances.size() > instance_capacity_;
+  if (grows) {
+    instance_capacity_ = std::max<std::size_t>(instances.size() * 2, 256);
+    gl::flush_earlier_errors("growing the instance buffer");
+  }
+  // A fresh store each time, so the driver need not wait for earlier draws from it.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instance_capacity_ * sizeof(Mat4)), nullptr, GL_STREAM_DRAW);
+  // Checked when it grows (a new allocation), not every frame: reading the error state can make
+  // the driver wait for the GPU.
+  if (grows && !gl::check_errors("glBufferData for " + std::to_string(instance_capacity_) + " instance matrices")) {
+    instance_capacity_ = 0;
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return false;
+  }
+  if (!instances.empty()) {
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(Mat4)), instances.data());
+  }
+  return true;
+}
+
+void SceneRenderer::draw_camera(World& world, const Camera& camera, Vec2 size, const std::vector<const DrawBatch*>& batches,
+                                const DrawPlan& plan, std::size_t first_instance) {
   const Rect& vp = camera.viewport;
   const auto x = static_cast<GLint>(vp.x * size.x), y = static_cast<GLint>(vp.y * size.y);
   const auto w = static_cast<GLsizei>(vp.width * size.x), h = static_cast<GLsizei>(vp.height * size.y);
@@ -348,7 +360,6 @@ void SceneRenderer::draw_camera(World& world, const Camera& camera, Vec2 size, c
 
   const RenderSettings& settings = render_settings(world);
   const Mat4 view_projection = camera.view_projection(size);
-  const Frustum frustum = Frustum::from_matrix(view_projection);
   program_.use();
   program_.set("u_view_projection", view_projection);
   const DirectionalLight* sun = settings.sun();
@@ -365,31 +376,26 @@ void SceneRenderer::draw_camera(World& world, const Camera& camera, Vec2 size, c
   program_.set("u_texture", 0);
   glActiveTexture(GL_TEXTURE0);
 
-  // Opaque first, then the see-through ones from far to near.
-  std::vector<std::size_t> transparent;
-  glDisable(GL_BLEND);
-  glDepthMask(GL_TRUE);
-  for (std::size_t i = 0; i < batches.size(); ++i) {
-    if (!frustum.intersects(batches[i].bounds)) continue;
-    if (batches[i].material.transparent()) {
-      transparent.push_back(i);
-      continue;
-    }
-    draw_batch(batches[i], offsets[i]);
-  }
-  if (camera.clear_flags == ClearFlags::SolidColor && settings.sky.enabled && !camera.orthographic()) {
+  // Only what this camera sees: opaque near to far, the sky behind them, then the see-through
+  // ones far to near over both.
+  const bool sky = camera.clear_flags == ClearFlags::SolidColor && settings.sky.enabled && !camera.orthographic();
+  auto sky_now = [&] {
     draw_sky(settings, view_projection);
     program_.use();
+  };
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  for (std::size_t i = 0; i < plan.draws.size(); ++i) {
+    if (i == plan.first_transparent) {
+      if (sky) sky_now();
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    }
+    const PlannedDraw& d = plan.draws[i];
+    draw_batch(*batches[d.batch], static_cast<GLintptr>((first_instance + d.first) * sizeof(Mat4)), d.count);
   }
-  if (transparent.empty()) return;
-  const Vec3 eye = camera.transform().position();
-  std::sort(transparent.begin(), transparent.end(), [&](std::size_t a, std::size_t b) {
-    return glm::length(batches[a].bounds.center() - eye) > glm::length(batches[b].bounds.center() - eye);
-  });
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  for (std::size_t i : transparent) draw_batch(batches[i], offsets[i]);
+  if (sky && plan.first_transparent >= plan.draws.size()) sky_now();
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
@@ -419,9 +425,9 @@ void SceneRenderer::draw_sky(const RenderSettings& settings, const Mat4& view_pr
   ++stats_.draw_calls;
 }
 
-void SceneRenderer::draw_batch(const DrawBatch& batch, GLintptr offset) {
+void SceneRenderer::draw_batch(const DrawBatch& batch, GLintptr offset, std::size_t count) {
   GpuMesh* g = mesh(batch.mesh);
-  if (!g || batch.instances.empty()) return;
+  if (!g || count == 0) return;
   const Material& m = batch.material;
   GLuint tex = 0;
   if (!m.main_texture.empty()) tex = texture(textures(*world_).get(m.main_texture));
@@ -436,16 +442,22 @@ void SceneRenderer::draw_batch(const DrawBatch& batch, GLintptr offset) {
 
   glBindVertexArray(g->vao);
   glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+  const GLintptr pointer = base_instance_ ? 0 : offset;
   for (GLuint i = 0; i < 4; ++i) {
     glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
-                          reinterpret_cast<void*>(offset + static_cast<GLintptr>(i * sizeof(Vec4))));
+                          reinterpret_cast<void*>(pointer + static_cast<GLintptr>(i * sizeof(Vec4))));
   }
   const SubMesh sub = batch.mesh->submesh(batch.submesh);
-  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.count), GL_UNSIGNED_INT,
-                          reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.first) * sizeof(std::uint32_t)),
-                          static_cast<GLsizei>(batch.instances.size()));
+  void* indices = reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.first) * sizeof(std::uint32_t));
+  if (base_instance_) {
+    glDrawElementsInstancedBaseInstance(GL_TRIANGLES, static_cast<GLsizei>(sub.count), GL_UNSIGNED_INT, indices,
+                                        static_cast<GLsizei>(count), static_cast<GLuint>(offset / sizeof(Mat4)));
+  } else {
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.count), GL_UNSIGNED_INT, indices,
+                            static_cast<GLsizei>(count));
+  }
   ++stats_.draw_calls;
-  stats_.instances += static_cast<int>(batch.instances.size());
+  stats_.instances += static_cast<int>(count);
 }
 
 }  // namespace hm

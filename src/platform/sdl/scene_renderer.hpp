@@ -1,8 +1,10 @@
 #pragma once
 // Draws the World's cameras: every live camera in depth order, each with its viewport and clear
 // flags, the scene's one directional light, ambient, fog and sky. Renderers with the same mesh,
-// submesh and material are drawn as one instanced call; static ones keep their batches until a
-// renderer comes, goes or is switched.
+// submesh and material in the same ground grid square are drawn as one instanced call; static
+// ones keep their batches until a renderer comes, goes or is switched. Each camera draws only
+// the chunks and instances that touch its frustum, opaque ones near to far, then the sky, then
+// the see-through ones far to near.
 #include <epoxy/gl.h>
 
 #include <cstdint>
@@ -27,6 +29,10 @@ struct RenderStats {
 
 class SceneRenderer {
 public:
+  // Side of the ground grid squares batches are split by, in world units. Each instance is also
+  // culled on its own, so chunks mainly order the draws; under llvmpipe every extra draw costs
+  // more than it saves (16-unit squares made a field of 3,000 boxes 3× slower than 64).
+  static constexpr float kChunkSize = 64;
   bool init();
   ~SceneRenderer();
   // Draws into the framebuffer that is bound, of `size` pixels.
@@ -49,16 +55,19 @@ private:
 
   GpuMesh* mesh(const MeshHandle& handle);
   static void release(GpuMesh& g);
-  void draw_camera(World& world, const Camera& camera, Vec2 size, const std::vector<DrawBatch>& batches,
-                   const std::vector<GLintptr>& offsets);
-  void draw_batch(const DrawBatch& batch, GLintptr offset);
+  void draw_camera(World& world, const Camera& camera, Vec2 size, const std::vector<const DrawBatch*>& batches,
+                   const DrawPlan& plan, std::size_t first_instance);
+  void draw_batch(const DrawBatch& batch, GLintptr offset, std::size_t count);
   void draw_sky(const RenderSettings& settings, const Mat4& view_projection);
+  // Fills the instance buffer with the frame's matrices; false when the driver refuses it.
+  bool upload_instances(const std::vector<Mat4>& instances);
   void collect_garbage();
 
   gl::Program program_;
   gl::Program sky_program_;
   GLuint sky_vao_ = 0;
   GLuint instance_buffer_ = 0;
+  bool base_instance_ = false;
   std::size_t instance_capacity_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const Texture*, GpuTexture> textures_;
