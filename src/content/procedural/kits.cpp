@@ -24,19 +24,6 @@ constexpr Color kRussiaBlue = rgb(0, 57, 166), kRussiaRed = rgb(213, 43, 30);
 constexpr Color kIndonesiaRed = rgb(206, 17, 38);
 constexpr Color kNormalBlue = rgb(40, 110, 220), kNormalNavy = rgb(20, 40, 100);
 
-template <class F>
-Texture paint(int width, int height, F&& colour_at) {
-  Texture t(width, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(width);
-      const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
-      t.set_pixel(x, y, colour_at(u, v));
-    }
-  }
-  return t;
-}
-
 // A collar band along the top of a torso face, `depth` of its height.
 bool collar(float v, float depth = 0.08f) { return v > 1 - depth; }
 // A cuff band at the bottom of a sleeve.

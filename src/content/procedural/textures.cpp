@@ -38,19 +38,6 @@ float value_noise(float x, float y, int period, std::uint32_t seed) {
   return top + (bottom - top) * sy;
 }
 
-template <class F>
-Texture paint(int width, int height, F&& colour_at) {
-  Texture t(width, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(width);
-      const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
-      t.set_pixel(x, y, colour_at(u, v));
-    }
-  }
-  return t;
-}
-
 bool inside_star(float u, float v, float cx, float cy, float outer) {
   // A point is in a five-pointed star when it is inside the pentagon core or one of the points:
   // compare the radius with the star's outline at that angle.

@@ -7,6 +7,21 @@
 
 namespace content::procedural {
 
+// A width × height texture whose pixel at (u, v) is `colour_at(u, v)`, with u and v from 0 to 1
+// at the pixel centres.
+template <class F>
+hm::Texture paint(int width, int height, F&& colour_at) {
+  hm::Texture t(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(width);
+      const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
+      t.set_pixel(x, y, colour_at(u, v));
+    }
+  }
+  return t;
+}
+
 hm::Texture checker(int size, int cells, hm::Color a, hm::Color b);
 // Bands of the colours in turn; vertical bands run up and down.
 hm::Texture stripes(int size, int bands, const std::vector<hm::Color>& colors, bool vertical);
