@@ -25,6 +25,7 @@
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/sdl/sdl_frontend.hpp"
 #include "support/held_video.hpp"
+#include "support/picture.hpp"
 #include "prefs/temp_dir.hpp"
 #include "window/world_fixture.hpp"
 
@@ -90,13 +91,9 @@ struct Picture {
 };
 
 std::optional<Picture> load(const std::filesystem::path& file) {
-  Picture pic;
-  int channels = 0;
-  unsigned char* data = stbi_load(file.string().c_str(), &pic.width, &pic.height, &channels, 3);
-  if (!data) return std::nullopt;
-  pic.rgb.assign(data, data + static_cast<std::size_t>(pic.width * pic.height * 3));
-  stbi_image_free(data);
-  return pic;
+  auto png = testing::load_png(file);
+  if (!png) return std::nullopt;
+  return Picture{png->width, png->height, std::move(png->rgb)};
 }
 
 // What the screen column of character `i` shows above the floor: the share of pixels that are

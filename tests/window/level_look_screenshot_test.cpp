@@ -15,6 +15,7 @@
 #include "content/scenes.hpp"
 #include "platform/core/math.hpp"
 #include "prefs/temp_dir.hpp"
+#include "support/picture.hpp"
 #include "support/run_binary.hpp"
 
 namespace hm {
@@ -54,12 +55,9 @@ TEST_P(LevelLook, StartFrameShowsAGradientSkyAndAFloorSetOffFromTheWalls) {
                               "' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << hm::testing::read_file(dir / "out.txt");
 
-  Picture pic;
-  int channels = 0;
-  unsigned char* data = stbi_load(shot.string().c_str(), &pic.width, &pic.height, &channels, 3);
-  ASSERT_NE(data, nullptr) << "not a PNG: " << stbi_failure_reason();
-  pic.rgb.assign(data, data + static_cast<std::size_t>(pic.width * pic.height * 3));
-  stbi_image_free(data);
+  auto png = hm::testing::load_png(shot);
+  ASSERT_TRUE(png) << "not a PNG: " << stbi_failure_reason();
+  const Picture pic{png->width, png->height, std::move(png->rgb)};
   ASSERT_EQ(pic.width, 1280);
   ASSERT_EQ(pic.height, 720);
 

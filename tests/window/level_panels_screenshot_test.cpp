@@ -19,11 +19,14 @@
 #include "content/procedural/assets.hpp"
 #include "platform/ui/ui_tree.hpp"
 #include "prefs/temp_dir.hpp"
+#include "support/picture.hpp"
 #include "support/run_binary.hpp"
 #include "window/world_fixture.hpp"
 
 namespace hm {
 namespace {
+
+using testing::Picture;
 
 // A straight corridor: the runner held forward crosses the start line and reaches the exit in a
 // second or two. (Not as the first level: there the joystick mode starts the runner further
@@ -33,27 +36,6 @@ std::string short_maze(int level_index) {
          "\ncell 3\norigin 0 0\ntheme hedge\ngrid\n"
          "#####\n##.##\n##E##\n##.##\n##S##\n##P##\n##.##\n#####\n";
 }
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-
-  Vec3 at(int x, int y_from_bottom) const {
-    const unsigned char* p = &rgb[static_cast<std::size_t>(((height - 1 - y_from_bottom) * width + x) * 3)];
-    return Vec3{p[0], p[1], p[2]} / 255.0f;
-  }
-  template <class Test>
-  float share(const Rect& r, Test&& test) const {
-    int hits = 0, all = 0;
-    for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(height, static_cast<int>(r.y + r.height)); ++y) {
-      for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(width, static_cast<int>(r.x + r.width)); ++x) {
-        hits += test(at(x, y)) ? 1 : 0;
-        ++all;
-      }
-    }
-    return all ? static_cast<float>(hits) / static_cast<float>(all) : 0.0f;
-  }
-};
 
 bool yellow(Vec3 p) { return p.r > 0.7f && p.g > 0.6f && p.b < 0.45f; }
 bool green(Vec3 p) { return p.g > p.r + 0.2f && p.g > p.b + 0.1f; }
@@ -105,14 +87,9 @@ protected:
       std::filesystem::copy_file(shot, std::filesystem::path(keep) / (name + ".png"),
                                  std::filesystem::copy_options::overwrite_existing);
     }
-    Picture pic;
-    int channels = 0;
-    unsigned char* data = stbi_load(shot.string().c_str(), &pic.width, &pic.height, &channels, 3);
-    EXPECT_NE(data, nullptr) << "not a PNG: " << stbi_failure_reason();
-    if (!data) return pic;
-    pic.rgb.assign(data, data + static_cast<std::size_t>(pic.width * pic.height * 3));
-    stbi_image_free(data);
-    return pic;
+    auto pic = testing::load_png(shot);
+    EXPECT_TRUE(pic) << "not a PNG: " << stbi_failure_reason();
+    return pic.value_or(Picture{});
   }
 };
 

@@ -7,7 +7,6 @@
 // test follows the level's theme instead of hard-coding one.
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
 #include <cstdlib>
@@ -23,11 +22,14 @@
 #include "platform/ui/ui_tree.hpp"
 #include "platform/ui/widgets.hpp"
 #include "prefs/temp_dir.hpp"
+#include "support/picture.hpp"
 #include "support/run_binary.hpp"
 #include "window/world_fixture.hpp"
 
 namespace hm {
 namespace {
+
+using testing::Picture;
 
 // Colour without brightness: light and shade change the second, not the first.
 Vec3 chroma(Vec3 rgb) {
@@ -102,28 +104,6 @@ Expected expected_of_first_level(World& world) {
   return e;
 }
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-
-  Vec3 at(int x, int y_from_bottom) const {
-    const unsigned char* p = &rgb[static_cast<std::size_t>(((height - 1 - y_from_bottom) * width + x) * 3)];
-    return Vec3{p[0], p[1], p[2]} / 255.0f;
-  }
-  // Share of the pixels in `r` (pixels, origin bottom left) that pass.
-  template <class Test>
-  float share(const Rect& r, Test&& test) const {
-    int hits = 0, all = 0;
-    for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(height, static_cast<int>(r.y + r.height)); ++y) {
-      for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(width, static_cast<int>(r.x + r.width)); ++x) {
-        hits += test(at(x, y)) ? 1 : 0;
-        ++all;
-      }
-    }
-    return all ? static_cast<float>(hits) / static_cast<float>(all) : 0.0f;
-  }
-};
-
 constexpr float kChromaTolerance = 0.05f;
 
 class WindowScreenshot : public testing::WorldTest {};
@@ -145,12 +125,9 @@ TEST_F(WindowScreenshot, TheFirstLevelShowsItsFloorWallsRunnerAndInterface) {
                               (dir / "store.sqlite").string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << testing::read_file(dir / "out.txt");
 
-  Picture pic;
-  int channels = 0;
-  unsigned char* data = stbi_load(shot.string().c_str(), &pic.width, &pic.height, &channels, 3);
-  ASSERT_NE(data, nullptr) << "not a PNG: " << stbi_failure_reason();
-  pic.rgb.assign(data, data + static_cast<std::size_t>(pic.width * pic.height * 3));
-  stbi_image_free(data);
+  const auto loaded = testing::load_png(shot);
+  ASSERT_TRUE(loaded) << "not a PNG: " << stbi_failure_reason();
+  const Picture& pic = *loaded;
   ASSERT_EQ(pic.width, 1280);
   ASSERT_EQ(pic.height, 720);
 
