@@ -32,15 +32,7 @@ std::function<void()> calls(hm::Ref<GUIController> gui, std::initializer_list<Op
 
 hm::Object& button(hm::World& world, hm::Object& parent, const char* name, const Place& place, const char* caption,
                    float font_size, hm::Color color, const char* operation, std::function<void()> click) {
-  hm::Object& o = widget(world, parent, name, place);
-  auto& image = o.add<hm::Image>();
-  image.sprite = asset::kUiPanel;
-  image.color = color;
-  auto& b = o.add<hm::Button>();
-  b.operation = operation;
-  b.on_click = std::move(click);
-  label(world, o, "Caption", {{0.5f, 0.5f}, {0, 0}, {place.size.x - 16, place.size.y - 8}}, font_size, caption);
-  return o;
+  return text_button(world, parent, name, place, caption, operation, std::move(click), {nullptr, color, font_size}).object();
 }
 
 hm::Object& backed(hm::World& world, hm::Object& parent, const char* name, const Place& place, hm::Color color = kBacking) {
