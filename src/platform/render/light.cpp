@@ -33,6 +33,7 @@ void RenderSettings::before_scene_unload(World& /*world*/) {
   ambient = RenderSettings{}.ambient;
   fog = Fog{};
   sky = Sky{};
+  sight = SightCutout{};
 }
 
 RenderSettings& render_settings(World& world) { return world.system<RenderSettings>(); }

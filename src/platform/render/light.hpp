@@ -43,11 +43,20 @@ struct Sky {
   bool stars = false;                  // a night sky: stars instead of a sun disc
 };
 
+// What the main camera keeps in sight: scenery with a live `FadedOccluder` is cut away within
+// `radius` of the line from the camera to `target`, on the camera's side of the target.
+struct SightCutout {
+  bool enabled = false;
+  Vec3 target{0, 0, 0};
+  float radius = 1.0f;
+};
+
 class RenderSettings : public Subsystem {
 public:
   Color ambient{0.42f, 0.45f, 0.52f, 1};
   Fog fog;
   Sky sky;
+  SightCutout sight;
 
   // The light the scene is lit by: the first live one, or nullptr (ambient only).
   DirectionalLight* sun() const;

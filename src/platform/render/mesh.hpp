@@ -50,6 +50,9 @@ public:
   std::vector<Vec3> vertices;
   std::vector<Vec3> normals;  // one per vertex
   std::vector<Vec2> uvs;      // one per vertex, (0, 0) at the bottom left of a texture
+  // Empty, or one per vertex: multiplies the material's colour (light baked in at build time,
+  // such as the darkening where a wall meets the floor).
+  std::vector<Color> colors;
   std::vector<std::uint32_t> indices;
   // Empty: the whole index list is submesh 0. The last one always runs to the end of the list.
   std::vector<SubMesh> submeshes;
