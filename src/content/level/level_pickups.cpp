@@ -9,9 +9,12 @@
 #include "pickups/gem_diamond.hpp"
 #include "pickups/gem_diamond_cs.hpp"
 #include "pickups/gem_sound.hpp"
+#include "pickups/pickup_look.hpp"
 #include "platform/core/world.hpp"
 #include "platform/physics/colliders.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/render/shadow_caster.hpp"
+#include "platform/ui/widgets.hpp"
 
 namespace content {
 namespace {
@@ -22,28 +25,39 @@ struct PickupLook {
   const char* mesh;
   hm::Color color;
   float size;
+  float tilt;        // degrees the shape leans, so its facets flash as it turns
+  const char* text;  // rising over the spot when taken; null: the gem's points
 };
 
-// A spinning pickup: trigger sphere, mesh, and its burst effect (hidden) as the first child.
-hm::Object& pickup(hm::World& world, hm::Object& parent, const char* name, const maze::Placed& at, const PickupLook& look) {
+// A spinning pickup: trigger sphere, its burst effect (hidden) as the first child, and the shape
+// on a child of its own that bobs and casts a shadow.
+hm::Object& pickup(hm::World& world, hm::Object& parent, const char* name, const maze::Placed& at, const PickupLook& look,
+                   hm::Object& labels) {
   hm::Object& o = world.create(name, &parent);
   o.transform.local_position = at.position + hm::Vec3{0, kFloatHeight, 0};
   o.transform.local_scale = {look.size, look.size, look.size};
   hm::Object& burst = world.create("Burst", &o);
-  burst.transform.local_scale = {1.8f, 1.8f, 1.8f};
-  auto& burst_look = burst.add<hm::MeshRenderer>();
-  burst_look.mesh = hm::meshes(world).get(asset::kSphere);
-  burst_look.material().color = {look.color.r, look.color.g, look.color.b, 0.45f};
-  burst_look.material().emission = 1;
+  auto& sparkles = burst.add<game::PickupBurst>();
+  sparkles.color = look.color;
+  sparkles.gem_points = look.text == nullptr;
+  sparkles.text = look.text ? look.text : "";
+  sparkles.spark = hm::meshes(world).get(asset::kSparkle);
+  sparkles.labels = &labels;
   burst.set_active(false);
   auto& trigger = o.add<hm::SphereCollider>();
   trigger.is_trigger = true;
   trigger.radius = 0.6f / look.size;
-  auto& renderer = o.add<hm::MeshRenderer>();
+  hm::Object& shape = world.create("Look", &o);
+  shape.transform.set_local_euler_angles({look.tilt, 0, 0});
+  auto& renderer = shape.add<hm::MeshRenderer>();
   renderer.mesh = hm::meshes(world).get(look.mesh);
   renderer.material().color = look.color;
-  renderer.material().specular = 0.9f;
-  renderer.material().emission = 0.25f;
+  renderer.material().specular = 1.0f;
+  renderer.material().emission = 0.3f;
+  shape.add<game::PickupBob>();
+  auto& shadow = shape.add<hm::ShadowCaster>();
+  shadow.radius = 0.45f * look.size;
+  shadow.strength = 0.45f;
   return o;
 }
 
@@ -63,18 +77,21 @@ hm::Object& ghost(hm::World& world, hm::Object& parent, const maze::Placed& at) 
 
 void build_pickups(hm::World& world, const maze::Maze& maze, const PickupLinks& links) {
   hm::Object& root = world.create("Pickups");
+  // The words and points rising where a pickup is taken, under the level's own interface.
+  hm::Object& labels = world.create("PickupLabels");
+  labels.add<hm::Canvas>().sort_order = -1;
   for (const auto& at : maze.gems) {
-    hm::Object& gem = pickup(world, root, "Gem", at, {asset::kGem, {0.95f, 0.2f, 0.3f, 1}, 0.9f});
+    hm::Object& gem = pickup(world, root, "Gem", at, {asset::kCutGem, {0.95f, 0.12f, 0.28f, 1}, 0.9f, 14, nullptr}, labels);
     gem.add<game::GemCounter>();
     gem.add<game::GemSound>().musicSwitcherScript = links.sound;
   }
   for (const auto& at : maze.blue_gems) {
-    auto& blue = pickup(world, root, "BlueGem", at, {asset::kGem, {0.25f, 0.55f, 1.0f, 1}, 1.1f}).add<game::GemBlue>();
+    auto& blue = pickup(world, root, "BlueGem", at, {asset::kShieldGem, {0.2f, 0.5f, 1.0f, 1}, 1.1f, 0, "SHIELD"}, labels).add<game::GemBlue>();
     blue.shield = links.rig->shield;
     blue.musicSwitcherScript = links.sound;
   }
   for (const auto& at : maze.diamonds) {
-    hm::Object& o = pickup(world, root, "Diamond", at, {asset::kDiamond, {0.85f, 0.95f, 1.0f, 1}, 1.0f});
+    hm::Object& o = pickup(world, root, "Diamond", at, {asset::kSpeedGem, {1.0f, 0.78f, 0.15f, 1}, 1.0f, 0, "SPEED"}, labels);
     auto& diamond = o.add<game::GemDiamond>();
     diamond.flame = links.rig->flame;
     diamond.CameraRelativeControlScript = links.rig->swipe_control;

@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "content/procedural/gem_meshes.hpp"
 #include "content/procedural/kits.hpp"
 #include "content/procedural/meshes.hpp"
 #include "content/procedural/sounds.hpp"
@@ -28,6 +29,7 @@ void register_meshes(hm::MeshLibrary& lib) {
   lib.add(asset::kCapsule, p::make_capsule());
   lib.add(asset::kGem, p::make_gem());
   lib.add(asset::kDiamond, p::make_diamond());
+  p::register_gem_meshes(lib);
 }
 
 void register_kits(hm::TextureLibrary& lib) {

@@ -17,6 +17,11 @@ inline constexpr const char* kCylinder = "cylinder";
 inline constexpr const char* kCapsule = "capsule";
 inline constexpr const char* kGem = "gem";
 inline constexpr const char* kDiamond = "diamond";
+// The pickups: the cut gem, the shield and speed power-ups, one spark of their burst.
+inline constexpr const char* kCutGem = "cut_gem";
+inline constexpr const char* kShieldGem = "shield_gem";
+inline constexpr const char* kSpeedGem = "speed_gem";
+inline constexpr const char* kSparkle = "sparkle";
 // Surfaces (tiling)
 inline constexpr const char* kChecker = "checker";
 inline constexpr const char* kGrass = "grass";
