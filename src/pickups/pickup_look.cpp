@@ -70,7 +70,7 @@ void PickupBob::tell_parent(bool seen) {
 
 void PickupBurst::on_first_frame() {
   std::string shown = gem_points ? "+" + std::to_string(GemCounter::add10p.get()) : text;
-  spawn_sparkle_burst(world(), transform().position(), {color, std::move(shown), spark, labels.get()});
+  spawn_sparkle_burst(world(), transform().position(), {color, std::move(shown), text_color, spark, labels.get()});
 }
 
 // ---- SparkleBurst ----
@@ -81,17 +81,20 @@ SparkleBurst& spawn_sparkle_burst(hm::World& world, hm::Vec3 at, const BurstLook
   auto& burst = o.add<SparkleBurst>();
   burst.color = look.color;
   burst.text = look.text;
+  burst.text_color = look.text_color;
   burst.spark = look.spark;
   burst.labels = look.labels;
   return burst;
 }
 
 void SparkleBurst::on_first_frame() {
-  // One material for every spark of the burst, so they are one instanced draw: the pickup's
-  // colour lightened, glowing on its own.
+  // Two materials for all the sparks of the burst, so they are two instanced draws: the
+  // pickup's colour lightened, and a pale gold, glowing on their own.
   hm::Material glow;
-  glow.color = {0.55f + 0.45f * color.r, 0.55f + 0.45f * color.g, 0.55f + 0.45f * color.b, 1};
+  glow.color = {0.6f + 0.4f * color.r, 0.6f + 0.4f * color.g, 0.6f + 0.4f * color.b, 1};
   glow.emission = 1;
+  hm::Material glint = glow;  // every third spark a pale gold glint
+  glint.color = {1.0f, 0.95f, 0.7f, 1};
   const hm::Vec3 at = transform().position();
   const auto seed = static_cast<std::uint32_t>(std::lround(at.x * 13.0f) * 83492791 ^ std::lround(at.z * 13.0f) * 2654435761U);
   sparks_.reserve(kSparks);
@@ -106,8 +109,8 @@ void SparkleBurst::on_first_frame() {
     s.transform.set_local_euler_angles({scatter(k + 3) * 180.0f, scatter(k + 4) * 180.0f, 0});
     auto& look = s.add<hm::MeshRenderer>();
     look.mesh = spark;
-    look.material() = glow;
-    const float size = 0.12f + 0.08f * scatter(k + 5);
+    look.material() = i % 3 == 0 ? glint : glow;
+    const float size = 0.15f + 0.1f * scatter(k + 5);
     s.transform.local_scale = {size, size, size};
     sparks_.push_back({&s, direction * speed, size});
   }
@@ -119,7 +122,7 @@ void SparkleBurst::on_first_frame() {
       layout.size = {240, 70};
       auto& anchor = pin.add<hm::WorldAnchor>();
       anchor.target = &object();
-      anchor.offset = {0, 0.9f, 0};
+      anchor.offset = {0, kTextStart, 0};
       hm::Object& words = world().create("Text", &pin);
       auto& words_layout = words.add<hm::RectLayout>();
       words_layout.anchor_min = {0, 0};
@@ -130,7 +133,7 @@ void SparkleBurst::on_first_frame() {
       t.font_size = 46;
       t.bold = true;
       t.rich = false;
-      t.color = {0.6f + 0.4f * color.r, 0.6f + 0.4f * color.g, 0.6f + 0.4f * color.b, 1};
+      t.color = text_color;
       label_ = &pin;
       label_text_ = &t;
     }
@@ -160,11 +163,11 @@ void SparkleBurst::on_frame() {
       sparks_.clear();
     }
   }
-  // Text: rises about a unit, quickly at first, fading in the second half.
+  // Text: rises, quickly at first, fading in the second half.
   const float text_t = age_ / kTextLife;
   if (hm::Object* pin = label_.get()) {
     const float rise = 1 - (1 - std::min(text_t, 1.0f)) * (1 - std::min(text_t, 1.0f));
-    if (auto* anchor = pin->get<hm::WorldAnchor>()) anchor->offset = {0, 0.9f + 1.2f * rise, 0};
+    if (auto* anchor = pin->get<hm::WorldAnchor>()) anchor->offset = {0, kTextStart + kTextRise * rise, 0};
     if (hm::Text* t = label_text_.get()) t->color.a = 1 - smooth((text_t - 0.45f) / 0.55f);
   }
   if (spark_t >= 1 && (text_t >= 1 || !label_)) {

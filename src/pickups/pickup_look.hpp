@@ -46,8 +46,9 @@ private:
 // gem's points ("+5"); otherwise `text` (empty: none).
 class PickupBurst : public hm::Component {
 public:
-  hm::Color color = hm::Color::white();
+  hm::Color color = hm::Color::white();  // of the sparks, lightened
   std::string text;
+  hm::Color text_color = hm::Color::white();
   bool gem_points = false;
   hm::MeshHandle spark;        // the shape of one spark
   hm::Ref<hm::Object> labels;  // the canvas for the rising text; none, no text
@@ -63,9 +64,13 @@ public:
   static constexpr int kSparks = 28;
   static constexpr float kSparkLife = 0.6f;
   static constexpr float kTextLife = 1.1f;
+  // The text starts this far over the spot and rises by kTextRise.
+  static constexpr float kTextStart = 0.6f;
+  static constexpr float kTextRise = 0.9f;
 
   hm::Color color = hm::Color::white();
   std::string text;
+  hm::Color text_color = hm::Color::white();
   hm::MeshHandle spark;
   hm::Ref<hm::Object> labels;
 
@@ -94,6 +99,7 @@ private:
 struct BurstLook {
   hm::Color color = hm::Color::white();
   std::string text;
+  hm::Color text_color = hm::Color::white();
   hm::MeshHandle spark;
   hm::Object* labels = nullptr;
 };

@@ -3,6 +3,7 @@
 // clean themselves up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -125,12 +126,16 @@ TEST_P(TakingAPickup, SetsOffSparksAndRisingTextThatCleanUpAfterThemselves) {
   EXPECT_LT(glm::length(burst.transform.position() - spot), 1e-3f) << "where it was taken";
   const hm::MeshHandle spark = hm::meshes(h.world()).get(content::asset::kSparkle);
   ASSERT_EQ(burst.children().size(), static_cast<std::size_t>(game::SparkleBurst::kSparks));
+  std::vector<hm::Material> materials;
   for (hm::Object* s : burst.children()) {
-    ASSERT_NE(s->get<hm::MeshRenderer>(), nullptr);
-    EXPECT_EQ(s->get<hm::MeshRenderer>()->mesh, spark);
-    EXPECT_EQ(s->get<hm::MeshRenderer>()->materials, burst.children()[0]->get<hm::MeshRenderer>()->materials)
-        << "one material: one instanced draw";
+    const auto* r = s->get<hm::MeshRenderer>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->mesh, spark);
+    ASSERT_EQ(r->materials.size(), 1u);
+    EXPECT_EQ(r->materials[0].emission, 1) << "sparks glow";
+    if (std::find(materials.begin(), materials.end(), r->materials[0]) == materials.end()) materials.push_back(r->materials[0]);
   }
+  EXPECT_LE(materials.size(), 2u) << "a material per spark would be a draw per spark";
   const auto texts = all("PickupText");
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0]->parent(), h.object("PickupLabels"));

@@ -21,26 +21,58 @@ namespace {
 
 constexpr float kFloatHeight = 1.0f;
 
+hm::Vec3 lifted(const maze::Placed& at) { return at.position + hm::Vec3{0, kFloatHeight, 0}; }
+
 struct PickupLook {
+  const char* name;
   const char* mesh;
   hm::Color color;
   float size;
   float tilt;        // degrees the shape leans, so its facets flash as it turns
   const char* text;  // rising over the spot when taken; null: the gem's points
+  hm::Color text_color;
 };
 
-// A spinning pickup: trigger sphere, its burst effect (hidden) as the first child, and the shape
-// on a child of its own that bobs and casts a shadow.
-hm::Object& pickup(hm::World& world, hm::Object& parent, const char* name, const maze::Placed& at, const PickupLook& look,
-                   hm::Object& labels) {
-  hm::Object& o = world.create(name, &parent);
-  o.transform.local_position = at.position + hm::Vec3{0, kFloatHeight, 0};
+PickupLook look_of(PickupKind kind) {
+  switch (kind) {
+    case PickupKind::Shield: return {"BlueGem", asset::kShieldGem, {0.2f, 0.5f, 1.0f, 1}, 1.1f, 0, "SHIELD", {0.6f, 0.85f, 1.0f, 1}};
+    case PickupKind::Speed: return {"Diamond", asset::kSpeedGem, {1.0f, 0.78f, 0.15f, 1}, 1.0f, 0, "SPEED", {1.0f, 0.9f, 0.45f, 1}};
+    case PickupKind::Gem: break;
+  }
+  return {"Gem", asset::kCutGem, {0.95f, 0.12f, 0.28f, 1}, 0.9f, 14, nullptr, {1.0f, 0.88f, 0.3f, 1}};
+}
+
+hm::Object& ghost(hm::World& world, hm::Object& parent, const maze::Placed& at) {
+  hm::Object& o = world.create("Ghost", &parent);
+  o.transform.local_position = at.position + hm::Vec3{0, 1.1f, 0};
+  o.transform.local_scale = {0.9f, 1.3f, 0.9f};
+  auto& renderer = o.add<hm::MeshRenderer>();
+  renderer.mesh = hm::meshes(world).get(asset::kCapsule);
+  renderer.material().color = {0.92f, 0.92f, 1.0f, 0.8f};
+  renderer.material().emission = 0.3f;
+  o.set_active(false);
+  return o;
+}
+
+}  // namespace
+
+hm::Object& pickup_labels(hm::World& world) {
+  hm::Object& labels = world.create("PickupLabels");
+  labels.add<hm::Canvas>().sort_order = -1;  // under the level's own interface
+  return labels;
+}
+
+hm::Object& pickup_object(hm::World& world, hm::Object& parent, PickupKind kind, hm::Vec3 at, hm::Object& labels) {
+  const PickupLook look = look_of(kind);
+  hm::Object& o = world.create(look.name, &parent);
+  o.transform.local_position = at;
   o.transform.local_scale = {look.size, look.size, look.size};
   hm::Object& burst = world.create("Burst", &o);
   auto& sparkles = burst.add<game::PickupBurst>();
   sparkles.color = look.color;
   sparkles.gem_points = look.text == nullptr;
   sparkles.text = look.text ? look.text : "";
+  sparkles.text_color = look.text_color;
   sparkles.spark = hm::meshes(world).get(asset::kSparkle);
   sparkles.labels = &labels;
   burst.set_active(false);
@@ -61,37 +93,21 @@ hm::Object& pickup(hm::World& world, hm::Object& parent, const char* name, const
   return o;
 }
 
-hm::Object& ghost(hm::World& world, hm::Object& parent, const maze::Placed& at) {
-  hm::Object& o = world.create("Ghost", &parent);
-  o.transform.local_position = at.position + hm::Vec3{0, 1.1f, 0};
-  o.transform.local_scale = {0.9f, 1.3f, 0.9f};
-  auto& renderer = o.add<hm::MeshRenderer>();
-  renderer.mesh = hm::meshes(world).get(asset::kCapsule);
-  renderer.material().color = {0.92f, 0.92f, 1.0f, 0.8f};
-  renderer.material().emission = 0.3f;
-  o.set_active(false);
-  return o;
-}
-
-}  // namespace
-
 void build_pickups(hm::World& world, const maze::Maze& maze, const PickupLinks& links) {
   hm::Object& root = world.create("Pickups");
-  // The words and points rising where a pickup is taken, under the level's own interface.
-  hm::Object& labels = world.create("PickupLabels");
-  labels.add<hm::Canvas>().sort_order = -1;
+  hm::Object& labels = pickup_labels(world);
   for (const auto& at : maze.gems) {
-    hm::Object& gem = pickup(world, root, "Gem", at, {asset::kCutGem, {0.95f, 0.12f, 0.28f, 1}, 0.9f, 14, nullptr}, labels);
+    hm::Object& gem = pickup_object(world, root, PickupKind::Gem, lifted(at), labels);
     gem.add<game::GemCounter>();
     gem.add<game::GemSound>().musicSwitcherScript = links.sound;
   }
   for (const auto& at : maze.blue_gems) {
-    auto& blue = pickup(world, root, "BlueGem", at, {asset::kShieldGem, {0.2f, 0.5f, 1.0f, 1}, 1.1f, 0, "SHIELD"}, labels).add<game::GemBlue>();
+    auto& blue = pickup_object(world, root, PickupKind::Shield, lifted(at), labels).add<game::GemBlue>();
     blue.shield = links.rig->shield;
     blue.musicSwitcherScript = links.sound;
   }
   for (const auto& at : maze.diamonds) {
-    hm::Object& o = pickup(world, root, "Diamond", at, {asset::kSpeedGem, {1.0f, 0.78f, 0.15f, 1}, 1.0f, 0, "SPEED"}, labels);
+    hm::Object& o = pickup_object(world, root, PickupKind::Speed, lifted(at), labels);
     auto& diamond = o.add<game::GemDiamond>();
     diamond.flame = links.rig->flame;
     diamond.CameraRelativeControlScript = links.rig->swipe_control;

@@ -6,6 +6,7 @@
 #include "content/level/player_rig.hpp"
 #include "content/maze/maze_file.hpp"
 #include "platform/core/fwd.hpp"
+#include "platform/core/math.hpp"
 
 namespace game {
 class musicSwitcher;
@@ -21,5 +22,13 @@ struct PickupLinks {
 };
 
 void build_pickups(hm::World& world, const maze::Maze& maze, const PickupLinks& links);
+
+// The canvas the rising points and words of taken pickups go on (drawn under the level's HUD).
+hm::Object& pickup_labels(hm::World& world);
+
+enum class PickupKind { Gem, Shield, Speed };
+// One pickup object as the level holds it, without its behaviour components: the trigger, the
+// burst child (first) and the bobbing, shadow-casting shape (second) at world position `at`.
+hm::Object& pickup_object(hm::World& world, hm::Object& parent, PickupKind kind, hm::Vec3 at, hm::Object& labels);
 
 }  // namespace content

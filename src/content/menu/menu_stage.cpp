@@ -46,7 +46,7 @@ void tree(hm::World& world, hm::Object* parent, hm::Vec3 at, float size) {
 }
 
 hm::Object& gem_prop(hm::World& world, hm::Object* parent, hm::Vec3 at, float size, hm::Color color) {
-  auto& gem = mesh_object(world, parent, "MenuGem", asset::kGem, paint(color, 0.9f, 0.25f), at, {size, size, size});
+  auto& gem = mesh_object(world, parent, "MenuGem", asset::kCutGem, paint(color, 1.0f, 0.3f), at, {size, size, size});
   gem.add<menuSpin>().degrees_per_second = 50;
   return gem;
 }
