@@ -103,14 +103,14 @@ void SparkleBurst::on_first_frame() {
     // Evenly round the circle, with a random lift: a crown of sparks thrown up and out.
     const float around = kTau * (static_cast<float>(i) + scatter(k)) / static_cast<float>(kSparks);
     const float up = 0.2f + 0.9f * scatter(k + 1);
-    const float speed = 2.4f + 2.2f * scatter(k + 2);
+    const float speed = 3.5f + 3.0f * scatter(k + 2);
     const hm::Vec3 direction = glm::normalize(hm::Vec3{std::cos(around), up, std::sin(around)});
     hm::Object& s = world().create("Spark", &object());
     s.transform.set_local_euler_angles({scatter(k + 3) * 180.0f, scatter(k + 4) * 180.0f, 0});
     auto& look = s.add<hm::MeshRenderer>();
     look.mesh = spark;
     look.material() = i % 3 == 0 ? glint : glow;
-    const float size = 0.15f + 0.1f * scatter(k + 5);
+    const float size = 0.2f + 0.12f * scatter(k + 5);
     s.transform.local_scale = {size, size, size};
     sparks_.push_back({&s, direction * speed, size});
   }
