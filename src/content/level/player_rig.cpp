@@ -29,22 +29,22 @@ constexpr float kPlayerRadius = 0.4f;
 // head clears any wall the runner can stand beside (its centre stays a radius, 0.4, from a wall
 // face): a camera D behind and H above the head needs H >= D * (wall - head) / 0.4.
 //
-// Joystick mode: the glide camera chases the dummy, which rests 4.5 behind the runner and steps
+// Joystick mode: the glide camera chases the dummy, which rests 6 behind the runner and steps
 // back to 10 behind while the runner walks towards the camera, often until it leans on the wall
 // in between. 8.5 above the runner's feet keeps its head in sight over that wall even then (the
 // rule above asks for 8.0), and the camera itself far above every wall top, so it never stands
-// inside one, also while it swings round with the 180-degree turn. Pitched 45 degrees down, the
-// picture holds the runner both with the dummy at rest and stepped back, with more of the maze
-// ahead than behind.
-constexpr hm::Vec3 kDummyRest{0, 8.5f, -4.5f};  // in the turning object's frame, from the feet
-constexpr float kGlidePitch = 45;
+// inside one, also while it swings round with the 180-degree turn. Pitched 32 degrees down, the
+// picture holds the runner in its lower half with the dummy at rest and stepped back, the maze
+// ahead up to the horizon and a strip of sky above it.
+constexpr hm::Vec3 kDummyRest{0, 8.5f, -6.0f};  // in the turning object's frame, from the feet
+constexpr float kGlidePitch = 32;
 // Swipe mode: the bumper camera rides 4.5 above the runner's centre and 4 behind it, looking at a
-// point 2 ahead of the runner. Its bumper ray runs at 3 above the centre, over the walls, so it
-// pulls the camera in only in front of what stands higher than a wall (tall props); the camera
-// then keeps its usual height above the hit.
+// point 4 ahead of the runner (28 degrees down). Its bumper ray runs at 3 above the centre, over
+// the walls, so it pulls the camera in only in front of what stands higher than a wall (tall
+// props); the camera then keeps its usual height above the hit.
 constexpr float kBumperHeight = 4.5f;
 constexpr float kBumperDistance = 4.0f;
-constexpr hm::Vec3 kBumperLookAt{0, 0, 2.0f};
+constexpr hm::Vec3 kBumperLookAt{0, 0, 4.0f};
 constexpr hm::Vec3 kBumperRayOffset{0, 3.0f, 0};
 constexpr float kBumperCameraHeight = 1.5f;
 
