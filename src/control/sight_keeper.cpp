@@ -70,11 +70,14 @@ void SightKeeper::on_frame() {
     return;
   }
   const std::vector<hm::Vec3> points = kept_points(*body);
-  const auto* capsule = body->get<hm::CapsuleCollider>();
+  float half_height = 0.5f;  // a runner without a capsule
+  if (const auto* capsule = body->get<hm::CapsuleCollider>()) {
+    const hm::WorldShape shape = hm::world_shape(*capsule);
+    half_height = shape.half_segment + shape.radius;
+  }
   sight.enabled = true;
   sight.target = points.front();
-  sight.radius = (capsule ? hm::world_shape(*capsule).half_segment + hm::world_shape(*capsule).radius : 0.5f) +
-                 radius_margin;
+  sight.radius = half_height + radius_margin;
 
   for (Fade& fade : fades_) fade.hides = false;
   const hm::Vec3 eye = transform().position();
