@@ -48,6 +48,13 @@ namespace {
 
 using namespace content::maze;
 
+// Height of the walls the generator writes into every file. A wall only has to stop a jump: the
+// jump lifts the runner's feet about 0.9 above the floor (speed 8 against gravity 5, in either
+// control mode), and the mover's round base rides over a ledge up to its radius (0.4) above the
+// feet, so anything below 1.4 could be cleared. Two units keep the walls a head above the runner
+// and leave the follow cameras room to look down over them.
+constexpr float kMazeWallHeight = 2.0f;
+
 // splitmix64: tiny, fully specified, the same on every platform and library.
 class Rng {
 public:
@@ -221,7 +228,7 @@ public:
         << "origin " << format_float(fit_.origin_x) << " " << format_float(fit_.origin_z) << "\n"
         << "theme " << theme_name(t_.theme) << "\n"
         << "seed " << plan_.seed << "\n"
-        << "wall_height " << format_float(kWallHeight) << "\n"
+        << "wall_height " << format_float(kMazeWallHeight) << "\n"
         << "grid\n";
     for (int row = fit_.rows - 1; row >= 0; --row) {
       out.write(&g_[static_cast<std::size_t>(row * fit_.cols)], fit_.cols);

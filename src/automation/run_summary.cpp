@@ -55,7 +55,8 @@ std::string run_summary(hm::World& world, const RunnerVisibility* visibility) {
   std::string text = line.dump();
   if (visibility && visibility->measuring()) {
     text.pop_back();  // the closing brace
-    text += ",\"runner_visible\":" + two_decimals(visibility->fraction()) + "}";
+    text += ",\"runner_clear\":" + two_decimals(visibility->clear_fraction()) +
+            ",\"runner_visible\":" + two_decimals(visibility->fraction()) + "}";
   }
   return text;
 }

@@ -2,9 +2,10 @@
 // The one JSON line a run prints at its end: how the level went, as the exit took it:
 //   {"level": 1, "time": 101.5, "clock": "0:01:41", "points": 85, "stars": 3, "hedra": 85}
 // An unfinished run shows time 0, an empty clock and 0 stars. In a level the line ends with
-// "runner_visible": the share of the level's frames in which the main camera saw the runner,
+// "runner_clear" and "runner_visible": the shares of the level's frames in which the main camera
+// showed the runner with every wall standing, and with the walls the sight cut fades opened,
 // with two decimals (runner_visibility.hpp says which frames count), or null when no frame
-// counted; the menu's line has no such field.
+// counted; the menu's line has neither field.
 #include <string>
 
 #include "platform/core/fwd.hpp"

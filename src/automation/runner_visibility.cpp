@@ -49,15 +49,18 @@ std::array<hm::Vec3, 5> sight_points(const hm::Object& runner, const hm::Camera&
           shape.center + side};
 }
 
-bool blocks_sight(const hm::Collider& collider, const hm::Object& runner) {
+bool blocks_sight(const hm::Collider& collider, const hm::Object& runner, Fades fades) {
   if (collider.is_trigger || below(collider.object(), runner)) return false;
+  if (fades == Fades::Solid) return true;
   const auto* faded = collider.object().get<hm::FadedOccluder>();
-  return !(faded && faded->live());
+  return !(faded && faded->live() && faded->amount >= kFadeOpensAt);
 }
 
-int points_seen(hm::World& world, const hm::Camera& camera, const hm::Object& runner, hm::Vec2 screen) {
+int points_seen(hm::World& world, const hm::Camera& camera, const hm::Object& runner, hm::Vec2 screen, Fades fades) {
   const hm::Vec3 eye = camera.transform().position();
-  const hm::PhysicsWorld::RayFilter blocks = [&runner](const hm::Collider& c) { return blocks_sight(c, runner); };
+  const hm::PhysicsWorld::RayFilter blocks = [&runner, fades](const hm::Collider& c) {
+    return blocks_sight(c, runner, fades);
+  };
   int seen = 0;
   for (const hm::Vec3& point : sight_points(runner, camera)) {
     if (!in_picture(camera, point, screen)) continue;
@@ -87,8 +90,12 @@ void RunnerVisibility::sample(hm::World& world) {
   if (!camera) return;  // the map view
   ++counted_;
   const hm::Object* runner = runner_.get();
-  if (runner && runner->active_in_hierarchy() &&
-      points_seen(world, *camera, *runner, hm::input(world).screen_size) > 0) {
+  if (!runner || !runner->active_in_hierarchy()) return;
+  const hm::Vec2 screen = hm::input(world).screen_size;
+  if (points_seen(world, *camera, *runner, screen, Fades::Solid) > 0) {
+    ++clear_;
+    ++seen_;
+  } else if (points_seen(world, *camera, *runner, screen, Fades::Open) > 0) {
     ++seen_;
   }
 }
@@ -96,6 +103,11 @@ void RunnerVisibility::sample(hm::World& world) {
 std::optional<double> RunnerVisibility::fraction() const {
   if (counted_ == 0) return std::nullopt;
   return static_cast<double>(seen_) / static_cast<double>(counted_);
+}
+
+std::optional<double> RunnerVisibility::clear_fraction() const {
+  if (counted_ == 0) return std::nullopt;
+  return static_cast<double>(clear_) / static_cast<double>(counted_);
 }
 
 }  // namespace automation

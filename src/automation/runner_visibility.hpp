@@ -11,6 +11,9 @@
 // camera's picture, between its near and far planes, and no collider that blocks_sight lies on
 // the straight line from the camera to it. The line starts at the camera, so a wall the camera
 // stands inside does not hide the runner: its faces turn away from the camera and are not drawn.
+//
+// Clear: seen with every wall standing, faded ones too: the frames in which the camera shows the
+// runner by itself, without the sight cut ("runner_clear").
 #include <array>
 #include <optional>
 
@@ -35,14 +38,23 @@ namespace automation {
 // it (along the camera's right). A runner without a capsule gives its position five times.
 std::array<hm::Vec3, 5> sight_points(const hm::Object& runner, const hm::Camera& camera);
 
+// Whether faded scenery lets sight lines through (the picture the player sees) or is taken as
+// standing (what the camera shows without the cut).
+enum class Fades { Open, Solid };
+
+// A fade opens its scenery once it is at least this far through: half cut away.
+inline constexpr float kFadeOpensAt = 0.5f;
+
 // Whether the collider stops a sight line to the runner. Open: triggers (gems, lines, release
-// zones), the colliders of the runner and of everything below it, and scenery faded by a live
-// hm::FadedOccluder on the collider's object. Every other collider blocks, moving ones included.
-bool blocks_sight(const hm::Collider& collider, const hm::Object& runner);
+// zones), the colliders of the runner and of everything below it, and, with Fades::Open, scenery
+// faded by a live hm::FadedOccluder on the collider's object whose amount has reached
+// kFadeOpensAt. Every other collider blocks, moving ones included.
+bool blocks_sight(const hm::Collider& collider, const hm::Object& runner, Fades fades = Fades::Open);
 
 // How many of the runner's sight points the camera sees, with the world as it is now. `screen`
 // is the picture's size in pixels (it gives the camera's aspect).
-int points_seen(hm::World& world, const hm::Camera& camera, const hm::Object& runner, hm::Vec2 screen);
+int points_seen(hm::World& world, const hm::Camera& camera, const hm::Object& runner, hm::Vec2 screen,
+                Fades fades = Fades::Open);
 
 // The tally of one level run. The app tells it when the scene changes and lets it look after
 // every frame; bots and scripts alike are measured, in the window and headless.
@@ -57,8 +69,11 @@ public:
   bool measuring() const { return measuring_; }
   long frames_counted() const { return counted_; }
   long frames_seen() const { return seen_; }
+  long frames_clear() const { return clear_; }
   // Seen over counted; none when no frame was counted (or the scene is no level).
   std::optional<double> fraction() const;
+  // Clear over counted, likewise.
+  std::optional<double> clear_fraction() const;
 
 private:
   bool measuring_ = false;
@@ -66,6 +81,7 @@ private:
   hm::Ref<const game::EndTimer2> exit_;
   long counted_ = 0;
   long seen_ = 0;
+  long clear_ = 0;
 };
 
 }  // namespace automation

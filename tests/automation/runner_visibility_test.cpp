@@ -101,6 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
                     f.box("Wall", {0, 2, -3}, {4, 6, 0.2f}).object().add<hm::FadedOccluder>();
                   },
                   5},
+        SightCase{"wall_still_fading_in",
+                  [](F& f) {
+                    auto& wall = f.box("Wall", {0, 2, -3}, {4, 6, 0.2f}).object();
+                    wall.add<hm::FadedOccluder>().amount = 0.3f;  // not yet half cut away
+                  },
+                  0},
         SightCase{"wall_no_longer_faded",
                   [](F& f) {
                     auto& wall = f.box("Wall", {0, 2, -3}, {4, 6, 0.2f}).object();
@@ -178,6 +184,26 @@ TEST_F(LevelTally, LeavesOutThePauseTheMapViewAndTheEndOfTheLevel) {
   EXPECT_EQ(tally.frames_seen(), 2);
 }
 
+// Seen through a faded wall counts as seen but not as clear: clear frames are those in which the
+// camera shows the runner with every wall standing.
+TEST_F(LevelTally, FramesSeenOnlyThroughAFadeAreNotClear) {
+  frames(2, false);
+  auto& fade = wall->object().add<hm::FadedOccluder>();
+  world.settle();
+  frames(1, true);
+  fade.amount = 0.2f;
+  frames(1, true);
+  EXPECT_EQ(tally.frames_counted(), 4);
+  EXPECT_EQ(tally.frames_seen(), 3);
+  EXPECT_EQ(tally.frames_clear(), 2);
+  const auto line = nlohmann::json::parse(automation::run_summary(world, &tally));
+  EXPECT_EQ(line["runner_clear"].dump(), "0.5");
+  EXPECT_EQ(line["runner_visible"].dump(), "0.75");
+  const std::string text = automation::run_summary(world, &tally);
+  EXPECT_NE(text.find(",\"runner_clear\":0.50,\"runner_visible\":0.75}"), std::string::npos)
+      << "both with two decimals, the share seen last: " << text;
+}
+
 TEST_F(LevelTally, AHiddenOrGoneRunnerIsNotSeen) {
   runner->set_active(false);
   frames(1, false);
@@ -210,6 +236,7 @@ TEST_F(LevelTally, AnotherSceneStartsOverAndOneWithoutAnExitIsNoLevel) {
   frames(3, false);
   EXPECT_EQ(tally.frames_counted(), 0);
   EXPECT_EQ(field(), "absent") << "the menu's summary has no such field";
+  EXPECT_EQ(automation::run_summary(world, &tally).find("runner_clear"), std::string::npos);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The bots play the real mazes the way a player who knows the way would: the joystick bot
 // pushes the stick along the help path, the swipe bot swipes at its corners. Every maze must be
 // finishable in three-star time in both control modes and with every character's speed, and
-// the finish must land in the store.
+// the finish must land in the store. All the way the camera must keep the runner in sight
+// (at least 97 % of the frames, the walls the sight cut opens counted as open; and as often
+// without any cut) and never stand inside a wall.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "automation/help_path_bot.hpp"
+#include "automation/runner_visibility.hpp"
 #include "automation/swipe_bot.hpp"
 #include "content/procedural/assets.hpp"
 #include "content/scenes.hpp"
@@ -22,6 +25,7 @@
 #include "progress/end_timer2.hpp"
 #include "progress/score_counter.hpp"
 #include "progress/star_rating.hpp"
+#include "support/camera_clearance.hpp"
 
 namespace {
 
@@ -91,10 +95,22 @@ TEST_P(BotRun, FinishesTheMazeWithThreeStars) {
   ASSERT_TRUE(limits);
   const int frame_limit = static_cast<int>(limits->three_stars * 1.5f * 60);
   float fastest = 0;
+  automation::RunnerVisibility sight;
+  sight.scene_changed(h.world());
+  const test::CameraClearance clearance(h.world(), *h.object("Player"));
+  std::string first_time_inside;
   for (int frame = 0; frame < frame_limit && !exit->EndOfLevel; ++frame) {
     automation::play_frame(h.world(), *bot, h.frame_delta);
+    sight.sample(h.world());
     fastest = std::max(fastest, runner_speed());
+    const hm::Camera* camera = hm::main_camera(h.world());
+    if (const std::string wall = camera ? clearance.inside(*camera) : ""; !wall.empty() && first_time_inside.empty()) {
+      first_time_inside = "frame " + std::to_string(frame) + ": " + wall;
+    }
   }
+  EXPECT_EQ(first_time_inside, "") << "the camera stood inside a wall";
+  EXPECT_GE(sight.fraction().value_or(0), 0.97) << sight.frames_seen() << " of " << sight.frames_counted();
+  EXPECT_GE(sight.clear_fraction().value_or(0), 0.97) << sight.frames_clear() << " of " << sight.frames_counted();
   if (c.super_speed) {
     EXPECT_EQ(fastest, 8.0f) << "the run went at the power-up's speed";
   }

@@ -116,11 +116,12 @@ TEST_F(LevelScene, ASwipeModeRunnerFollowsTheSwipesUntilTheWallsStopIt) {
     h.step(2);  // the controller may run before the detector within a frame
   };
   auto stopped = [&] { return h.step_until([&] { return !control->moveForward; }, 400); };
-  // The swipe mode's camera rides behind the runner, whichever way it turned.
+  // The swipe mode's camera rides behind the runner (4 back, over the walls), whichever way it
+  // turned.
   auto expect_camera_behind = [&](const char* where) {
     const hm::Vec3 offset = h.object("PlayerCamera")->transform.position() - player->transform.position();
     const hm::Vec3 flat{offset.x, 0, offset.z};
-    EXPECT_LT(glm::length(flat), 4.0f) << where;
+    EXPECT_LT(glm::length(flat), 4.5f) << where;
     EXPECT_LT(glm::dot(hm::normalized_or_zero(flat), player->transform.forward()), -0.7f) << where;
   };
 

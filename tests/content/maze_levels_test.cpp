@@ -33,7 +33,9 @@ protected:
 TEST_P(CommittedMaze, BelongsToItsLevel) {
   EXPECT_EQ(maze.level, GetParam());
   EXPECT_EQ(maze.theme, t().theme);
-  EXPECT_GE(maze.wall_height, kWallHeight);
+  // Low enough for the follow cameras to look over, high enough to stop a jump (the WallJump
+  // tests jump at the walls of every maze).
+  EXPECT_GE(maze.wall_height, 1.5f);
 }
 
 TEST_P(CommittedMaze, FillsItsRectangleToWithinACell) {

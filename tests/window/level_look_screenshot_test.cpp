@@ -1,9 +1,11 @@
-// The start frame of every level in the real window (Xvfb in CI): a sky that is a gradient, not
-// one flat colour, over walls, and a floor that stands out from those walls.
+// The start frame of every level in the real window (Xvfb in CI): the far maze fading into the
+// sky at the top, over walls, and a floor that stands out from those walls.
 //
 // Where to look is where the start frame puts things at 1280x720: the top rows between the
-// buttons and the clock are sky, the strip under the runner's feet between the joystick and the
-// 180 button is floor, and the two sides below the buttons are the corridor's walls.
+// buttons and the clock are the horizon (the camera looks down on the runner from above the
+// walls, so only a thin band of sky and fog shows there, too narrow to tell its gradient), the
+// strip under the runner's feet between the joystick and the 180 button is floor, and the two
+// sides below the buttons are the maze's walls.
 #include <gtest/gtest.h>
 
 #include <stb/stb_image.h>
@@ -44,7 +46,7 @@ float difference(Vec3 a, Vec3 b) { return std::abs(a.r - b.r) + std::abs(a.g - b
 
 class LevelLook : public ::testing::TestWithParam<int> {};
 
-TEST_P(LevelLook, StartFrameShowsAGradientSkyAndAFloorSetOffFromTheWalls) {
+TEST_P(LevelLook, StartFrameShowsTheHorizonAndAFloorSetOffFromTheWalls) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window test runs under Xvfb";
   const int level = GetParam();
   hm::testing::TempDir dir;
@@ -61,17 +63,9 @@ TEST_P(LevelLook, StartFrameShowsAGradientSkyAndAFloorSetOffFromTheWalls) {
   ASSERT_EQ(pic.width, 1280);
   ASSERT_EQ(pic.height, 720);
 
-  // The sky: the topmost rows and rows a little lower differ, on both sides of the clock (a flat
-  // colour differs by nothing but the dithering noise, which averages out), while the top band
-  // is the same on the two sides (a gradient from the horizon up, not walls or a picture).
-  for (const auto& [x0, x1] : {std::pair{300, 500}, std::pair{800, 1150}}) {
-    const Vec3 top = pic.mean(x0, 0, x1, 4);
-    const Vec3 lower = pic.mean(x0, 16, x1, 20);
-    EXPECT_GT(difference(top, lower), 1.5f / 255) << "level " << level << ": the sky over x " << x0 << ".." << x1
-                                                  << " is one flat colour";
-  }
+  // The horizon: the top band is the same on the two sides of the clock (sky and fog, not walls).
   EXPECT_LT(difference(pic.mean(300, 0, 500, 4), pic.mean(800, 0, 1150, 4)), 0.06f)
-      << "level " << level << ": the top rows are not sky on both sides";
+      << "level " << level << ": the top rows are not the horizon on both sides";
 
   const Vec3 floor = pic.mean(360, 680, 900, 716);
   const Vec3 left_wall = pic.mean(40, 150, 140, 300);

@@ -155,10 +155,11 @@ TEST_F(WindowScreenshot, TheFirstLevelShowsItsFloorWallsRunnerAndInterface) {
   EXPECT_GT(on_label, 0.03f) << "the clock region shows no text";
   EXPECT_LT(pic.share({clock.x, clock.y - clock.height, clock.width, clock.height}, inked), on_label / 4);
 
-  // The runner stands in front of the camera in its shirt colour.
+  // The runner stands in front of the camera in its shirt colour. The camera looks down on it from
+  // well above the walls, so the shirt covers about 0.2 % of the picture (some 1,800 pixels).
   ASSERT_NE(expected.shirt, (Vec3{0, 0, 0})) << "the first level has no runner";
   auto shirt = [&](Vec3 p) { return p.r + p.g + p.b > 0.15f && glm::length(chroma(p) - expected.shirt) < kChromaTolerance; };
-  EXPECT_GT(pic.share(whole, shirt), 0.005f) << "the runner is not in the picture";
+  EXPECT_GT(pic.share(whole, shirt), 0.001f) << "the runner is not in the picture";
 
   // The jump button is a light disc over the scene.
   ASSERT_GT(expected.jump_button.width, 0) << "the first level has no jump button";

@@ -6,6 +6,7 @@
 #include "control/animations_maze.hpp"
 #include "control/camera_relative_control.hpp"
 #include "control/move_maze_joy_cam.hpp"
+#include "control/sight_keeper.hpp"
 #include "control/smooth_follow_m3.hpp"
 #include "control/smooth_follow_with_camera_bumper.hpp"
 #include "control/swipe_manager.hpp"
@@ -15,11 +16,37 @@
 #include "platform/physics/character_mover.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/render/shadow_caster.hpp"
 
 namespace content {
 namespace {
 
 constexpr float kPlayerHeight = 1.8f;
+constexpr float kPlayerRadius = 0.4f;
+
+// The camera rig. Walls are 2 units high (tools/maze_gen.cpp), corridors 2.5 wide; both follow
+// cameras ride far enough above the walls that a straight line from the camera to the runner's
+// head clears any wall the runner can stand beside (its centre stays a radius, 0.4, from a wall
+// face): a camera D behind and H above the head needs H >= D * (wall - head) / 0.4.
+//
+// Joystick mode: the glide camera chases the dummy, which rests 6 behind the runner and steps
+// back to 10 behind while the runner walks towards the camera, often until it leans on the wall
+// in between. 8.5 above the runner's feet keeps its head in sight over that wall even then (the
+// rule above asks for 8.0), and the camera itself far above every wall top, so it never stands
+// inside one, also while it swings round with the 180-degree turn. Pitched 32 degrees down, the
+// picture holds the runner in its lower half with the dummy at rest and stepped back, the maze
+// ahead up to the horizon and a strip of sky above it.
+constexpr hm::Vec3 kDummyRest{0, 8.5f, -6.0f};  // in the turning object's frame, from the feet
+constexpr float kGlidePitch = 32;
+// Swipe mode: the bumper camera rides 4.5 above the runner's centre and 4 behind it, looking at a
+// point 4 ahead of the runner (28 degrees down). Its bumper ray runs at 3 above the centre, over
+// the walls, so it pulls the camera in only in front of what stands higher than a wall (tall
+// props); the camera then keeps its usual height above the hit.
+constexpr float kBumperHeight = 4.5f;
+constexpr float kBumperDistance = 4.0f;
+constexpr hm::Vec3 kBumperLookAt{0, 0, 4.0f};
+constexpr hm::Vec3 kBumperRayOffset{0, 3.0f, 0};
+constexpr float kBumperCameraHeight = 1.5f;
 
 hm::Object& glow_ball(hm::World& world, hm::Object& parent, const char* name, hm::Color color, float size) {
   hm::Object& o = world.create(name, &parent);
@@ -39,9 +66,12 @@ hm::Object& build_player(hm::World& world, const maze::Maze& maze, PlayerRig& ri
   // The mover's capsule is centred on the object: stand it on the floor of the spawn cell.
   player.transform.local_position = maze.spawn.position + hm::Vec3{0, kPlayerHeight / 2 + 0.05f, 0};
   auto& mover = player.add<hm::CharacterMover>();
-  mover.radius = 0.4f;
+  mover.radius = kPlayerRadius;
   mover.height = kPlayerHeight;
   player.add<hm::AudioSource>();
+  auto& shadow = player.add<hm::ShadowCaster>();
+  shadow.radius = kPlayerRadius * 1.15f;
+  shadow.strength = 0.55f;
   rig.shield = &glow_ball(world, player, "Shield", {0.3f, 0.6f, 1.0f, 0.35f}, 1.6f);
   rig.flame = &glow_ball(world, player, "Flame", {1.0f, 0.55f, 0.1f, 0.4f}, 1.2f);
   return player;
@@ -97,10 +127,10 @@ PlayerRig build_player_rig(hm::World& world, const maze::Maze& maze, game::EndTi
   hm::Object& turn = world.create("PlayerTurn", &player);
   turn.transform.local_position = {0, -kPlayerHeight / 2, 0};
   hm::Object& dummy = world.create("CameraDummy", &turn);
-  dummy.transform.local_position = {0, 3.2f, -5.0f};
+  dummy.transform.local_position = kDummyRest;
   hm::Object& camera = build_player_camera(world);
-  camera.transform.local_position = player.transform.local_position + hm::Vec3{0, 3.2f, -5.0f};
-  camera.transform.set_local_euler_angles({18, 0, 0});
+  camera.transform.local_position = player.transform.local_position + turn.transform.local_position + kDummyRest;
+  camera.transform.set_local_euler_angles({kGlidePitch, 0, 0});
 
   auto& joystick = player.add<game::UltimateController>();
   auto& swipe = player.add<game::CameraRelativeControl>();
@@ -120,7 +150,13 @@ PlayerRig build_player_rig(hm::World& world, const maze::Maze& maze, game::EndTi
   glide.target = &dummy;
   auto& bumper = camera.add<game::SmoothFollowWithCameraBumper>();
   bumper.target = &player;
+  bumper.height = kBumperHeight;
+  bumper.distance = kBumperDistance;
+  bumper.targetLookAtOffset = kBumperLookAt;
+  bumper.bumperRayOffset = kBumperRayOffset;
+  bumper.bumperCameraHeight = kBumperCameraHeight;
   bumper.set_enabled(false);
+  camera.add<game::SightKeeper>().runner = &player;
 
   player.add<game::moveMaze_joyCam>().playerObj = &player;
 
