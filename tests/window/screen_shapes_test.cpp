@@ -39,6 +39,7 @@ struct Shape {
   const char* name;
   Vec2 size;
 };
+void PrintTo(const Shape& s, std::ostream* out) { *out << s.name; }
 
 // The four shapes of the issue, and two beyond them where the canvas's minimum takes over.
 const Shape kShapes[] = {

@@ -244,9 +244,13 @@ void UiRenderer::text(const Text& t, const Rect& r, float scale) {
   if (align == 2) x = r.x + r.width - w;
   const float y = r.y + (r.height - h) / 2;
   const Rect at{std::round(x), std::round(y), w, h};
-  // A soft drop shadow keeps light text readable over a bright scene.
-  const float shadow = std::max(1.0f, std::round(static_cast<float>(px) / 18.0f));
-  quad({at.x + shadow, at.y - shadow, w, h}, c->id, {0, 0, 0, 0.55f * t.color.a});
+  // A soft drop shadow keeps light text readable over a bright scene; dark text sits on a light
+  // backing of its own and would only blur.
+  const float lightness = 0.3f * t.color.r + 0.59f * t.color.g + 0.11f * t.color.b;
+  if (lightness > 0.5f) {
+    const float shadow = std::max(1.0f, std::round(static_cast<float>(px) / 18.0f));
+    quad({at.x + shadow, at.y - shadow, w, h}, c->id, {0, 0, 0, 0.55f * t.color.a});
+  }
   quad(at, c->id, {1, 1, 1, t.color.a});
 }
 
@@ -319,7 +323,10 @@ void UiRenderer::draw(World& world, const std::vector<UiItem>& items, Vec2 scree
       const Rect& r = item.pixels;
       const float size = std::min(r.width, r.height);
       const Rect base{r.center().x - size / 2, r.center().y - size / 2, size, size};
-      quad(base, disc_, {1, 1, 1, 0.22f});
+      // A light rim round a dark well: the stick's reach shows over bright floors and dark ones.
+      quad(base, disc_, {1, 1, 1, 0.4f});
+      const float well = size * 0.94f;
+      quad({r.center().x - well / 2, r.center().y - well / 2, well, well}, disc_, {0.04f, 0.06f, 0.13f, 0.3f});
       const Vec2 knob = r.center() + in.joystick(item.joystick->joystick_name) * (size * 0.3f);
       const float k = size * 0.42f;
       quad({knob.x - k / 2, knob.y - k / 2, k, k}, disc_, {1, 1, 1, 0.7f});
