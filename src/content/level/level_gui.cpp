@@ -76,13 +76,13 @@ void build_on_screen(hm::World& world, hm::Object& canvas, const LevelGuiLinks& 
   gui.clock = &label(world, hud, "TimerText", {{0.5f, 1.0f}, {0, -24}, {228, 76}}, 46);
   plate(gui.clock->object());
 
-  // The points: a plate with a gem mark at its left, the number right-aligned beside it.
-  constexpr hm::Vec2 kPointsPlate{212, 76};  // room for four digits
+  // The points: a plate with a gem mark at its left and the number in the rest of it.
+  constexpr hm::Vec2 kPointsPlate{200, 76};  // room for four digits
   hm::Object& points_plate = widget(world, hud, "PointsPlate", {{1, 1}, {-kEdge, -24}, kPointsPlate});
   plate(points_plate);
   label(world, points_plate, "PointsIcon", {{0, 0.5f}, {12, 0}, {44, 60}}, 38, "\xE2\x97\x86").color = {0.35f, 0.9f, 1.0f, 1};
-  gui.points = &label(world, hud, "PointsText", {{1, 1}, {-kEdge - 16, -30}, {kPointsPlate.x - 76, 64}}, 46, "0");
-  gui.points->align = hm::TextAlign::Right;
+  gui.points = &label(world, hud, "PointsText", {{1, 1}, {-kEdge - 12, -30}, {kPointsPlate.x - 72, 64}}, 42, "0");
+  gui.points->align = hm::TextAlign::Center;
 
   gui.joystick = &widget(world, hud, "Joystick_Obj", {{0, 0}, {kEdge + 16, kEdge + 16}, {250, 250}});
   gui.joystick->add<hm::Joystick>().joystick_name = "Movement";
