@@ -201,13 +201,16 @@ const std::vector<Screen>& screens() {
 class Fonts {
 public:
   Fonts() {
-    if (!TTF_WasInit()) TTF_Init();
+    started_ = TTF_Init() == 0;
     for (const char* dir : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/TTF", "/usr/share/fonts/dejavu"}) {
       if (std::filesystem::exists(std::filesystem::path(dir) / "DejaVuSans-Bold.ttf")) dir_ = dir;
     }
   }
   ~Fonts() {
-    for (auto& [key, font] : open_) TTF_CloseFont(font);
+    for (auto& [key, font] : open_) {
+      if (font) TTF_CloseFont(font);
+    }
+    if (started_) TTF_Quit();  // counted: one quit for each init
   }
   bool found() const { return !dir_.empty(); }
 
@@ -240,6 +243,7 @@ private:
     }
     return it->second;
   }
+  bool started_ = false;
   std::string dir_;
   std::map<std::pair<int, bool>, TTF_Font*> open_;
 };

@@ -41,14 +41,14 @@ in vec2 v_pixel;
 uniform sampler2D u_texture;
 uniform vec4 u_color;
 // A rounded rectangle in pixels (corner, size) with its corner radius and the width of its soft
-// edge; a radius of 0 draws the quad as it is.
+// edge; both 0 draw the quad as it is.
 uniform vec2 u_rect_min;
 uniform vec2 u_rect_size;
 uniform vec2 u_corner;
 out vec4 frag_color;
 void main() {
   vec4 c = texture(u_texture, v_uv) * u_color;
-  if (u_corner.x > 0.0) {
+  if (u_corner.x > 0.0 || u_corner.y > 0.0) {
     vec2 half_size = u_rect_size * 0.5;
     vec2 q = abs(v_pixel - u_rect_min - half_size) - (half_size - u_corner.x);
     float outside = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - u_corner.x;
