@@ -72,7 +72,7 @@ void build_on_screen(hm::World& world, hm::Object& canvas, const LevelGuiLinks& 
   gui.map_button = &round_button(world, hud, "ButtonMap", {{0, 1}, {kEdge + 104, -20}, {92, 92}}, "MAP",
                                  "Hub_GUI_MapEnable", call(hub, &game::ScriptHub::Hub_GUI_MapEnable), "map");
 
-  // The clock's text is "0:00:00" and grows no wider; its plate is its own rectangle.
+  // The clock reads "0:00:00" (its digits are all as wide, up to "9:59:59"); the label is its own plate.
   gui.clock = &label(world, hud, "TimerText", {{0.5f, 1.0f}, {0, -24}, {228, 76}}, 46);
   plate(gui.clock->object());
 
