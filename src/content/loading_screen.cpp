@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/procedural/assets.hpp"
 #include "content/ui_pieces.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
@@ -34,16 +33,15 @@ hm::Object& build_loading_screen(hm::World& world, const std::array<std::string,
   screen.add<hm::Canvas>().sort_order = 50;  // over every other interface of the scene
   hm::Object& card = filling(world, screen, "LoadingCard");
   card.add<hm::Image>().color = {0.07f, 0.09f, 0.17f, 1};  // a plain rectangle: no rounded corners at the edge
-  label(world, card, "LoadingTitle", {{0.5f, 0.5f}, {0, 120}, {800, 80}}, 64, "<COLOR=YELLOW>HEDRA MAZE</COLOR>");
-  hm::Text& name = label(world, card, "LoadingLevelName", {{0.5f, 0.5f}, {0, 40}, {800, 56}}, 38, "Loading\xE2\x80\xA6");
+  // Sized for the narrowest canvas (720 reference pixels wide).
+  label(world, card, "LoadingTitle", {{0.5f, 0.5f}, {0, 120}, {680, 80}}, 64, "<COLOR=YELLOW>HEDRA MAZE</COLOR>");
+  hm::Text& name = label(world, card, "LoadingLevelName", {{0.5f, 0.5f}, {0, 40}, {680, 56}}, 38, "Loading\xE2\x80\xA6");
   hm::Object& back = widget(world, card, "LoadingBarBack", {{0.5f, 0.5f}, {0, -40}, {kBar + 12, 40}});
-  auto& groove = back.add<hm::Image>();
-  groove.sprite = asset::kUiPanel;
-  groove.color = {1, 1, 1, 0.18f};
+  plate(back, {1, 1, 1, 0.18f}, 20);
   hm::Object& fill = widget(world, card, "LoadingBarFill", {{0.5f, 0.5f}, {-kBar / 2, -40}, {0, 28}});
   auto* layout = fill.get<hm::RectLayout>();
   layout->pivot = {0, 0.5f};  // grows to the right from the bar's left end
-  fill.add<hm::Image>().color = {1.0f, 0.8f, 0.2f, 1};
+  plate(fill, {1.0f, 0.8f, 0.2f, 1}, 14);
   auto& bar = screen.add<LoadingCard>();
   bar.bar_fill = layout;
   bar.bar_width = kBar;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "content/procedural/assets.hpp"
 #include "platform/core/world.hpp"
 
 namespace content {
@@ -36,17 +35,29 @@ hm::Object& filling(hm::World& world, hm::Object& parent, const char* name) {
   return o;
 }
 
+hm::Image& plate(hm::Object& o, hm::Color color, float corner) {
+  auto* image = o.get<hm::Image>();
+  if (!image) image = &o.add<hm::Image>();
+  image->color = color;
+  image->corner_radius = corner;
+  return *image;
+}
+
 hm::Button& text_button(hm::World& world, hm::Object& parent, const char* name, const Place& place,
                         const char* caption, std::string operation, std::function<void()> action,
                         const ButtonLook& look) {
   hm::Object& o = widget(world, parent, name, place);
-  auto& image = o.add<hm::Image>();
-  image.sprite = look.sprite ? look.sprite : asset::kUiPanel;
-  image.color = look.color;
+  if (look.sprite) {
+    auto& image = o.add<hm::Image>();
+    image.sprite = look.sprite;
+    image.color = look.color;
+  } else {
+    plate(o, look.color, std::min(kPlateCorner, place.size.y * 0.3f));
+  }
   auto& button = o.add<hm::Button>();
   button.operation = std::move(operation);
   button.on_click = std::move(action);
-  label(world, o, "Caption", {{0.5f, 0.5f}, {0, 0}, place.size}, look.font_size, caption);
+  label(world, o, "Caption", {{0.5f, 0.5f}, {0, 0}, place.size}, look.font_size, caption).color = look.caption_color;
   return button;
 }
 

@@ -17,25 +17,32 @@
 namespace content {
 namespace {
 
-// A translucent disc with a caption: the controls a thumb presses while running. They have keys
-// of their own, so the keyboard focus passes them by and the arrows keep steering the runner.
+// Every screen shape the canvas can take is at least 720 × 600 reference pixels (its scaler's
+// minimum): the layout below is made to fit that, corners and edges anchored, so wider or taller
+// screens only spread it out.
+constexpr float kEdge = 24;  // from the screen's edges to the controls and plates
+
+// A translucent light disc with a dark caption, which reads over dark mazes and bright ones: the
+// controls a thumb presses while running. They have keys of their own, so the keyboard focus
+// passes them by and the arrows keep steering the runner.
 hm::Object& round_button(hm::World& world, hm::Object& parent, const char* name, const Place& place,
                          const char* caption, std::string operation, std::function<void()> action,
                          const char* shortcut = nullptr) {
   ButtonLook look;
   look.sprite = asset::kUiDisc;
-  look.color = {1, 1, 1, 0.55f};
-  look.font_size = place.size.x > 140 ? 30 : 26;
+  look.color = {1, 1, 1, 0.6f};
+  look.font_size = place.size.x > 140 ? 32 : 26;
+  look.caption_color = {0.07f, 0.09f, 0.18f, 1};
   hm::Button& button = text_button(world, parent, name, place, caption, std::move(operation), std::move(action), look);
   button.keyboard_focus = false;
   if (shortcut) button.object().add<hm::ButtonShortcut>().shortcut = shortcut;
   return button.object();
 }
 
-// A card's backdrop: the rounded panel sprite, or a plain rectangle for one that fills the screen.
+// A card's backdrop: a rounded card, or a plain rectangle for one that fills the screen.
 hm::Image& backdrop(hm::Object& o, hm::Color color, bool rounded = true) {
+  if (rounded) return plate(o, color, 28);
   auto& image = o.add<hm::Image>();
-  if (rounded) image.sprite = asset::kUiPanel;
   image.color = color;
   return image;
 }
@@ -52,27 +59,39 @@ public:
   }
 };
 
+// The top row: pause and map at the left, the clock in the middle, the points at the right, each
+// text on a plate of its own. The bottom row: the joystick at the left, the jump buttons of both
+// modes at the right with the 180-degree button beside them.
 void build_on_screen(hm::World& world, hm::Object& canvas, const LevelGuiLinks& links, LevelGui& gui) {
   game::ScriptHub& hub = *gui.hub;
   hm::Object& hud = filling(world, canvas, "OnScreen_GUI");
   gui.on_screen = &hud;
-  gui.clock = &label(world, hud, "TimerText", {{0.5f, 1.0f}, {0, -20}, {320, 64}}, 52);
-  gui.points = &label(world, hud, "PointsText", {{1.0f, 1.0f}, {-30, -20}, {220, 64}}, 52, "0");
-  gui.points->align = hm::TextAlign::Right;
 
-  gui.pause_button = &round_button(world, hud, "ButtonPause", {{0, 1}, {30, -20}, {96, 96}}, "II", "Hub_GUI_pause",
+  gui.pause_button = &round_button(world, hud, "ButtonPause", {{0, 1}, {kEdge, -20}, {92, 92}}, "II", "Hub_GUI_pause",
                                    call(hub, &game::ScriptHub::Hub_GUI_pause));
-  gui.map_button = &round_button(world, hud, "ButtonMap", {{0, 1}, {146, -20}, {96, 96}}, "MAP", "Hub_GUI_MapEnable",
-                                 call(hub, &game::ScriptHub::Hub_GUI_MapEnable), "map");
+  gui.map_button = &round_button(world, hud, "ButtonMap", {{0, 1}, {kEdge + 104, -20}, {92, 92}}, "MAP",
+                                 "Hub_GUI_MapEnable", call(hub, &game::ScriptHub::Hub_GUI_MapEnable), "map");
 
-  gui.joystick = &widget(world, hud, "Joystick_Obj", {{0, 0}, {60, 60}, {260, 260}});
+  // The clock reads "0:00:00" (its digits are all as wide, up to "9:59:59"); the label is its own plate.
+  gui.clock = &label(world, hud, "TimerText", {{0.5f, 1.0f}, {0, -24}, {228, 76}}, 46);
+  plate(gui.clock->object());
+
+  // The points: a plate with a gem mark at its left and the number in the rest of it.
+  constexpr hm::Vec2 kPointsPlate{200, 76};  // room for four digits
+  hm::Object& points_plate = widget(world, hud, "PointsPlate", {{1, 1}, {-kEdge, -24}, kPointsPlate});
+  plate(points_plate);
+  label(world, points_plate, "PointsIcon", {{0, 0.5f}, {12, 0}, {44, 60}}, 38, "\xE2\x97\x86").color = {0.35f, 0.9f, 1.0f, 1};
+  gui.points = &label(world, hud, "PointsText", {{1, 1}, {-kEdge - 12, -30}, {kPointsPlate.x - 72, 64}}, 42, "0");
+  gui.points->align = hm::TextAlign::Center;
+
+  gui.joystick = &widget(world, hud, "Joystick_Obj", {{0, 0}, {kEdge + 16, kEdge + 16}, {250, 250}});
   gui.joystick->add<hm::Joystick>().joystick_name = "Movement";
-  gui.jump_joy = &round_button(world, hud, "Jump_Joy", {{1, 0}, {-60, 60}, {170, 170}}, "JUMP", "MoveJump",
+  gui.jump_joy = &round_button(world, hud, "Jump_Joy", {{1, 0}, {-kEdge - 16, kEdge + 16}, {170, 170}}, "JUMP", "MoveJump",
                                call(*links.joystick, &game::UltimateController::MoveJump), "jump");
-  gui.turn_button = &round_button(world, hud, "Joystick_180button", {{1, 0}, {-250, 60}, {120, 120}}, "180",
+  gui.turn_button = &round_button(world, hud, "Joystick_180button", {{1, 0}, {-kEdge - 208, kEdge + 26}, {120, 120}}, "180",
                                   "Turn180degreeButtonIE",
                                   call(*links.joystick, &game::UltimateController::Turn180degreeButtonIE), "turn");
-  gui.jump_swipe = &round_button(world, hud, "Jump_Swipe", {{1, 0}, {-60, 60}, {170, 170}}, "JUMP", "JumpJS",
+  gui.jump_swipe = &round_button(world, hud, "Jump_Swipe", {{1, 0}, {-kEdge - 16, kEdge + 16}, {170, 170}}, "JUMP", "JumpJS",
                                  call(*links.swipe, &game::CameraRelativeControl::JumpJS), "jump");
 }
 
@@ -94,37 +113,41 @@ void build_pause_panel(hm::World& world, hm::Object& canvas, LevelGui& gui) {
 void build_end_panel(hm::World& world, hm::Object& canvas, const LevelGuiLinks& links, LevelGui& gui) {
   game::ScriptHub& hub = *gui.hub;
   hm::Object& panel = widget(world, canvas, "EndLevelPanel", {{0.5f, 0.5f}, {0, 0}, {640, 560}});
-  backdrop(panel, {0.1f, 0.12f, 0.2f, 0.9f});
-  label(world, panel, "EndTitle", {{0.5f, 1.0f}, {0, -20}, {560, 60}}, 46, "<COLOR=YELLOW>Level complete!</COLOR>");
-  // The glow of each earned star sits behind its star, so it goes first.
-  hm::Object& effects = widget(world, panel, "StarEffects", {{0.5f, 1.0f}, {0, -90}, {300, 90}});
+  backdrop(panel, {0.1f, 0.12f, 0.2f, 0.92f});
+  label(world, panel, "EndTitle", {{0.5f, 1.0f}, {0, -20}, {580, 64}}, 46, "<COLOR=YELLOW>Level complete!</COLOR>");
+  // Three stars in squares of kStar; the glow of each earned star sits behind its star, so the
+  // glows go first.
+  constexpr float kStar = 110;
+  hm::Object& effects = widget(world, panel, "StarEffects", {{0.5f, 1.0f}, {0, -92}, {kStar * 3, kStar}});
   for (int i = 0; i < 3; ++i) {
     static const char* names[] = {"StarEffect1", "StarEffect2", "StarEffect3"};
-    hm::Object& effect = widget(world, effects, names[i], {{0.5f, 0.5f}, {100.0f * static_cast<float>(i - 1), 0}, {110, 110}});
+    hm::Object& effect =
+        widget(world, effects, names[i], {{0.5f, 0.5f}, {kStar * static_cast<float>(i - 1), 0}, {kStar * 1.25f, kStar * 1.25f}});
     auto& glow = effect.add<hm::Image>();
-    glow.sprite = asset::kUiDisc;
-    glow.color = {1, 0.85f, 0.2f, 0.35f};
+    glow.color = {1, 0.85f, 0.2f, 0.3f};
+    glow.corner_radius = kStar;    // round: at most half the side
+    glow.feather = kStar * 0.45f;  // and soft, a halo rather than a disc
     effect.set_active(false);
     gui.star_effects[i] = &effect;
   }
-  hm::Object& stars = widget(world, panel, "Stars", {{0.5f, 1.0f}, {0, -90}, {300, 90}});
+  hm::Object& stars = widget(world, panel, "Stars", {{0.5f, 1.0f}, {0, -92}, {kStar * 3, kStar}});
   gui.stars = &stars.add<hm::Image>();
   gui.stars->sprite = asset::kStars[0];
   auto row = [&](const char* caption_name, const char* caption, const char* value_name, float y) {
-    label(world, panel, caption_name, {{0.5f, 1.0f}, {-140, y}, {260, 44}}, 30, caption);
-    return &label(world, panel, value_name, {{0.5f, 1.0f}, {140, y}, {260, 44}}, 34);
+    label(world, panel, caption_name, {{0.5f, 1.0f}, {-140, y}, {260, 46}}, 30, caption).color = {0.78f, 0.82f, 0.92f, 1};
+    return &label(world, panel, value_name, {{0.5f, 1.0f}, {140, y}, {260, 46}}, 34);
   };
-  gui.your_time = row("YourTimeCaption", "Your time", "YourTimeText", -200);
-  gui.best_time = row("BestTimeCaption", "Best time", "BestTimeText", -256);
-  gui.gems = row("GemsCaption", "Points", "GemsText", -312);
+  gui.your_time = row("YourTimeCaption", "Your time", "YourTimeText", -220);
+  gui.best_time = row("BestTimeCaption", "Best time", "BestTimeText", -274);
+  gui.gems = row("GemsCaption", "Points", "GemsText", -328);
 
   // Next level on the right where there is one; the menu alone sits in the middle otherwise.
   const float menu_x = links.last_level ? 0 : -145;
-  gui.menu_button = &text_button(world, panel, "ButtonEndMenu", {{0.5f, 0}, {menu_x, 40}, {250, 84}}, "Menu",
+  gui.menu_button = &text_button(world, panel, "ButtonEndMenu", {{0.5f, 0}, {menu_x, 36}, {250, 84}}, "Menu",
                                  "Hub_End_ExitToMainMenu", call(hub, &game::ScriptHub::Hub_End_ExitToMainMenu))
                          .object();
   if (!links.last_level) {
-    gui.next_level_button = &text_button(world, panel, "ButtonNextLevel", {{0.5f, 0}, {145, 40}, {250, 84}},
+    gui.next_level_button = &text_button(world, panel, "ButtonNextLevel", {{0.5f, 0}, {145, 36}, {250, 84}},
                                          "Next level", "Hub_End_PlayNextLevel",
                                          call(hub, &game::ScriptHub::Hub_End_PlayNextLevel),
                                          {nullptr, {0.15f, 0.7f, 0.35f, 0.95f}, 34})
@@ -152,11 +175,22 @@ public:
 };
 
 void build_save_problem_notice(hm::World& world, hm::Object& canvas) {
-  hm::Object& panel = widget(world, canvas, "SaveProblemPanel", {{0.5f, 1.0f}, {0, -104}, {980, 76}});
-  backdrop(panel, {0.35f, 0.05f, 0.05f, 0.8f});
+  // Across the screen below the top row, so a long reason has all the width there is.
+  hm::Object& panel = world.create("SaveProblemPanel", &canvas);
+  auto& place = panel.add<hm::RectLayout>();
+  place.anchor_min = {0, 1};
+  place.anchor_max = {1, 1};
+  place.pivot = {0.5f, 1};
+  place.offset = {0, -134};
+  place.size = {-2 * kEdge, 76};
+  backdrop(panel, {0.35f, 0.05f, 0.05f, 0.85f});
   auto& notice = canvas.add<SaveProblemNotice>();
   notice.panel = &panel;
-  notice.text = &label(world, panel, "SaveProblemText", {{0.5f, 0.5f}, {0, 0}, {940, 68}}, 22);
+  hm::Object& text = filling(world, panel, "SaveProblemText");
+  text.get<hm::RectLayout>()->size = {-32, -8};
+  notice.text = &text.add<hm::Text>();
+  notice.text->font_size = 22;
+  notice.text->bold = true;
   notice.text->rich = false;
   panel.set_active(false);
 }
@@ -171,7 +205,7 @@ LevelGui build_level_gui(hm::World& world, const LevelGuiLinks& links) {
   gui.hub = &canvas.add<game::ScriptHub>();
   build_on_screen(world, canvas, links, gui);
   // Outside OnScreen_GUI: the map view hides that and shows this.
-  hm::Button& map_off = text_button(world, canvas, "ButtonMap_Off", {{0, 1}, {30, -20}, {240, 84}}, "Close map",
+  hm::Button& map_off = text_button(world, canvas, "ButtonMap_Off", {{0, 1}, {kEdge, -20}, {240, 84}}, "Close map",
                                     "Hub_GUI_MapDisable", call(*gui.hub, &game::ScriptHub::Hub_GUI_MapDisable));
   map_off.keyboard_focus = false;
   map_off.object().add<hm::ButtonShortcut>().shortcut = "map";

@@ -2,9 +2,9 @@
 // The in-level interface, on one canvas that carries the ScriptHub its buttons call:
 //
 //   Canvas (ScriptHub)
-//     OnScreen_GUI — everything shown while running: the clock and the points at the top, the
-//       pause and map buttons at the top left, the joystick at the bottom left, the jump buttons
-//       of both modes and the 180-degree button at the bottom right
+//     OnScreen_GUI — everything shown while running: the clock and the points at the top, each
+//       on a see-through plate, the pause and map buttons at the top left, the joystick at the
+//       bottom left, the jump buttons of both modes and the 180-degree button at the bottom right
 //     ButtonMap_Off — closes the map view (shown while the map is open, when OnScreen_GUI is not)
 //     Panel_Pause — "Paused", Resume, Main menu
 //     EndLevelPanel — the run's time, best time, points and stars, Next level (not on the last
@@ -13,7 +13,8 @@
 //   LoadingScreen (a canvas of its own, on top) — shown while the next scene loads
 //
 // Every panel but OnScreen_GUI starts hidden. The scene controller switches the two modes'
-// controls on its first frame.
+// controls on its first frame. The layout fits the smallest canvas the scaler gives (720 × 600
+// reference pixels), so no two of these overlap at any screen shape.
 #include "platform/core/fwd.hpp"
 #include "platform/ui/widgets.hpp"
 

@@ -37,18 +37,18 @@ hm::Object& button(hm::World& world, hm::Object& parent, const char* name, const
 
 hm::Object& backed(hm::World& world, hm::Object& parent, const char* name, const Place& place, hm::Color color = kBacking) {
   hm::Object& o = widget(world, parent, name, place);
-  auto& image = o.add<hm::Image>();
-  image.sprite = asset::kUiPanel;
-  image.color = color;
+  plate(o, color, 26);
   return o;
 }
 
 
 void start_panel(hm::World& world, hm::Object& canvas, hm::Ref<GUIController> gui, MenuObjects& out) {
   hm::Object& panel = filling(world, canvas, "Panel_Start");
-  hm::Object& title = backed(world, panel, "TitlePlate", {{0.5f, 1}, {0, -36}, {760, 150}});
-  label(world, title, "Title", {{0.5f, 1}, {0, -8}, {740, 96}}, 80, "<COLOR=YELLOW>HEDRA MAZE</COLOR>");
-  label(world, title, "Subtitle", {{0.5f, 0}, {0, 14}, {740, 40}}, 26, "Run the maze, grab the gems, beat the clock");
+  // Sized for the narrowest canvas (720 reference pixels wide), with the sound switch below it in
+  // the corner, so the two never meet at any screen shape.
+  hm::Object& title = backed(world, panel, "TitlePlate", {{0.5f, 1}, {0, -30}, {680, 150}});
+  label(world, title, "Title", {{0.5f, 1}, {0, -8}, {660, 96}}, 80, "<COLOR=YELLOW>HEDRA MAZE</COLOR>");
+  label(world, title, "Subtitle", {{0.5f, 0}, {0, 14}, {660, 40}}, 24, "Run the maze, grab the gems, beat the clock");
   button(world, panel, "Play", {{0.5f, 0}, {0, 150}, {300, 104}}, "PLAY", 56, kGreen, "Play_Button",
          calls(gui, {&GUIController::Play_Button}))
       .get<hm::Button>()
@@ -56,9 +56,9 @@ void start_panel(hm::World& world, hm::Object& canvas, hm::Ref<GUIController> gu
   button(world, panel, "Characters", {{0.5f, 0}, {0, 45}, {300, 80}}, "CHARACTERS", 32, kBlue, "Open_Characters",
          calls(gui, {&GUIController::Open_Characters}));
   // Shown while sound is off / on; both switch it.
-  out.button_mute = &button(world, panel, "Button_Mute", {{1, 1}, {-30, -30}, {200, 70}}, "SOUND: OFF", 26, kGrey,
+  out.button_mute = &button(world, panel, "Button_Mute", {{1, 0}, {-24, 30}, {176, 64}}, "SOUND: OFF", 24, kGrey,
                             "Mute_Sound", calls(gui, {&GUIController::Mute_Sound}));
-  out.button_unmute = &button(world, panel, "Button_UnMute", {{1, 1}, {-30, -30}, {200, 70}}, "SOUND: ON", 26, kBlue,
+  out.button_unmute = &button(world, panel, "Button_UnMute", {{1, 0}, {-24, 30}, {176, 64}}, "SOUND: ON", 24, kBlue,
                               "Mute_Sound", calls(gui, {&GUIController::Mute_Sound}));
   const bool muted = world.prefs().has_key("Mute");
   out.button_mute->set_active(muted);
@@ -67,7 +67,9 @@ void start_panel(hm::World& world, hm::Object& canvas, hm::Ref<GUIController> gu
 }
 
 void points_display(hm::World& world, hm::Object& canvas, MenuObjects& out) {
-  hm::Object& hedra = backed(world, canvas, "HedraObj", {{0, 1}, {30, -30}, {250, 76}});
+  // At the left under the choosers' titles, which are centred at the top: on an upright screen
+  // the two would not fit side by side.
+  hm::Object& hedra = backed(world, canvas, "HedraObj", {{0, 1}, {24, -92}, {250, 76}});
   hm::Object& burst = widget(world, hedra, "PointsParticle", {{0.22f, 0.5f}, {0, 0}, {120, 120}});
   auto& glow = burst.add<hm::Image>();
   glow.sprite = asset::kUiDisc;
@@ -126,12 +128,13 @@ void swipe_picture(hm::World& world, hm::Object& card) {
 void controls_panel(hm::World& world, hm::Object& canvas, hm::Ref<GUIController> gui, MenuObjects& out) {
   hm::Object& panel = filling(world, canvas, "Panel_Controls");
   panel.add<hm::Image>().color = {0, 0, 0, 0.45f};
-  hm::Object& card = backed(world, panel, "ControlsCard", {{0.5f, 0.5f}, {0, 0}, {760, 500}}, {0.1f, 0.13f, 0.26f, 0.95f});
-  label(world, card, "ControlsTitle", {{0.5f, 1}, {0, -24}, {640, 56}}, 40, "How do you want to steer?");
-  hm::Image& joystick = control_choice(world, card, "Controls_Joystick", -170, "JOYSTICK", "Drag the stick to run",
+  hm::Object& card = backed(world, panel, "ControlsCard", {{0.5f, 0.5f}, {0, 0}, {680, 500}}, {0.1f, 0.13f, 0.26f, 0.95f});
+  // Clear of the close button in the card's corner.
+  label(world, card, "ControlsTitle", {{0.5f, 1}, {0, -24}, {520, 56}}, 32, "How do you want to steer?");
+  hm::Image& joystick = control_choice(world, card, "Controls_Joystick", -165, "JOYSTICK", "Drag the stick to run",
                                        "Controls_Joystick", &GUIController::Controls_Joystick, gui);
   joystick_picture(world, joystick.object());
-  hm::Image& swipe = control_choice(world, card, "Controls_Swipe", 170, "SWIPE", "Swipe to turn, tap to stop",
+  hm::Image& swipe = control_choice(world, card, "Controls_Swipe", 165, "SWIPE", "Swipe to turn, tap to stop",
                                     "Controls_Swipe", &GUIController::Controls_Swipe, gui);
   swipe_picture(world, swipe.object());
   button(world, card, "Choose_Level", {{0.5f, 0}, {0, 24}, {260, 80}}, "PLAY", 40, kGreen, "Choose_Level",
@@ -139,7 +142,7 @@ void controls_panel(hm::World& world, hm::Object& canvas, hm::Ref<GUIController>
       .add<ControlChoiceGate>();
   // The level tap that opened this hid the chooser and its back button: closing without a
   // choice goes back to the chooser, or the player would be left with nothing to tap.
-  button(world, card, "Exit_Controls", {{1, 1}, {-14, -14}, {64, 64}}, "X", 34, kGrey, "Exit_Controls",
+  button(world, card, "Exit_Controls", {{1, 1}, {-12, -12}, {56, 56}}, "X", 30, kGrey, "Exit_Controls",
          calls(gui, {&GUIController::Exit_Controls, &GUIController::Open_ChooseLevel1}));
   // Tinted as the controller tints them, so the stored choice shows from the first view.
   const hm::Preferences& store = world.prefs();

@@ -7,6 +7,7 @@
 #include "content/procedural/meshes.hpp"
 #include "content/procedural/sounds.hpp"
 #include "content/procedural/textures.hpp"
+#include "content/procedural/ui_textures.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/render/mesh.hpp"
 #include "platform/render/texture.hpp"

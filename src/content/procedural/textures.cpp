@@ -164,17 +164,4 @@ Texture rounded_panel(int width, int height, float corner_pixels) {
   return t;
 }
 
-Texture star_rating(int earned, int height) {
-  const Color gold{1.0f, 0.82f, 0.2f, 1}, grey{0.45f, 0.45f, 0.5f, 0.8f}, clear{1, 1, 1, 0};
-  Texture t = paint(height * 3, height, [&](float u, float v) {
-    const int star = std::min(2, static_cast<int>(u * 3));
-    // Each star in its own square: u spans three squares, v one.
-    const float su = u * 3 - static_cast<float>(star);
-    if (!inside_star(su, v, 0.5f, 0.5f, 0.46f)) return clear;
-    return star < earned ? gold : grey;
-  });
-  t.repeat = false;
-  return t;
-}
-
 }  // namespace content::procedural

@@ -47,8 +47,5 @@ hm::Texture shirt(ShirtPattern pattern, hm::Color a, hm::Color b, hm::Color c, i
 // (stretched to a rectangle of about the same proportions its corners stay round).
 hm::Texture disc(int size);
 hm::Texture rounded_panel(int width, int height, float corner_pixels);
-// Three stars in a row, the first `earned` gold and the rest grey, on a clear background: the
-// rating the end panel shows.
-hm::Texture star_rating(int earned, int height = 96);
 
 }  // namespace content::procedural

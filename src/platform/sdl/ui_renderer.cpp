@@ -27,18 +27,35 @@ layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 uniform vec2 u_screen;
 out vec2 v_uv;
+out vec2 v_pixel;
 void main() {
   v_uv = a_uv;
+  v_pixel = a_position;
   gl_Position = vec4(a_position / u_screen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
 const char* kFragment = R"(#version 330 core
 in vec2 v_uv;
+in vec2 v_pixel;
 uniform sampler2D u_texture;
 uniform vec4 u_color;
+// A rounded rectangle in pixels (corner, size) with its corner radius and the width of its soft
+// edge; both 0 draw the quad as it is.
+uniform vec2 u_rect_min;
+uniform vec2 u_rect_size;
+uniform vec2 u_corner;
 out vec4 frag_color;
-void main() { frag_color = texture(u_texture, v_uv) * u_color; }
+void main() {
+  vec4 c = texture(u_texture, v_uv) * u_color;
+  if (u_corner.x > 0.0 || u_corner.y > 0.0) {
+    vec2 half_size = u_rect_size * 0.5;
+    vec2 q = abs(v_pixel - u_rect_min - half_size) - (half_size - u_corner.x);
+    float outside = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - u_corner.x;
+    c.a *= clamp((0.5 - outside) / (1.0 + u_corner.y), 0.0, 1.0);
+  }
+  frag_color = c;
+}
 )";
 
 // The font files of fonts-dejavu-core, where Debian puts them.
@@ -122,6 +139,15 @@ TTF_Font* UiRenderer::font(int px, bool bold) {
     log::warning("window: no DejaVu font found (package fonts-dejavu-core); labels are not drawn");
   }
   return it->second;
+}
+
+void UiRenderer::rounded(const Rect& r, GLuint texture, Color color, float radius, float feather) {
+  radius = std::min(radius, std::min(r.width, r.height) * 0.5f);
+  program_.set("u_rect_min", Vec2{r.x, r.y});
+  program_.set("u_rect_size", Vec2{r.width, r.height});
+  program_.set("u_corner", Vec2{std::max(radius, 0.0f), std::max(feather, 0.0f)});
+  quad(r, texture, color);
+  program_.set("u_corner", Vec2{0, 0});
 }
 
 void UiRenderer::quad(const Rect& r, GLuint texture, Color color, Vec2 uv0, Vec2 uv1) {
@@ -218,9 +244,13 @@ void UiRenderer::text(const Text& t, const Rect& r, float scale) {
   if (align == 2) x = r.x + r.width - w;
   const float y = r.y + (r.height - h) / 2;
   const Rect at{std::round(x), std::round(y), w, h};
-  // A soft drop shadow keeps light text readable over a bright scene.
-  const float shadow = std::max(1.0f, std::round(static_cast<float>(px) / 18.0f));
-  quad({at.x + shadow, at.y - shadow, w, h}, c->id, {0, 0, 0, 0.55f * t.color.a});
+  // A soft drop shadow keeps light text readable over a bright scene; dark text sits on a light
+  // backing of its own and would only blur.
+  const float lightness = 0.3f * t.color.r + 0.59f * t.color.g + 0.11f * t.color.b;
+  if (lightness > 0.5f) {
+    const float shadow = std::max(1.0f, std::round(static_cast<float>(px) / 18.0f));
+    quad({at.x + shadow, at.y - shadow, w, h}, c->id, {0, 0, 0, 0.55f * t.color.a});
+  }
   quad(at, c->id, {1, 1, 1, t.color.a});
 }
 
@@ -274,6 +304,7 @@ void UiRenderer::draw(World& world, const std::vector<UiItem>& items, Vec2 scree
   program_.use();
   program_.set("u_screen", screen);
   program_.set("u_texture", 0);
+  program_.set("u_corner", Vec2{0, 0});
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
 
@@ -282,13 +313,20 @@ void UiRenderer::draw(World& world, const std::vector<UiItem>& items, Vec2 scree
     if (item.image) {
       GLuint tex = 0;
       if (!item.image->sprite.empty()) tex = scene.texture(textures(world).get(item.image->sprite));
-      quad(item.pixels, tex, item.image->color);
+      if (item.image->corner_radius > 0 || item.image->feather > 0) {
+        rounded(item.pixels, tex, item.image->color, item.image->corner_radius * item.scale, item.image->feather * item.scale);
+      } else {
+        quad(item.pixels, tex, item.image->color);
+      }
     }
     if (item.joystick) {
       const Rect& r = item.pixels;
       const float size = std::min(r.width, r.height);
       const Rect base{r.center().x - size / 2, r.center().y - size / 2, size, size};
-      quad(base, disc_, {1, 1, 1, 0.22f});
+      // A light rim round a dark well: the stick's reach shows over bright floors and dark ones.
+      quad(base, disc_, {1, 1, 1, 0.4f});
+      const float well = size * 0.94f;
+      quad({r.center().x - well / 2, r.center().y - well / 2, well, well}, disc_, {0.04f, 0.06f, 0.13f, 0.3f});
       const Vec2 knob = r.center() + in.joystick(item.joystick->joystick_name) * (size * 0.3f);
       const float k = size * 0.42f;
       quad({knob.x - k / 2, knob.y - k / 2, k, k}, disc_, {1, 1, 1, 0.7f});

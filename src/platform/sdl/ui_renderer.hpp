@@ -1,8 +1,8 @@
 #pragma once
-// Draws the interface over the scene: images (sprite × tint, or a plain rectangle), text
-// labels with SDL2_ttf (rich text, line breaks, wrapping inside their rectangle, a soft shadow
-// so they read over any scene), on-screen joysticks, the keyboard focus outline, the loading
-// screen and the activity indicator.
+// Draws the interface over the scene: images (sprite × tint, or a plain rectangle, with rounded or
+// soft edges where they ask for them), text labels with SDL2_ttf (rich text, line breaks,
+// wrapping inside their rectangle, a soft shadow so they read over any scene), on-screen
+// joysticks, the keyboard focus outline, the loading screen and the activity indicator.
 #include <SDL_ttf.h>
 #include <epoxy/gl.h>
 
@@ -35,6 +35,8 @@ private:
     long last_used = 0;
   };
   void quad(const Rect& r, GLuint texture, Color color, Vec2 uv0 = {0, 0}, Vec2 uv1 = {1, 1});
+  // The quad cut to a rounded rectangle (radius and soft edge in pixels).
+  void rounded(const Rect& r, GLuint texture, Color color, float radius, float feather);
   void text(const Text& label, const Rect& r, float scale);
   void label(const std::string& s, const Rect& r, float px, Color color, bool bold);
   const CachedText* render_text(const std::string& s, int px, bool bold, Color color, bool rich, int wrap_width, int align);

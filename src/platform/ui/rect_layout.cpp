@@ -1,5 +1,6 @@
 #include "platform/ui/rect_layout.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/object.hpp"
@@ -22,7 +23,10 @@ float CanvasScaler::scale_for(Vec2 screen) const {
   // Blend in log space so that halving and doubling weigh the same.
   const float log_w = std::log2(screen.x / reference.x);
   const float log_h = std::log2(screen.y / reference.y);
-  return std::exp2(log_w + (log_h - log_w) * match);
+  float scale = std::exp2(log_w + (log_h - log_w) * match);
+  if (minimum.x > 0) scale = std::min(scale, screen.x / minimum.x);
+  if (minimum.y > 0) scale = std::min(scale, screen.y / minimum.y);
+  return scale;
 }
 
 Rect CanvasScaler::canvas_rect(Vec2 screen) const {

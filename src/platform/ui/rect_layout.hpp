@@ -31,10 +31,14 @@ public:
 };
 
 // Fits the reference resolution into the real screen: the scale that matches the width and the
-// height blended by `match` (0 = width, 1 = height), as phones of every shape need.
+// height blended by `match` (0 = width, 1 = height), as phones of every shape need. The blend
+// alone would leave a very wide screen too few reference pixels of height (and a tall one too
+// few of width) for the panels; so the scale shrinks, where it must, until the canvas is at least
+// `minimum` in both directions. Layouts that fit `minimum` fit every screen shape.
 struct CanvasScaler {
   Vec2 reference{1280, 720};
   float match = 0.5f;
+  Vec2 minimum{720, 600};
   float scale_for(Vec2 screen) const;
   Rect canvas_rect(Vec2 screen) const;  // the canvas in reference units
 };

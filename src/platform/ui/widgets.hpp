@@ -26,10 +26,15 @@ public:
 };
 
 // A flat image: a sprite (a procedural texture name, empty for a plain rectangle) times a tint.
+// With a `corner_radius` it is cut to a rounded rectangle whose corners keep that radius at any
+// size or shape (at most half the shorter side), and `feather` fades its edge out over as many
+// reference pixels: the plates behind text and the cards of panels.
 class Image : public Component {
 public:
   std::string sprite;
   Color color = Color::white();
+  float corner_radius = 0;  // reference pixels; 0: square corners
+  float feather = 0;        // reference pixels
 };
 
 // Calls its bound operation when tapped or clicked while interactable.
