@@ -4,8 +4,10 @@
 
 #include "content/procedural/kits.hpp"
 #include "content/procedural/meshes.hpp"
+#include "content/procedural/prop_meshes.hpp"
 #include "content/procedural/sounds.hpp"
 #include "content/procedural/textures.hpp"
+#include "content/procedural/theme_textures.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/render/mesh.hpp"
 #include "platform/render/texture.hpp"
@@ -28,6 +30,7 @@ void register_meshes(hm::MeshLibrary& lib) {
   lib.add(asset::kCapsule, p::make_capsule());
   lib.add(asset::kGem, p::make_gem());
   lib.add(asset::kDiamond, p::make_diamond());
+  register_prop_meshes(lib);
 }
 
 void register_kits(hm::TextureLibrary& lib) {
@@ -78,6 +81,7 @@ void register_textures(hm::TextureLibrary& lib) {
   lib.add_generator(asset::kShirtStar, [] { return p::shirt(P::Star, rgb(200, 16, 46), rgb(255, 222, 0), rgb(0, 0, 0)); });
 
   register_kits(lib);
+  register_theme_textures(lib);
 
   lib.add_generator(asset::kUiDisc, [] { return p::disc(128); });
   lib.add_generator(asset::kUiPanel, [] { return p::rounded_panel(256, 64, 16); });
