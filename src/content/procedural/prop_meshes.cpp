@@ -122,10 +122,10 @@ void crystal_ring(MeshBuilder& b, int count, float height, float width, std::uin
 
 Mesh make_prop_tree() {
   MeshBuilder b;
-  b.add(make_cylinder(0.5f, 1.0f, 6), {{0, 0.65f, 0}, {0.2f, 1.3f, 0.2f}});
+  b.add(make_cylinder(0.5f, 1.0f, 6), {{0, 0.65f, 0}, {0.16f, 1.3f, 0.16f}});
   b.next_slot();
-  b.add(lump(3), {{0, 1.65f, 0}, {0.82f, 1.0f, 0.82f}});
-  b.add(lump(5, 7, 5), {{0.06f, 2.2f, -0.04f}, {0.55f, 0.6f, 0.55f}});
+  b.add(lump(3), {{0, 1.7f, 0}, {0.86f, 1.05f, 0.86f}});
+  b.add(lump(5, 7, 5), {{0.05f, 2.25f, -0.04f}, {0.6f, 0.62f, 0.6f}});
   return b.take();
 }
 
@@ -139,12 +139,15 @@ Mesh make_prop_pine(bool snow) {
   b.next_slot();
   for (const Tier& t : tiers) b.add(cone, {{0, t.centre, 0}, {2 * t.radius, t.height, 2 * t.radius}});
   if (snow) {
-    // A white cap over the upper half of each tier, a little wider so it reads as lying on it.
+    // A white cap over the upper part of each tier, a little wider so it reads as lying on it
+    // and shows below the tier above.
     b.next_slot();
     for (const Tier& t : tiers) {
-      const float h = t.height * 0.5f + 0.03f;
-      const float tip = t.centre + t.height * 0.5f + 0.02f;
-      b.add(cone, {{0, tip - h * 0.5f, 0}, {2 * (t.radius * 0.52f + 0.03f), h, 2 * (t.radius * 0.52f + 0.03f)}});
+      const float share = 0.7f;
+      const float h = t.height * share + 0.03f;
+      const float tip = t.centre + t.height * 0.5f + 0.03f;
+      const float r = t.radius * share + 0.035f;
+      b.add(cone, {{0, tip - h * 0.5f, 0}, {2 * r, h, 2 * r}});
     }
   }
   return b.take();

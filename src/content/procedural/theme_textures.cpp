@@ -29,15 +29,16 @@ float unit(std::uint32_t h) { return static_cast<float>(h & 0xffffffU) / static_
 }  // namespace
 
 hm::Texture cracked_rock(int size, hm::Color rock_low, hm::Color rock_high, hm::Color glow, std::uint32_t seed) {
+  constexpr float kCrack = 0.018f;  // half the crack's width, in the field's values
   hm::Texture t = noise(size, 10, rock_low, rock_high, seed);
   // The crack field: a grey noise whose 0.5 contour is the crack line; it tiles like the rock.
-  const hm::Texture field = noise(size, 5, {0, 0, 0, 1}, {1, 1, 1, 1}, seed * 7 + 3, 3);
+  const hm::Texture field = noise(size, 3, {0, 0, 0, 1}, {1, 1, 1, 1}, seed * 7 + 3, 2);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       const float d = std::abs(field.pixel(x, y).r - 0.5f);
-      if (d < 0.035f) {
-        const float core = 1.0f - d / 0.035f;  // 1 on the line, 0 at its edge
-        t.set_pixel(x, y, mix(t.pixel(x, y), glow, std::min(1.0f, core * 1.6f)));
+      if (d < kCrack) {
+        const float core = 1.0f - d / kCrack;  // 1 on the line, 0 at its edge
+        t.set_pixel(x, y, mix(t.pixel(x, y), glow, std::min(1.0f, core * 1.8f)));
       }
     }
   }
