@@ -146,6 +146,30 @@ TEST_F(LevelThemeSurfaces, EveryLevelAndTheMenuShowASkyMatchedByFogAndBackground
   }
 }
 
+// The map looks down from high above the maze: while it is open the theme's fog is lifted (the
+// rainy level's would hide all of it), and it returns when the map closes. Leaving the level
+// with the map open takes no fog into the next scene.
+TEST_F(LevelThemeSurfaces, TheOpenMapLiftsTheFogUntilItCloses) {
+  content::register_procedural_assets(world);
+  content::register_scenes(world.scenes());
+  ASSERT_TRUE(world.load_scene_now(3));  // the rainy level, the thickest fog
+  world.settle();
+  ASSERT_TRUE(hm::render_settings(world).fog.enabled);
+  hm::Object* map = world.find_any("MapRig");
+  ASSERT_NE(map, nullptr);
+  map->set_active(true);
+  world.settle();
+  EXPECT_FALSE(hm::render_settings(world).fog.enabled) << "the map is drowned in fog";
+  map->set_active(false);
+  world.settle();
+  EXPECT_TRUE(hm::render_settings(world).fog.enabled) << "the fog did not come back";
+  map->set_active(true);
+  world.settle();
+  world.scenes().add(90, "bare", [](hm::World& w) { w.create("Camera").add<hm::Camera>(); });
+  ASSERT_TRUE(world.load_scene_now(90));
+  EXPECT_FALSE(hm::render_settings(world).fog.enabled) << "the level's fog came back in the next scene";
+}
+
 // A scene that sets no sky of its own after one that did shows the camera's plain background,
 // not the sky left over from before.
 TEST_F(LevelThemeSurfaces, ASceneWithoutASkyDoesNotKeepTheLastOne) {

@@ -207,6 +207,7 @@ void build_level(hm::World& world, const maze::Maze& maze) {
   clock.TimerTextUI = gui.clock;
   clock.PointsTextUI = gui.points;
   rig.camera->get<hm::Camera>()->background = theme.sky.horizon;
+  if (hm::Camera* map = rig.map_rig->get_in_children<hm::Camera>()) map->object().add<MapViewLiftsFog>();
   game::musicSwitcher& sound = build_sound(world, rig, clock, exit);
   auto& character = world.create("InstCharacter").add<game::instCharacter>();
   build_character_setup(rig, character);

@@ -5,6 +5,7 @@
 #include "content/procedural/assets.hpp"
 #include "content/procedural/materials.hpp"
 #include "content/procedural/theme_textures.hpp"
+#include "platform/core/world.hpp"
 
 namespace content {
 namespace {
@@ -82,6 +83,21 @@ const LevelTheme& level_theme(maze::Theme theme) {
     return all;
   }();
   return themes.at(static_cast<std::size_t>(theme));
+}
+
+void MapViewLiftsFog::on_enable() {
+  hm::Fog& fog = hm::render_settings(world()).fog;
+  if (!fog.enabled) return;
+  lifted_ = fog;
+  fog.enabled = false;
+}
+
+void MapViewLiftsFog::on_disable() {
+  hm::Fog& fog = hm::render_settings(world()).fog;
+  // Only into the fog it lifted: a scene being left may already have put the settings back to
+  // their defaults, and those stay as they are.
+  if (lifted_ && !fog.enabled && fog.color == lifted_->color && fog.end == lifted_->end) fog.enabled = true;
+  lifted_.reset();
 }
 
 }  // namespace content
