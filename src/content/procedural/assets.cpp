@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "content/procedural/ambience.hpp"
 #include "content/procedural/kits.hpp"
 #include "content/procedural/meshes.hpp"
 #include "content/procedural/prop_meshes.hpp"
@@ -97,6 +98,7 @@ void register_clips(hm::ClipLibrary& lib) {
       {asset::kMusicRainy, M::Rainy},   {asset::kMusicCircle, M::Circle}, {asset::kMusicVolcano, M::Volcano},
   };
   for (const auto& [name, theme] : music) lib.add_generator(name, [theme] { return p::make_music(theme); });
+  register_ambience(lib);
 
   using E = p::Effect;
   const std::pair<const char*, E> effects[] = {
