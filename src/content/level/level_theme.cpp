@@ -56,7 +56,7 @@ LevelTheme make(maze::Theme theme) {
               night_sky({0.42f, 0.18f, 0.1f, 1}, {0.04f, 0.03f, 0.08f, 1}), {0.45f, 0.3f, 0.28f, 1}, {1.0f, 0.75f, 0.55f, 1}, 90.0f};
     case maze::Theme::Ice:
       // Blue ice walls over bright snow, a pale winter sky with a low white sun, snow haze.
-      return {tiled_surface(kIce, {0.85f, 0.95f, 1.0f, 1}, 0.35f), tiled_surface(kSnow, {0.97f, 0.98f, 1.0f, 1}, 0.25f),
+      return {tiled_surface(kIce, {0.85f, 0.95f, 1.0f, 1}, 0.25f), tiled_surface(kSnow, {0.82f, 0.86f, 0.92f, 1}, 0.25f),
               tiled_surface(kCobbles, {0.75f, 0.85f, 0.95f, 1}, 0.6f), tiled_surface(kSnow, {0.8f, 0.86f, 0.95f, 1}, 0.1f),
               day_sky({0.9f, 0.94f, 0.98f, 1}, {0.42f, 0.62f, 0.9f, 1}, {1.0f, 1.0f, 0.96f, 1}, 0.03f),
               {0.55f, 0.6f, 0.7f, 1}, {0.95f, 0.97f, 1.0f, 1}, 70.0f};

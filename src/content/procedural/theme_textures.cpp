@@ -28,11 +28,11 @@ float unit(std::uint32_t h) { return static_cast<float>(h & 0xffffffU) / static_
 
 }  // namespace
 
-hm::Texture cracked_rock(int size, hm::Color rock_low, hm::Color rock_high, hm::Color glow, std::uint32_t seed) {
+hm::Texture cracked_rock(int size, hm::Color rock_low, hm::Color rock_high, hm::Color glow, std::uint32_t seed, float cracks) {
   constexpr float kCrack = 0.018f;  // half the crack's width, in the field's values
   hm::Texture t = noise(size, 10, rock_low, rock_high, seed);
   // The crack field: a grey noise whose 0.5 contour is the crack line; it tiles like the rock.
-  const hm::Texture field = noise(size, 3, {0, 0, 0, 1}, {1, 1, 1, 1}, seed * 7 + 3, 2);
+  const hm::Texture field = noise(size, cracks, {0, 0, 0, 1}, {1, 1, 1, 1}, seed * 7 + 3, 2);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       const float d = std::abs(field.pixel(x, y).r - 0.5f);
@@ -88,11 +88,11 @@ constexpr hm::Color rgb(int r, int g, int b) {
 
 void register_theme_textures(hm::TextureLibrary& lib) {
   namespace p = procedural;
-  lib.add_generator(asset::kIce, [] { return p::facets(256, 6, rgb(70, 130, 185), rgb(120, 180, 225), rgb(215, 240, 255), 5); });
+  lib.add_generator(asset::kIce, [] { return p::facets(256, 4, rgb(60, 118, 175), rgb(118, 178, 222), rgb(220, 242, 255), 5); });
   lib.add_generator(asset::kSnow, [] { return p::noise(256, 8, rgb(222, 230, 240), rgb(252, 253, 255), 89, 3); });
   lib.add_generator(asset::kCrystal, [] { return p::facets(256, 5, rgb(88, 44, 140), rgb(165, 95, 220), rgb(240, 200, 255), 17); });
   lib.add_generator(asset::kCrackedRock, [] {
-    return p::cracked_rock(256, rgb(30, 24, 24), rgb(70, 56, 52), rgb(255, 140, 30), 97);
+    return p::cracked_rock(256, rgb(30, 24, 24), rgb(70, 56, 52), rgb(255, 140, 30), 97, 3);
   });
   lib.add_generator(asset::kCobbles, [] { return p::facets(256, 8, rgb(120, 114, 104), rgb(170, 160, 140), rgb(50, 46, 44), 29); });
 }

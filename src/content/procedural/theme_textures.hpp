@@ -6,7 +6,7 @@
 namespace content {
 
 namespace asset {
-inline constexpr const char* kIce = "ice";                  // clear blue ice with pale streaks
+inline constexpr const char* kIce = "ice";                  // blue ice blocks with pale seams
 inline constexpr const char* kSnow = "snow";                // bright, softly drifted snow
 inline constexpr const char* kCrystal = "crystal";          // violet facets with bright edges
 inline constexpr const char* kCrackedRock = "cracked_rock"; // dark basalt split by glowing cracks
@@ -16,8 +16,9 @@ inline constexpr const char* kCobbles = "cobbles";          // rounded cobbles i
 void register_theme_textures(hm::TextureLibrary& lib);
 
 namespace procedural {
-// Dark rock with thin bright cracks where a second noise field crosses its middle value.
-hm::Texture cracked_rock(int size, hm::Color rock_low, hm::Color rock_high, hm::Color glow, std::uint32_t seed);
+// Rock (or ice) with thin bright cracks where a second noise field crosses its middle value;
+// `cracks` is that field's number of blobs across (more blobs, more and shorter cracks).
+hm::Texture cracked_rock(int size, hm::Color rock_low, hm::Color rock_high, hm::Color glow, std::uint32_t seed, float cracks);
 // Angular facets (nearest of a few seed points) shaded from `low` to `high`, edges in `edge`.
 hm::Texture facets(int size, int cells, hm::Color low, hm::Color high, hm::Color edge, std::uint32_t seed);
 }  // namespace procedural
