@@ -48,7 +48,7 @@ const hm::Color kBark{0.42f, 0.28f, 0.17f, 1};
 // A lamp of this head colour; `pool` puts the light it throws on the floor round it.
 PropLook lamp(hm::Color head, bool pool) {
   PropLook look = prop(asset::kPropLamp, {matte(kIron), glowing(head)});
-  if (pool) look.light_pool = hm::Color{head.r, head.g, head.b, 0.55f};
+  if (pool) look.light_pool = hm::Color{head.r, head.g, head.b, 0.7f};
   return look;
 }
 

@@ -62,7 +62,7 @@ LevelTheme make(maze::Theme theme) {
               {0.55f, 0.6f, 0.7f, 1}, {0.95f, 0.97f, 1.0f, 1}, 70.0f};
     case maze::Theme::Night:
       // Dark castle walls under the stars, lamp-warm cobbles, moonlit grass, blue moonlight.
-      return {tiled_surface(kStoneBricks, {0.45f, 0.5f, 0.75f, 1}, 0.5f), tiled_surface(kGrass, {0.5f, 0.8f, 0.65f, 1}, 0.25f),
+      return {tiled_surface(kStoneBricks, {0.45f, 0.5f, 0.75f, 1}, 0.5f), tiled_surface(kGrass, {0.34f, 0.56f, 0.56f, 1}, 0.25f),
               tiled_surface(kCobbles, {1.0f, 0.85f, 0.6f, 1}, 0.6f), tiled_surface(kGrass, {0.2f, 0.3f, 0.32f, 1}, 0.1f),
               night_sky({0.16f, 0.2f, 0.38f, 1}, {0.01f, 0.02f, 0.08f, 1}), {0.32f, 0.35f, 0.52f, 1}, {0.6f, 0.66f, 0.9f, 1}, 75.0f};
     case maze::Theme::Crystal:
