@@ -624,6 +624,9 @@ private:
       case Theme::Rainy: solid = '!', other_solid = 'T'; break;
       case Theme::Circle: solid = '!', other_solid = '^'; break;
       case Theme::Volcano: solid = other_solid = '^'; break;
+      case Theme::Ice: solid = 'T', other_solid = '^'; break;
+      case Theme::Night: solid = '!', other_solid = 'T'; break;
+      case Theme::Crystal: solid = other_solid = '^'; break;
     }
     const int lane = plan_.lane;
     // Lamps along both sides of the start yard, clear of the spawn's corridor.

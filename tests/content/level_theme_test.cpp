@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/level/level_theme.hpp"
+#include "content/maze/level_targets.hpp"
 #include "content/procedural/assets.hpp"
 #include "content/scenes.hpp"
 #include "platform/render/camera.hpp"
@@ -17,8 +18,11 @@ namespace {
 
 namespace maze = content::maze;
 
-constexpr maze::Theme kThemes[] = {maze::Theme::Hedge, maze::Theme::Desert, maze::Theme::Rainy, maze::Theme::Circle,
-                                   maze::Theme::Volcano};
+const std::vector<maze::Theme> kThemes = [] {
+  std::vector<maze::Theme> all;
+  for (int i = 0; i < maze::kThemeCount; ++i) all.push_back(static_cast<maze::Theme>(i));
+  return all;
+}();
 
 float distance(hm::Color a, hm::Color b) {
   return glm::length(hm::Vec3{a.r - b.r, a.g - b.g, a.b - b.b});
@@ -50,12 +54,20 @@ TEST_P(LevelThemeLook, HasAGradientSkyWithASunOrStars) {
   EXPECT_TRUE(sky.stars || sky.sun_size > 0) << "neither a sun disc nor stars";
 }
 
+// Distance fog on every theme, thick enough to show yet never so close that the corridor ahead
+// (the walls are 4 high, a corridor a few units wide) drowns in it.
+TEST_P(LevelThemeLook, HasDistanceFog) {
+  const content::LevelTheme& look = content::level_theme(GetParam());
+  EXPECT_GE(look.fog_end, 50.0f);
+  EXPECT_LE(look.fog_end, 200.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryTheme, LevelThemeLook, ::testing::ValuesIn(kThemes),
                          [](const auto& param_info) { return std::string(maze::theme_name(param_info.param)); });
 
 TEST(LevelThemeSkies, EveryThemeHasItsOwnSky) {
-  for (std::size_t i = 0; i < std::size(kThemes); ++i) {
-    for (std::size_t j = i + 1; j < std::size(kThemes); ++j) {
+  for (std::size_t i = 0; i < kThemes.size(); ++i) {
+    for (std::size_t j = i + 1; j < kThemes.size(); ++j) {
       const hm::Sky& a = content::level_theme(kThemes[i]).sky;
       const hm::Sky& b = content::level_theme(kThemes[j]).sky;
       EXPECT_GT(distance(a.horizon, b.horizon) + distance(a.zenith, b.zenith), 0.1f)
@@ -65,6 +77,32 @@ TEST(LevelThemeSkies, EveryThemeHasItsOwnSky) {
 }
 
 class LevelThemeSurfaces : public hm::testing::WorldTest {};
+
+// The eight levels look like eight places: each has a theme of its own, and any two differ in
+// their walls, their floors or their light by more than a tint.
+TEST_F(LevelThemeSurfaces, EveryLevelHasAPaletteOfItsOwn) {
+  content::register_procedural_assets(world);
+  struct Palette {
+    hm::Color wall, grass, sidewalk, ambient, sun;
+  };
+  std::vector<Palette> palettes;
+  for (const auto& t : maze::kLevelTargets) {
+    const content::LevelTheme& look = content::level_theme(t.theme);
+    palettes.push_back({surface_colour(world, look.wall), surface_colour(world, look.grass),
+                        surface_colour(world, look.sidewalk), look.ambient, look.sun});
+  }
+  for (std::size_t i = 0; i < palettes.size(); ++i) {
+    for (std::size_t j = i + 1; j < palettes.size(); ++j) {
+      EXPECT_NE(maze::kLevelTargets[i].theme, maze::kLevelTargets[j].theme)
+          << "levels " << i + 1 << " and " << j + 1 << " share a theme";
+      const Palette& a = palettes[i];
+      const Palette& b = palettes[j];
+      const float apart = distance(a.wall, b.wall) + distance(a.grass, b.grass) + distance(a.sidewalk, b.sidewalk) +
+                          distance(a.ambient, b.ambient) + distance(a.sun, b.sun);
+      EXPECT_GT(apart, 0.25f) << "levels " << i + 1 << " and " << j + 1 << " look alike";
+    }
+  }
+}
 
 TEST_F(LevelThemeSurfaces, EveryFloorStandsOutFromItsWalls) {
   content::register_procedural_assets(world);
@@ -106,6 +144,30 @@ TEST_F(LevelThemeSurfaces, EveryLevelAndTheMenuShowASkyMatchedByFogAndBackground
     ASSERT_NE(camera, nullptr) << "scene " << index;
     EXPECT_LT(distance(camera->background, settings.sky.horizon), 0.01f) << "scene " << index;
   }
+}
+
+// The map looks down from high above the maze: while it is open the theme's fog is lifted (the
+// rainy level's would hide all of it), and it returns when the map closes. Leaving the level
+// with the map open takes no fog into the next scene.
+TEST_F(LevelThemeSurfaces, TheOpenMapLiftsTheFogUntilItCloses) {
+  content::register_procedural_assets(world);
+  content::register_scenes(world.scenes());
+  ASSERT_TRUE(world.load_scene_now(3));  // the rainy level, the thickest fog
+  world.settle();
+  ASSERT_TRUE(hm::render_settings(world).fog.enabled);
+  hm::Object* map = world.find_any("MapRig");
+  ASSERT_NE(map, nullptr);
+  map->set_active(true);
+  world.settle();
+  EXPECT_FALSE(hm::render_settings(world).fog.enabled) << "the map is drowned in fog";
+  map->set_active(false);
+  world.settle();
+  EXPECT_TRUE(hm::render_settings(world).fog.enabled) << "the fog did not come back";
+  map->set_active(true);
+  world.settle();
+  world.scenes().add(90, "bare", [](hm::World& w) { w.create("Camera").add<hm::Camera>(); });
+  ASSERT_TRUE(world.load_scene_now(90));
+  EXPECT_FALSE(hm::render_settings(world).fog.enabled) << "the level's fog came back in the next scene";
 }
 
 // A scene that sets no sky of its own after one that did shows the camera's plain background,

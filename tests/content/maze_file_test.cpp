@@ -159,6 +159,16 @@ TEST(MazeFile, WindowsLineEndsReadTheSame) {
   EXPECT_EQ(a.spawn.position, b.spawn.position);
 }
 
+// Every theme's name reads back as that theme, and names it in return.
+TEST(MazeFile, EveryThemeIsReadByItsName) {
+  for (int i = 0; i < kThemeCount; ++i) {
+    const Theme theme = static_cast<Theme>(i);
+    const std::string name(theme_name(theme));
+    ASSERT_FALSE(name.empty()) << "theme " << i << " has no name";
+    EXPECT_EQ(parse_ok(replace_line(kFixture, 6, "theme " + name)).theme, theme) << name;
+  }
+}
+
 TEST(MazeFile, OptionalHeaderKeysOverrideTheirDefaults) {
   const Maze m = parse_ok(replace_line(kFixture, 7, "wall_height 6.5"));
   EXPECT_EQ(m.wall_height, 6.5f);
@@ -219,7 +229,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"OriginMissingZ", 5, "origin 1", 5, 9, "'origin' needs two numbers: X Z"},
         BrokenCase{"OriginBadZ", 5, "origin 1 north", 5, 10, "bad value 'north' for 'origin'"},
         BrokenCase{"OriginThreeNumbers", 5, "origin 1 2 3", 5, 12, "'origin' takes two values"},
-        BrokenCase{"UnknownTheme", 6, "theme jungle", 6, 7, "bad value 'jungle' for 'theme'"},
+        BrokenCase{"UnknownTheme", 6, "theme jungle", 6, 7,
+                   "bad value 'jungle' for 'theme': expected one of hedge, desert, rainy, circle, volcano, ice, night, crystal"},
+        BrokenCase{"ThemeNamesAreLowerCase", 6, "theme Ice", 6, 7, "bad value 'Ice' for 'theme'"},
         BrokenCase{"LevelOutOfRange", 3, "level 9", 3, 7, "bad value '9' for 'level': expected a level index from 1 to 8"},
         BrokenCase{"NegativeSeed", 7, "seed -3", 7, 6, "bad value '-3' for 'seed'"},
         BrokenCase{"ZeroWallHeight", 7, "wall_height 0", 7, 13, "bad value '0' for 'wall_height'"},

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "content/level/level_theme.hpp"
 #include "content/loading_screen.hpp"
+#include "content/maze/level_targets.hpp"
 #include "content/menu/menu_config.hpp"
 #include "content/menu/menu_parts.hpp"
 #include "content/menu/menu_scene.hpp"
@@ -134,6 +136,37 @@ TEST_F(MenuScene, LevelObjectsHaveScaleObjectsAndTheirStars) {
     EXPECT_TRUE(scale->is_ancestor_of(*stars->Star.get())) << "the stars shrink with the press feedback";
     EXPECT_NE(stars->Star->get<hm::MeshRenderer>(), nullptr);
     EXPECT_EQ(stars->StarGold3, content::asset::kStars[3]);
+  }
+}
+
+// Each level's podium is built of its level's theme: walls on the sides and in the little maze
+// on top, the floor (the lava level: its lava) on top, and a rim of its own colour.
+TEST_F(MenuScene, EveryPodiumShowsItsLevelsTheme) {
+  open();
+  std::vector<hm::Color> rims;
+  for (int k = 1; k <= 8; ++k) {
+    const std::string name = "L" + std::to_string(k);
+    SCOPED_TRACE(name);
+    const auto theme = content::maze::level_targets(k).theme;
+    const content::LevelTheme& look = content::level_theme(theme);
+    hm::Object* scale = must(name).find_child(name + "scale");
+    ASSERT_NE(scale, nullptr);
+    const auto material_of = [&](const char* part) -> const hm::Material* {
+      hm::Object* o = scale->find_child(part);
+      return o && o->get<hm::MeshRenderer>() ? &o->get<hm::MeshRenderer>()->materials.at(0) : nullptr;
+    };
+    const hm::Material* side = material_of("Podium");
+    const hm::Material* top = material_of("PodiumTop");
+    const hm::Material* wall = material_of("MiniWall");
+    const hm::Material* rim = material_of("PodiumRim");
+    ASSERT_TRUE(side && top && wall && rim);
+    EXPECT_EQ(side->main_texture, look.wall.main_texture);
+    EXPECT_EQ(wall->main_texture, look.wall.main_texture);
+    const hm::Material& floor = theme == content::maze::Theme::Volcano ? look.ground : look.grass;
+    EXPECT_EQ(top->main_texture, floor.main_texture);
+    EXPECT_EQ(top->color, floor.color);
+    for (const hm::Color& other : rims) EXPECT_NE(rim->color, other) << "two podiums share a rim colour";
+    rims.push_back(rim->color);
   }
 }
 
@@ -476,6 +509,7 @@ TEST(MenuFileRead, AMissingFileIsLoggedAndTheMenuStillBuilds) {
 TEST(MenuFileRead, TheShippedFileIsCleanAndItsPricesFitTheGame) {
   const auto read = content::read_menu_config(std::filesystem::path(HM_DATA_DIR) / "menu.json");
   EXPECT_TRUE(read.problems.empty()) << read.problems.front();
+  EXPECT_EQ(read.config.level_names, content::MenuConfig{}.level_names) << "the shipped names differ from the built-in ones";
   const content::MenuPrices& p = read.config.prices;
   const int prices[] = {p.scoreAfrican, p.scoreVoxelkin, p.scoreDoogie, p.scoreGhost,
                         p.scoreShield,  p.scoreSuperSpeed, p.scoreBannerAds};

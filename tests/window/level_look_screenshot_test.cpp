@@ -1,5 +1,6 @@
 // The start frame of every level in the real window (Xvfb in CI): the far maze fading into the
-// sky at the top, over walls, and a floor that stands out from those walls.
+// sky at the top, in this level's own theme's colours, over walls, and a floor that stands out
+// from those walls.
 //
 // Where to look is where the start frame puts things at 1280x720: the top rows between the
 // buttons and the clock are the horizon (the camera looks down on the runner from above the
@@ -10,10 +11,13 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "content/level/level_theme.hpp"
+#include "content/maze/level_targets.hpp"
 #include "content/scenes.hpp"
 #include "platform/core/math.hpp"
 #include "prefs/temp_dir.hpp"
@@ -44,6 +48,16 @@ struct Picture {
 
 float difference(Vec3 a, Vec3 b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
+Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+
+// How far a colour is from a theme's sky: from the nearest point of its gradient, horizon to
+// zenith.
+float off_sky(Vec3 p, const Sky& sky) {
+  const Vec3 a = rgb(sky.horizon), b = rgb(sky.zenith);
+  const float t = std::clamp(glm::dot(p - a, b - a) / std::max(1e-6f, glm::dot(b - a, b - a)), 0.0f, 1.0f);
+  return glm::length(p - (a + (b - a) * t));
+}
+
 class LevelLook : public ::testing::TestWithParam<int> {};
 
 TEST_P(LevelLook, StartFrameShowsTheHorizonAndAFloorSetOffFromTheWalls) {
@@ -66,6 +80,17 @@ TEST_P(LevelLook, StartFrameShowsTheHorizonAndAFloorSetOffFromTheWalls) {
   // The horizon: the top band is the same on the two sides of the clock (sky and fog, not walls).
   EXPECT_LT(difference(pic.mean(300, 0, 500, 4), pic.mean(800, 0, 1150, 4)), 0.06f)
       << "level " << level << ": the top rows are not the horizon on both sides";
+  // And it is this level's sky: nearer to its theme's gradient than to any other theme's.
+  const Vec3 sky = pic.mean(800, 0, 1150, 4);
+  const content::maze::Theme own = content::maze::level_targets(level).theme;
+  const float own_off = off_sky(sky, content::level_theme(own).sky);
+  for (int t = 0; t < content::maze::kThemeCount; ++t) {
+    const auto other = static_cast<content::maze::Theme>(t);
+    if (other == own) continue;
+    EXPECT_LT(own_off, off_sky(sky, content::level_theme(other).sky))
+        << "level " << level << ": the sky looks more like the " << content::maze::theme_name(other) << " sky than the "
+        << content::maze::theme_name(own) << " one";
+  }
 
   const Vec3 floor = pic.mean(360, 680, 900, 716);
   const Vec3 left_wall = pic.mean(40, 150, 140, 300);

@@ -4,6 +4,7 @@
 #include "content/level/level_gui.hpp"
 #include "content/level/level_pickups.hpp"
 #include "content/level/level_theme.hpp"
+#include "content/procedural/ambience.hpp"
 #include "content/level/maze_geometry.hpp"
 #include "content/level/player_rig.hpp"
 #include "content/maze/help_path.hpp"
@@ -192,6 +193,7 @@ void build_controller(hm::World& world, const PlayerRig& rig, const LevelGui& gu
 void build_level(hm::World& world, const maze::Maze& maze) {
   const LevelTheme& theme = level_theme(maze.theme);
   set_the_scene(world, theme);
+  build_level_ambience(world, maze.theme);
   build_maze_geometry(world, maze, theme);
   world.create("PlayerSpawn").transform.local_position = maze.spawn.position;
 
@@ -207,6 +209,7 @@ void build_level(hm::World& world, const maze::Maze& maze) {
   clock.TimerTextUI = gui.clock;
   clock.PointsTextUI = gui.points;
   rig.camera->get<hm::Camera>()->background = theme.sky.horizon;
+  if (hm::Camera* map = rig.map_rig->get_in_children<hm::Camera>()) map->object().add<MapViewLiftsFog>();
   game::musicSwitcher& sound = build_sound(world, rig, clock, exit);
   auto& character = world.create("InstCharacter").add<game::instCharacter>();
   build_character_setup(rig, character);

@@ -46,9 +46,9 @@ inline constexpr std::array<LevelTargets, 8> kLevelTargets{{
     {3, -21.62f, 30.57f, -39.18f, 39.02f, 200, 210, 5, Theme::Rainy},
     {4, -26.2f, 33.6f, -43.82f, 43.4f, 250, 240, 0, Theme::Circle},
     {5, -27.39f, 41.77f, -48.12f, 47.49f, 300, 360, 0, Theme::Volcano},
-    {6, -39.14f, 38.04f, -53.16f, 51.5f, 350, 390, 0, Theme::Volcano},
-    {7, -40.94f, 45.65f, -55.97f, 55.9f, 400, 570, 0, Theme::Volcano},
-    {8, -47.1f, 50.65f, -60.85f, 61.6f, 450, 240, 0, Theme::Volcano},
+    {6, -39.14f, 38.04f, -53.16f, 51.5f, 350, 390, 0, Theme::Ice},
+    {7, -40.94f, 45.65f, -55.97f, 55.9f, 400, 570, 0, Theme::Night},
+    {8, -47.1f, 50.65f, -60.85f, 61.6f, 450, 240, 0, Theme::Crystal},
 }};
 
 // Level index 1..8.

@@ -30,12 +30,15 @@ constexpr std::array<TileSpec, 15> kLegend{{
     {Tile::Rock, '^'},     {Tile::Lamp, '!'},    {Tile::Flowers, '*'},
 }};
 
-constexpr std::array<std::pair<Theme, std::string_view>, 5> kThemes{{
+constexpr std::array<std::pair<Theme, std::string_view>, kThemeCount> kThemes{{
     {Theme::Hedge, "hedge"},
     {Theme::Desert, "desert"},
     {Theme::Rainy, "rainy"},
     {Theme::Circle, "circle"},
     {Theme::Volcano, "volcano"},
+    {Theme::Ice, "ice"},
+    {Theme::Night, "night"},
+    {Theme::Crystal, "crystal"},
 }};
 
 std::optional<Tile> tile_of(char ch) {
@@ -183,7 +186,11 @@ private:
     if (key == "level") return "a level index from 1 to 8";
     if (key == "cell") return "a cell size from " + number(kMinCell) + " to " + number(kMaxCell);
     if (key == "origin") return "two numbers: X Z, each from " + number(-kMaxCoordinate) + " to " + number(kMaxCoordinate);
-    if (key == "theme") return "one of hedge, desert, rainy, circle, volcano";
+    if (key == "theme") {
+      std::string names = "one of ";
+      for (const auto& [theme, name] : kThemes) names += std::string(name) + (theme == kThemes.back().first ? "" : ", ");
+      return names;
+    }
     if (key == "seed") return "a whole number of 0 or more";
     return "a height from " + number(kMinWallHeight) + " to " + number(kMaxWallHeight);
   }

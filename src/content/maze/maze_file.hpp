@@ -84,7 +84,8 @@ private:
   std::variant<T, MazeError> v_;
 };
 
-enum class Theme { Hedge, Desert, Rainy, Circle, Volcano };
+enum class Theme { Hedge, Desert, Rainy, Circle, Volcano, Ice, Night, Crystal };
+inline constexpr int kThemeCount = 8;
 
 std::string_view theme_name(Theme theme);  // "hedge", "desert", ...
 

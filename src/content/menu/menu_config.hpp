@@ -34,7 +34,7 @@ struct MenuConfig {
   MenuPrices prices;
   float press_scale = 0.92f;  // local scale of a pressed level object, each axis
   std::array<std::string, 8> level_names{"Hedge Garden", "Desert Run", "Rainy Ruins", "Stone Circle",
-                                         "Ember Path",   "Ash Fields", "Magma Halls", "Volcano Heart"};
+                                         "Ember Path",   "Frost Hollow", "Lantern Night", "Crystal Heart"};
   std::vector<CrossPromotion> cross_promotion{
       {"L9", "Hedra Kart", "https://games.hedramaze.example/hedra-kart"},
       {"L10", "Gem Tower", "https://games.hedramaze.example/gem-tower"},

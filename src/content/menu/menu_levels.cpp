@@ -17,22 +17,23 @@ namespace {
 constexpr float kColumns[4] = {-5.1f, -1.7f, 1.7f, 5.1f};
 constexpr float kRowFar = 4.1f, kRowNear = -0.7f;
 
-// Each volcano level glows a little hotter than the one before.
-hm::Color accent(int level) {
-  switch (level) {
-    case 1: return {0.35f, 0.8f, 0.35f, 1};
-    case 2: return {0.95f, 0.75f, 0.35f, 1};
-    case 3: return {0.45f, 0.6f, 0.85f, 1};
-    case 4: return {0.7f, 0.55f, 0.95f, 1};
-    default: {
-      const float heat = static_cast<float>(level - 5) / 3.0f;
-      return {1.0f, 0.55f - 0.3f * heat, 0.2f - 0.15f * heat, 1};
-    }
+// The rim and the gem of a podium in its level's theme colour.
+hm::Color accent(maze::Theme theme) {
+  switch (theme) {
+    case maze::Theme::Hedge: return {0.35f, 0.8f, 0.35f, 1};
+    case maze::Theme::Desert: return {0.95f, 0.75f, 0.35f, 1};
+    case maze::Theme::Rainy: return {0.45f, 0.6f, 0.85f, 1};
+    case maze::Theme::Circle: return {0.7f, 0.55f, 0.95f, 1};
+    case maze::Theme::Volcano: return {1.0f, 0.45f, 0.12f, 1};
+    case maze::Theme::Ice: return {0.7f, 0.92f, 1.0f, 1};
+    case maze::Theme::Night: return {1.0f, 0.85f, 0.45f, 1};
+    case maze::Theme::Crystal: return {0.4f, 0.95f, 0.88f, 1};
   }
+  return {1, 1, 1, 1};
 }
 
 // A little piece of the level's maze on top of its podium, in the level's own walls.
-void mini_maze(hm::World& world, hm::Object& parent, const LevelTheme& theme, int level) {
+void mini_maze(hm::World& world, hm::Object& parent, const LevelTheme& theme, maze::Theme theme_kind, int level) {
   hm::Material wall = theme.wall;
   wall.texture_scale = {2, 2};
   const float h = 0.45f, y = 0.68f + h / 2;
@@ -41,7 +42,7 @@ void mini_maze(hm::World& world, hm::Object& parent, const LevelTheme& theme, in
   mesh_object(world, &parent, "MiniWall", asset::kBox, wall, {0, y, 0.75f}, {2.0f, h, 0.22f});
   mesh_object(world, &parent, "MiniWall", asset::kBox, wall, {s * -0.75f, y, 0.1f}, {0.22f, h, 1.1f});
   mesh_object(world, &parent, "MiniWall", asset::kBox, wall, {s * 0.45f, y, -0.2f}, {0.9f, h, 0.22f});
-  auto& gem = mesh_object(world, &parent, "MiniGem", asset::kGem, paint(accent(level), 0.9f, 0.35f),
+  auto& gem = mesh_object(world, &parent, "MiniGem", asset::kGem, paint(accent(theme_kind), 0.9f, 0.35f),
                           {s * 0.35f, 1.05f, 0.3f}, {0.55f, 0.55f, 0.55f});
   gem.add<menuSpin>().bob = 0.06f;
 }
@@ -56,14 +57,14 @@ void level_object(hm::World& world, MenuObjects& out, const MenuConfig& config, 
   hm::Material side = theme.wall;
   side.world_uv = false;
   mesh_object(world, &scale, "Podium", asset::kBox, side, {0, 0.3f, 0}, {2.5f, 0.6f, 2.5f});
-  mesh_object(world, &scale, "PodiumRim", asset::kBox, paint(accent(level), 0.3f, 0.1f), {0, 0.62f, 0},
+  mesh_object(world, &scale, "PodiumRim", asset::kBox, paint(accent(targets.theme), 0.3f, 0.1f), {0, 0.62f, 0},
               {2.56f, 0.06f, 2.56f});
-  // The volcano levels show their lava, the others their grass or sand.
+  // The lava level shows its lava, the others their grass, sand or snow.
   hm::Material top = targets.theme == maze::Theme::Volcano ? theme.ground : theme.grass;
   top.world_uv = false;
   top.texture_scale = {1.5f, 1.5f};
   mesh_object(world, &scale, "PodiumTop", asset::kBox, top, {0, 0.66f, 0}, {2.3f, 0.06f, 2.3f});
-  mini_maze(world, scale, theme, level);
+  mini_maze(world, scale, theme, targets.theme, level);
 
   hm::Material star_look = textured(asset::kStars[0]);
   star_look.color.a = 0.99f;  // drawn blended, so the card's clear corners stay clear

@@ -3,11 +3,14 @@
 #include <tuple>
 
 #include "content/procedural/gem_meshes.hpp"
+#include "content/procedural/ambience.hpp"
 #include "content/procedural/kits.hpp"
 #include "content/procedural/meshes.hpp"
+#include "content/procedural/prop_meshes.hpp"
 #include "content/procedural/sounds.hpp"
 #include "content/procedural/textures.hpp"
 #include "content/procedural/ui_textures.hpp"
+#include "content/procedural/theme_textures.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/render/mesh.hpp"
 #include "platform/render/texture.hpp"
@@ -31,6 +34,7 @@ void register_meshes(hm::MeshLibrary& lib) {
   lib.add(asset::kGem, p::make_gem());
   lib.add(asset::kDiamond, p::make_diamond());
   p::register_gem_meshes(lib);
+  register_prop_meshes(lib);
 }
 
 void register_kits(hm::TextureLibrary& lib) {
@@ -81,6 +85,7 @@ void register_textures(hm::TextureLibrary& lib) {
   lib.add_generator(asset::kShirtStar, [] { return p::shirt(P::Star, rgb(200, 16, 46), rgb(255, 222, 0), rgb(0, 0, 0)); });
 
   register_kits(lib);
+  register_theme_textures(lib);
 
   lib.add_generator(asset::kUiDisc, [] { return p::disc(128); });
   lib.add_generator(asset::kUiPanel, [] { return p::rounded_panel(256, 64, 16); });
@@ -96,6 +101,7 @@ void register_clips(hm::ClipLibrary& lib) {
       {asset::kMusicRainy, M::Rainy},   {asset::kMusicCircle, M::Circle}, {asset::kMusicVolcano, M::Volcano},
   };
   for (const auto& [name, theme] : music) lib.add_generator(name, [theme] { return p::make_music(theme); });
+  register_ambience(lib);
 
   using E = p::Effect;
   const std::pair<const char*, E> effects[] = {
