@@ -131,7 +131,8 @@ int main(int argc, char** argv) {
   });
   cli.add_flag("--dump-state", options.dump_state,
                "Print the state at the end: the store, the label texts by path below the scene "
-               "(Canvas/TimerText), the scene, the time scale, the open panels and buttons, the analytics events");
+               "(Canvas/TimerText), the scene, the time scale, the open panels and buttons, the analytics events, "
+               "the focus, where the picture shows the runner");
 
   auto* prefs = cli.add_subcommand("prefs", "List, read and change the preference store");
   prefs->allow_extras();

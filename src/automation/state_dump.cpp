@@ -1,10 +1,16 @@
 #include "automation/state_dump.hpp"
 
 #include <nlohmann/json.hpp>
+#include <cmath>
 #include <variant>
 
+#include "automation/runner_visibility.hpp"
 #include "platform/core/world.hpp"
+#include "platform/input/input.hpp"
+#include "platform/physics/physics_world.hpp"
 #include "platform/prefs/preferences.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/shadow_caster.hpp"
 #include "platform/services/analytics.hpp"
 #include "platform/ui/interface_input.hpp"
 #include "platform/ui/rect_layout.hpp"
@@ -63,6 +69,44 @@ nlohmann::ordered_json events_of(hm::World& world) {
   return events;
 }
 
+// A world point as pixels of the picture, from its top left as in a screenshot.
+nlohmann::ordered_json pixel_of(const hm::Camera& camera, const hm::Vec3& point, hm::Vec2 screen) {
+  const hm::Vec3 at = camera.world_to_screen_point(point, screen);
+  return {std::lround(at.x), std::lround(screen.y - at.y)};
+}
+
+bool below(const hm::Object& object, const hm::Object& ancestor) {
+  for (const hm::Object* o = &object; o; o = o->parent()) {
+    if (o == &ancestor) return true;
+  }
+  return false;
+}
+
+// Where the main camera shows the runner and the floor under it, or null outside a level (no
+// runner or no live main camera, as under the map).
+nlohmann::ordered_json view_of(hm::World& world) {
+  hm::Object* runner = world.find_with_tag("Player");
+  hm::Camera* camera = hm::main_camera(world);
+  if (!runner || !camera) return nullptr;
+  const hm::Vec2 screen = hm::input(world).screen_size;
+  nlohmann::ordered_json view;
+  view["screen"] = {std::lround(screen.x), std::lround(screen.y)};
+  nlohmann::ordered_json points = nlohmann::ordered_json::array();
+  for (const hm::Vec3& p : sight_points(*runner, *camera)) points.push_back(pixel_of(*camera, p, screen));
+  view["runner"] = points;  // feet, waist, head, left, right
+  // The floor straight below the runner's feet, where its shadow falls.
+  const hm::Vec3 feet = sight_points(*runner, *camera)[0];
+  hm::RayHit hit;
+  const auto floor = [runner](const hm::Collider& c) { return !c.is_trigger && !below(c.object(), *runner); };
+  if (hm::physics(world).raycast_filtered(feet, {0, -1, 0}, 50, hit, floor)) {
+    view["ground"] = pixel_of(*camera, hit.point, screen);
+    const auto* caster = runner->get<hm::ShadowCaster>();
+    const float radius = caster ? caster->radius : 0;
+    view["shadow_edge"] = pixel_of(*camera, hit.point + camera->transform().right() * radius, screen);
+  }
+  return view;
+}
+
 }  // namespace
 
 std::string object_path(const hm::Object& object) {
@@ -84,6 +128,7 @@ std::string state_dump(hm::World& world) {
   const hm::FocusCandidate* focus = hm::interface_input(world).focus().current();
   const hm::Object* focused = focus ? focus->object.get() : nullptr;
   dump["focus"] = focused ? nlohmann::json(object_path(*focused)) : nlohmann::json(nullptr);
+  dump["view"] = view_of(world);
   return dump.dump();
 }
 

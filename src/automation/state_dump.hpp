@@ -11,7 +11,13 @@
 //    active panels (objects with a RectLayout and children) and the active buttons, in scene
 //    order (parents before children, earlier siblings first);
 //  - "events": every analytics event the run logged, in order, [{"name": …, "sent": false}],
-//    the dropped ones too.
+//    the dropped ones too;
+//  - "focus": the path of what holds the keyboard focus, or null;
+//  - "view": in a level with its main camera live, where the picture shows the runner, in
+//    pixels from the top left as in a screenshot: "screen" [w, h], "runner" [[x, y] ×5] (feet,
+//    waist, head, left, right), and, when a floor lies below, "ground" (the point under the
+//    feet) and "shadow_edge" (the runner's shadow radius to the camera's right of it); null
+//    elsewhere.
 #include <string>
 
 #include "platform/core/fwd.hpp"
