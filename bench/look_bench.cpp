@@ -35,13 +35,6 @@ void window_frame(hm::FrontEnd& front, hm::World& world) {
   front.end_frame(world);
 }
 
-// Distance from `p` to the segment from `a` to `b`.
-float to_segment(hm::Vec3 p, hm::Vec3 a, hm::Vec3 b) {
-  const hm::Vec3 ab = b - a;
-  const float t = glm::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
-  return glm::length(p - (a + ab * t));
-}
-
 // The follow camera held still above and behind the runner, the runner casting a shadow, and
 // the walls near the sight line faded as the sight keeper would.
 void stage(hm::World& world, bool look) {
@@ -73,13 +66,17 @@ void stage(hm::World& world, bool look) {
   auto& sight = hm::render_settings(world).sight;
   sight.enabled = true;
   sight.target = target;
-  sight.radius = 1.4f;
+  sight.radius = std::getenv("HM_R") ? std::atof(std::getenv("HM_R")) : 1.4f;
   for (hm::MeshRenderer* r : world.system<hm::Visibility>().renderers()) {
     if (r->object().tag != "StopMovement") continue;
     const hm::Bounds b = r->world_bounds();
-    const hm::Vec3 nearest = glm::clamp(runner, b.min, b.max);
-    if (to_segment(b.center(), camera.transform.local_position, target) < 3 ||
-        to_segment(nearest, camera.transform.local_position, target) < 1.5f) {
+    // Walls within reach of the sight line, sampled along it.
+    bool near = false;
+    for (int k = 0; k <= 32 && !near; ++k) {
+      const hm::Vec3 p = glm::mix(camera.transform.local_position, target, static_cast<float>(k) / 32);
+      near = glm::length(glm::clamp(p, b.min, b.max) - p) < sight.radius + 0.3f;
+    }
+    if (near) {
       r->object().add<hm::FadedOccluder>().amount = 1;
     }
   }
