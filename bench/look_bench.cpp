@@ -66,7 +66,7 @@ void stage(hm::World& world, bool look) {
   auto& sight = hm::render_settings(world).sight;
   sight.enabled = true;
   sight.target = target;
-  sight.radius = std::getenv("HM_R") ? std::atof(std::getenv("HM_R")) : 1.4f;
+  sight.radius = 1.4f;
   for (hm::MeshRenderer* r : world.system<hm::Visibility>().renderers()) {
     if (r->object().tag != "StopMovement") continue;
     const hm::Bounds b = r->world_bounds();

@@ -356,6 +356,26 @@ TEST_F(BlobShadow, FogCoversFarSurfacesAndTheirShadows) {
   EXPECT_LT(near_shadow, near_floor - 0.08f);
 }
 
+// A map camera straight above the maze (orthographic, far up) draws without fog: by distance
+// from it the whole floor would be fog.
+TEST_F(BlobShadow, AnOrthographicMapCameraSeesNoFog) {
+  show([&] {
+    auto& fog = render_settings(world).fog;
+    fog.enabled = true;
+    fog.color = {0.7f, 0.4f, 0.2f, 1};
+    fog.start = 18;
+    fog.end = 60;
+    Camera& map = camera({0, 60, 0}, {90, 0, 0});
+    map.set_orthographic(true);
+    map.orthographic_size = 5;
+    map.far_clip = 200;
+    floor();
+  });
+  const auto pic = shoot("fog_map");
+  ASSERT_TRUE(pic);
+  EXPECT_GT(share_near(*pic, {0, 0, kWidth, kHeight}, kGround, 0.02f), 0.99f);
+}
+
 }  // namespace
 }  // namespace hm
 #endif

@@ -370,7 +370,9 @@ void SceneRenderer::draw_camera(World& world, const Camera& camera, Vec2 size, c
   u.position = camera.transform().position();
   u.forward = camera.transform().forward();
   u.orthographic = camera.orthographic();
-  u.fog = settings.fog.enabled;
+  // Fog is distance along the view into the scene: a map seen straight down from high above
+  // (an orthographic camera) would be all fog, so those draw without it, as without the sky.
+  u.fog = settings.fog.enabled && !camera.orthographic();
   u.fog_color = rgb(settings.fog.color);
   const float span = std::max(settings.fog.end - settings.fog.start, 0.001f);
   u.fog_scale = 1.0f / span;
@@ -385,7 +387,11 @@ void SceneRenderer::draw_camera(World& world, const Camera& camera, Vec2 size, c
   // then the see-through ones far to near over all of it.
   const bool sky = camera.clear_flags == ClearFlags::SolidColor && settings.sky.enabled && !camera.orthographic();
   auto after_opaque = [&] {
-    if (!shadows_.empty()) shadows_.draw(view_projection, u.position, settings.fog);
+    if (!shadows_.empty()) {
+      Fog fog = settings.fog;
+      fog.enabled = u.fog;
+      shadows_.draw(view_projection, u.position, fog);
+    }
     if (sky) draw_sky(settings, view_projection);
     current_ = nullptr;
   };
