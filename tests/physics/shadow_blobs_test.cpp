@@ -3,8 +3,10 @@
 // and stopped at the edge of a raised surface. Computed without a window.
 #include <gtest/gtest.h>
 
+
 #include "content/procedural/meshes.hpp"
 #include "physics/physics_fixture.hpp"
+#include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/shadow_blobs.hpp"
 #include "platform/render/shadow_caster.hpp"
@@ -99,6 +101,24 @@ TEST_F(ShadowBlobs, StopAtTheEdgeOfARaisedSurface) {
   EXPECT_NEAR(found[0].min.x, -2.7f, 1e-4f);
   EXPECT_NEAR(found[0].max.y, 0.5f, 1e-4f);
   EXPECT_NEAR(found[1].max.x, 3.5f, 1e-4f) << "under the wall, left to the depth test";
+}
+
+// Only the casters whose shadow could fall in view are placed.
+TEST_F(ShadowBlobs, OnlyThoseThatCanBeSeen) {
+  caster({0, 0, 0});
+  caster({15, 0, 0});
+  hm::Object& eye = world.create("Camera");
+  eye.transform.local_position = {0, 10, 0};
+  eye.transform.set_local_euler_angles({90, 0, 0});
+  auto& camera = eye.add<hm::Camera>();
+  camera.field_of_view = 40;
+  camera.far_clip = 12;
+  world.settle();
+  const std::vector<hm::Frustum> seen{hm::Frustum::from_matrix(camera.view_projection({100, 100}))};
+  const auto found = hm::place_shadow_blobs(world, &seen);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_NEAR(found[0].centre.x, 0, 1e-4f);
+  EXPECT_EQ(blobs().size(), 2u) << "without frustums: all";
 }
 
 }  // namespace

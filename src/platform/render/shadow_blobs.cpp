@@ -11,10 +11,10 @@
 namespace hm {
 namespace {
 
-constexpr float kRayLift = 0.3f;      // rays start this far above the caster's lowest point
-constexpr float kReach = 30.0f;       // no surface within this far below: no shadow
-constexpr float kStep = 0.05f;        // a side ray this much lower has left the surface
-constexpr float kSmallest = 0.55f;    // of the standing radius, at the fade height
+constexpr float kRayLift = 0.3f;    // rays start this far above the caster's lowest point
+constexpr float kReach = kShadowFadeHeight;  // a surface further below gets no shadow
+constexpr float kStep = 0.05f;      // a side ray this much lower has left the surface
+constexpr float kSmallest = 0.55f;  // of the standing radius, at the fade height
 
 // The caster's lowest point: the bottom of its drawn parts, else its position.
 float lowest_point(const Object& o) {
@@ -31,7 +31,7 @@ float lowest_point(const Object& o) {
 
 }  // namespace
 
-std::vector<ShadowBlob> place_shadow_blobs(World& world) {
+std::vector<ShadowBlob> place_shadow_blobs(World& world, const std::vector<Frustum>* seen_by) {
   std::vector<ShadowBlob> blobs;
   PhysicsWorld& space = physics(world);
   for (const ShadowCaster* caster : world.system<ShadowCasters>().live()) {
@@ -42,6 +42,12 @@ std::vector<ShadowBlob> place_shadow_blobs(World& world) {
     };
     const Vec3 at = self.transform.position();
     const float low = lowest_point(self);
+    if (seen_by) {
+      // Where its shadow can fall: within its radius round it, down to the end of reach.
+      const float r = std::max(caster->radius, 0.0f);
+      const Bounds reach{{at.x - r, low - kReach, at.z - r}, {at.x + r, low + kRayLift, at.z + r}};
+      if (std::none_of(seen_by->begin(), seen_by->end(), [&](const Frustum& f) { return f.intersects(reach); })) continue;
+    }
     const Vec3 down{0, -1, 0};
     RayHit hit;
     if (!space.raycast_filtered({at.x, low + kRayLift, at.z}, down, kReach + kRayLift, hit, floor_only)) continue;

@@ -11,6 +11,7 @@
 
 #include "platform/core/fwd.hpp"
 #include "platform/core/math.hpp"
+#include "platform/render/visibility.hpp"
 
 namespace hm {
 
@@ -25,7 +26,9 @@ struct ShadowBlob {
 // Height above its surface at which a shadow has faded away.
 inline constexpr float kShadowFadeHeight = 5.0f;
 
-// The shadow of every live ShadowCaster with a surface below it within reach.
-std::vector<ShadowBlob> place_shadow_blobs(World& world);
+// The shadow of every live ShadowCaster with a surface below it within reach. With `seen_by`,
+// only of the casters near enough to one of those frustums to put a shadow in it (no rays for
+// the rest).
+std::vector<ShadowBlob> place_shadow_blobs(World& world, const std::vector<Frustum>* seen_by = nullptr);
 
 }  // namespace hm

@@ -294,7 +294,9 @@ void SceneRenderer::draw(World& world, Vec2 size) {
     glBindBuffer(GL_ARRAY_BUFFER, fade_buffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(fades.size() * sizeof(float)), fades.data(), GL_STREAM_DRAW);
   }
-  shadows_.upload(place_shadow_blobs(world));
+  std::vector<Frustum> frustums;
+  for (const Camera* camera : cameras) frustums.push_back(Frustum::from_matrix(camera->view_projection(size)));
+  shadows_.upload(place_shadow_blobs(world, &frustums));
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
