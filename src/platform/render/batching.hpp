@@ -45,7 +45,7 @@ struct DrawPlan {
   std::vector<PlannedDraw> draws;
   std::vector<Mat4> instances;
   std::vector<const Object*> objects;  // whose each planned instance is, same order
-  std::size_t first_transparent = 0;  // draws from here on are blended
+  std::size_t first_transparent = 0;   // draws from here on are blended
 };
 DrawPlan plan_draws(const std::vector<const DrawBatch*>& batches, const Frustum& frustum, Vec3 eye);
 
