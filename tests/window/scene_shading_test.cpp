@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -115,6 +116,42 @@ protected:
   }
 };
 
+// A second World made where the first one was, drawn by the same window, shows its own kept
+// batches: the window must not take the first World's for them.
+TEST_F(SceneShading, ANewWorldAtTheSameAddressDrawsItsOwnScene) {
+  alignas(World) unsigned char storage[sizeof(World)];
+  const auto picture_of = [&](Color colour) {
+    World* w = new (storage) World(prefs);
+    Object& cam = w->create("Camera");
+    cam.tag = "MainCamera";
+    cam.transform.local_position = {0, 0, -3};
+    view = &cam.add<Camera>();
+    view->background = {0, 0, 0, 1};
+    Object& o = w->create("Box");
+    auto& r = o.add<MeshRenderer>();
+    r.mesh = box_mesh;
+    r.material().color = colour;
+    r.material().emission = 1;
+    r.is_static = true;
+    for (int f = 0; f < 2; ++f) {
+      front->begin_frame(*w);
+      w->step_frame(1.0f / 60.0f);
+      front->end_frame(*w);
+    }
+    const auto file = dir / "same_address.png";
+    std::optional<Picture> pic;
+    if (front->save_screenshot(file)) pic = testing::load_png(file);
+    w->~World();
+    return pic;
+  };
+  const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+  const auto first = picture_of(red);
+  const auto second = picture_of(blue);
+  ASSERT_TRUE(first && second);
+  EXPECT_GT(share_near(*first, around({0, 0, 0}, 10), red, 0.02f), 0.99f);
+  EXPECT_GT(share_near(*second, around({0, 0, 0}, 10), blue, 0.02f), 0.99f) << "the first World's box";
+}
+
 // ---- colours per vertex ----
 
 // Two quads side by side facing the camera (−z), the left one's corners in `left`, the right
@@ -188,15 +225,16 @@ class SightCut : public SceneShading {
 protected:
   const Vec3 target{0, 0.9f, 0};
   // A runner (magenta) on a floor, a wall between it and the camera, another wall behind it.
-  void stage(float amount, bool enabled, bool fade_far_wall = false) {
-    show([=, this] { build(amount, enabled, fade_far_wall); });
+  void stage(float amount, bool enabled, bool fade_far_wall = false, bool moving = false) {
+    show([=, this] { build(amount, enabled, fade_far_wall, moving); });
   }
-  void build(float amount, bool enabled, bool fade_far_wall) {
+  void build(float amount, bool enabled, bool fade_far_wall, bool moving) {
     camera({0, 4, -7}, {25, 0, 0});
     box("Floor", {0, -0.1f, 0}, {20, 0.2f, 20}, kFloor);
     box("Runner", target, {0.6f, 1.8f, 0.6f}, kRunner);
     MeshRenderer& near_wall = box("NearWall", {0, 1.5f, -2.5f}, {8, 3, 0.5f}, kWall);
     MeshRenderer& far_wall = box("FarWall", {0, 2, 1}, {8, 4, 0.5f}, kWall);
+    near_wall.is_static = !moving;
     if (amount >= 0) near_wall.object().add<FadedOccluder>().amount = amount;
     if (fade_far_wall) far_wall.object().add<FadedOccluder>().amount = 1;
     auto& sight = render_settings(world).sight;
@@ -212,6 +250,7 @@ TEST_F(SightCut, TheRunnerShowsThroughAFadedWallByItsAmount) {
     float amount;  // below 0: no FadedOccluder at all
     bool enabled;
     float least, most;  // share of the runner's pixels seen through the wall
+    bool moving = false;  // a wall drawn with the moving things, not in a kept batch
   };
   const Case cases[] = {
       {"cut away", 1, true, 0.9f, 1},
@@ -219,10 +258,11 @@ TEST_F(SightCut, TheRunnerShowsThroughAFadedWallByItsAmount) {
       {"amount 0", 0, true, 0, 0.02f},
       {"no FadedOccluder", -1, true, 0, 0.02f},
       {"sight switched off", 1, false, 0, 0.02f},
+      {"a wall that may move, cut away", 1, true, 0.9f, 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    stage(c.amount, c.enabled);
+    stage(c.amount, c.enabled, false, c.moving);
     const auto pic = shoot(std::string("sight_") + c.name);
     ASSERT_TRUE(pic);
     const float seen = share_near(*pic, around(target, 6), kRunner);
@@ -230,6 +270,25 @@ TEST_F(SightCut, TheRunnerShowsThroughAFadedWallByItsAmount) {
     EXPECT_LE(seen, c.most);
     // Far from the sight line the wall stays whole whatever its amount.
     EXPECT_GT(share_near(*pic, around({3, 2, -2.75f}, 8), kWall), 0.95f);
+  }
+}
+
+// The amount is read every frame: easing it on a wall in a kept batch opens and closes the cut
+// without the batch being made again.
+TEST_F(SightCut, FollowsTheAmountFromFrameToFrame) {
+  stage(1, true);
+  FadedOccluder* fade = world.find("NearWall")->get<FadedOccluder>();
+  for (float amount : {1.0f, 0.0f, 1.0f}) {
+    SCOPED_TRACE(amount);
+    fade->amount = amount;
+    const auto pic = shoot("sight_eased");
+    ASSERT_TRUE(pic);
+    const float seen = share_near(*pic, around(target, 6), kRunner);
+    if (amount > 0) {
+      EXPECT_GT(seen, 0.9f);
+    } else {
+      EXPECT_LT(seen, 0.02f);
+    }
   }
 }
 
