@@ -74,11 +74,12 @@ std::vector<DrawBatch> build_batches(const std::vector<MeshRenderer*>& renderers
         // Keys point into a deque, which never moves what it holds.
         key_materials.push_back(material);
         it = index.emplace(Key{r->mesh.get(), s, &key_materials.back(), cx, cz}, batches.size()).first;
-        batches.push_back({r->mesh, s, material, {}, {}, world});
+        batches.push_back({r->mesh, s, material, {}, {}, {}, world});
       }
       DrawBatch& batch = batches[it->second];
       batch.instances.push_back(model);
       batch.instance_bounds.push_back(world);
+      batch.objects.push_back(&r->object());
       batch.bounds.grow(world.min);
       batch.bounds.grow(world.max);
     }
@@ -121,7 +122,10 @@ DrawPlan plan_draws(const std::vector<const DrawBatch*>& batches, const Frustum&
     const std::size_t first = plan.instances.size();
     // Every instance on its own as well: a chunk in view can still hold many that are not.
     for (std::size_t k = 0; k < b.instances.size(); ++k) {
-      if (k >= b.instance_bounds.size() || frustum.intersects(b.instance_bounds[k])) plan.instances.push_back(b.instances[k]);
+      if (k >= b.instance_bounds.size() || frustum.intersects(b.instance_bounds[k])) {
+        plan.instances.push_back(b.instances[k]);
+        plan.objects.push_back(k < b.objects.size() ? b.objects[k] : nullptr);
+      }
     }
     const std::size_t count = plan.instances.size() - first;
     if (count == 0) continue;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/fwd.hpp"
 #include "platform/render/material.hpp"
 #include "platform/render/mesh.hpp"
 #include "platform/render/visibility.hpp"
@@ -23,6 +24,7 @@ struct DrawBatch {
   Material material;
   std::vector<Mat4> instances;          // world matrices
   std::vector<Bounds> instance_bounds;  // each instance's world bounds, same order
+  std::vector<const Object*> objects;   // each instance's object, same order (a key only)
   Bounds bounds;                        // around every instance, in the world
 };
 
@@ -42,7 +44,8 @@ struct PlannedDraw {
 struct DrawPlan {
   std::vector<PlannedDraw> draws;
   std::vector<Mat4> instances;
-  std::size_t first_transparent = 0;  // draws from here on are blended
+  std::vector<const Object*> objects;  // whose each planned instance is, same order
+  std::size_t first_transparent = 0;   // draws from here on are blended
 };
 DrawPlan plan_draws(const std::vector<const DrawBatch*>& batches, const Frustum& frustum, Vec3 eye);
 

@@ -5,13 +5,31 @@
 // its colliders: the player sees the runner through the cut, so the runner counts as seen
 // (automation/runner_visibility). Switching the fade off again is disabling or removing the
 // component, or easing `amount` back to 0.
+#include <vector>
+
 #include "platform/core/component.hpp"
+#include "platform/core/ref.hpp"
+#include "platform/core/subsystem.hpp"
 
 namespace hm {
 
 class FadedOccluder : public Component {
 public:
   float amount = 1;  // 0 solid … 1 fully cut away near the sight line
+
+  void on_create() override;
+};
+
+// Every FadedOccluder of the World, so that the renderer finds the faded objects without
+// asking each object for its components every frame.
+class FadedOccluders : public Subsystem {
+public:
+  void add(FadedOccluder& occluder);
+  // The live ones with an amount above 0.
+  std::vector<const FadedOccluder*> fading();
+
+private:
+  std::vector<Ref<FadedOccluder>> all_;
 };
 
 }  // namespace hm

@@ -1,5 +1,7 @@
 #include "platform/render/visibility.hpp"
 
+#include <atomic>
+
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
 #include "platform/input/input.hpp"
@@ -7,6 +9,11 @@
 #include "platform/render/mesh_renderer.hpp"
 
 namespace hm {
+
+std::uint64_t Visibility::first_generation() {
+  static std::atomic<std::uint64_t> worlds{0};
+  return ++worlds << 32;
+}
 
 Frustum Frustum::from_matrix(const Mat4& m) {
   // Rows of the matrix (glm stores columns).

@@ -34,7 +34,9 @@ public:
   std::vector<MeshRenderer*> renderers() const;
   std::vector<Camera*> cameras() const;
 
-  // Bumped when renderers come, go, or switch on or off: prepared batches are stale.
+  // Bumped when renderers come, go, or switch on or off: prepared batches are stale. Each World
+  // counts from a start of its own, so a renderer that outlives one World and draws the next
+  // (made at the same address) does not take the old one's batches for the new one's.
   std::uint64_t generation() const { return generation_; }
   void renderers_changed() { ++generation_; }
 
@@ -43,7 +45,8 @@ public:
 private:
   std::vector<Ref<MeshRenderer>> renderers_;
   std::vector<Ref<Camera>> cameras_;
-  std::uint64_t generation_ = 0;
+  static std::uint64_t first_generation();
+  std::uint64_t generation_ = first_generation();
 };
 
 }  // namespace hm

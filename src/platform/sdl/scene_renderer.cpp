@@ -1,91 +1,23 @@
 #include "platform/sdl/scene_renderer.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "platform/core/log.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/render/faded_occluder.hpp"
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/render/shadow_blobs.hpp"
 #include "platform/render/visibility.hpp"
 
 namespace hm {
 namespace {
-
-const char* kVertex = R"(#version 330 core
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec2 a_uv;
-layout(location = 3) in mat4 a_model;
-uniform mat4 u_view_projection;
-out vec3 v_world;
-out vec3 v_normal;
-out vec2 v_uv;
-void main() {
-  vec4 world = a_model * vec4(a_position, 1.0);
-  v_world = world.xyz;
-  // The inverse transpose of a rotation-and-scale matrix is its columns divided by their
-  // squared lengths: exact for every object transform without shear, and cheap.
-  mat3 m = mat3(a_model);
-  v_normal = m * (a_normal / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])));
-  v_uv = a_uv;
-  gl_Position = u_view_projection * world;
-}
-)";
-
-const char* kFragment = R"(#version 330 core
-in vec3 v_world;
-in vec3 v_normal;
-in vec2 v_uv;
-uniform vec4 u_color;
-uniform sampler2D u_texture;
-uniform int u_has_texture;
-uniform vec2 u_offset;
-uniform vec2 u_scale;
-uniform int u_world_uv;
-uniform float u_specular;
-uniform float u_emission;
-uniform vec3 u_light_direction;
-uniform vec3 u_light_color;
-uniform vec3 u_ambient;
-uniform vec3 u_camera_position;
-uniform vec3 u_camera_forward;
-uniform int u_orthographic;
-uniform int u_fog;
-uniform vec3 u_fog_color;
-uniform float u_fog_start;
-uniform float u_fog_end;
-out vec4 frag_color;
-void main() {
-  vec3 n = normalize(v_normal);
-  if (!gl_FrontFacing) n = -n;
-  vec2 uv = v_uv;
-  if (u_world_uv != 0) {
-    vec3 a = abs(n);
-    uv = (a.y >= a.x && a.y >= a.z) ? v_world.xz : (a.x >= a.z ? v_world.zy : v_world.xy);
-  }
-  uv = uv * u_scale + u_offset;
-  vec4 albedo = u_color;
-  if (u_has_texture != 0) albedo *= texture(u_texture, uv);
-  vec3 to_light = -u_light_direction;
-  float diffuse = max(dot(n, to_light), 0.0);
-  // Sky light from above, a little bounce from below.
-  vec3 ambient = u_ambient * (0.8 + 0.2 * n.y);
-  vec3 lit = albedo.rgb * (ambient + u_light_color * diffuse);
-  vec3 to_eye = u_orthographic != 0 ? -u_camera_forward : normalize(u_camera_position - v_world);
-  vec3 halfway = normalize(to_light + to_eye);
-  if (diffuse > 0.0) lit += u_light_color * u_specular * pow(max(dot(n, halfway), 0.0), 40.0);
-  vec3 color = mix(lit, albedo.rgb, u_emission);
-  if (u_fog != 0) {
-    float d = length(u_camera_position - v_world);
-    float f = clamp((d - u_fog_start) / max(u_fog_end - u_fog_start, 0.001), 0.0, 1.0);
-    color = mix(color, u_fog_color, f);
-  }
-  frag_color = vec4(color, albedo.a);
-}
-)";
 
 // The sky: one triangle over the whole viewport at the far plane, drawn after the opaque
 // surfaces so that only the pixels they left open are shaded. Each pixel's view ray comes from
@@ -144,10 +76,15 @@ void main() {
 
 Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
 
+constexpr GLuint kColorAttribute = 7;
+constexpr GLuint kFadeAttribute = 8;
+
 }  // namespace
 
 bool SceneRenderer::init() {
-  if (!program_.build("scene", kVertex, kFragment)) return false;
+  // The plainest variant must build; the others are tried when first needed.
+  if (!shaders_.get(0)) return false;
+  if (!shadows_.init()) log::info("window: drawing without shadows (see above)");
   // Without its program the sky is left out and the camera's background colour shows.
   if (sky_program_.build("sky", kSkyVertex, kSkyFragment)) {
     gl::flush_earlier_errors("glGenVertexArrays");
@@ -159,7 +96,8 @@ bool SceneRenderer::init() {
   base_instance_ = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance");
   gl::flush_earlier_errors("glGenBuffers");
   glGenBuffers(1, &instance_buffer_);
-  return gl::check_errors("glGenBuffers for the instance matrices") && instance_buffer_ != 0;
+  glGenBuffers(1, &fade_buffer_);
+  return gl::check_errors("glGenBuffers for the instance matrices") && instance_buffer_ != 0 && fade_buffer_ != 0;
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -168,6 +106,7 @@ SceneRenderer::~SceneRenderer() {
     if (t.id) glDeleteTextures(1, &t.id);
   }
   if (instance_buffer_) glDeleteBuffers(1, &instance_buffer_);
+  if (fade_buffer_) glDeleteBuffers(1, &fade_buffer_);
   if (sky_vao_) glDeleteVertexArrays(1, &sky_vao_);
 }
 
@@ -193,23 +132,40 @@ SceneRenderer::GpuMesh* SceneRenderer::mesh(const MeshHandle& handle) {
     }
   }
   const Mesh& m = *handle;
-  std::vector<float> data;
-  data.reserve(m.vertices.size() * 8);
+  // Position, normal, uv as floats, then (with colours) four bytes of colour.
+  g.has_colors = !m.colors.empty();
+  const std::size_t floats = 8, stride = floats * sizeof(float) + (g.has_colors ? 4 : 0);
+  std::vector<unsigned char> data(m.vertices.size() * stride);
   for (std::size_t i = 0; i < m.vertices.size(); ++i) {
     const Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3{0, 1, 0};
     const Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2{0, 0};
-    data.insert(data.end(), {m.vertices[i].x, m.vertices[i].y, m.vertices[i].z, n.x, n.y, n.z, uv.x, uv.y});
+    const float v[floats] = {m.vertices[i].x, m.vertices[i].y, m.vertices[i].z, n.x, n.y, n.z, uv.x, uv.y};
+    unsigned char* out = &data[i * stride];
+    std::memcpy(out, v, sizeof v);
+    if (g.has_colors) {
+      const Color c = i < m.colors.size() ? m.colors[i] : Color::white();
+      for (int k = 0; k < 4; ++k) {
+        out[sizeof v + static_cast<std::size_t>(k)] =
+            static_cast<unsigned char>(std::lround(std::clamp((&c.r)[k], 0.0f, 1.0f) * 255.0f));
+      }
+    }
   }
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-  const GLsizei stride = 8 * sizeof(float);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size()), data.data(), GL_STATIC_DRAW);
+  const auto gl_stride = static_cast<GLsizei>(stride);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, gl_stride, nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, gl_stride, reinterpret_cast<void*>(3 * sizeof(float)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, gl_stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  if (g.has_colors) {
+    glEnableVertexAttribArray(kColorAttribute);
+    glVertexAttribPointer(kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, gl_stride, reinterpret_cast<void*>(floats * sizeof(float)));
+  } else {
+    glDisableVertexAttribArray(kColorAttribute);
+  }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)), m.indices.data(),
                GL_STATIC_DRAW);
@@ -217,6 +173,7 @@ SceneRenderer::GpuMesh* SceneRenderer::mesh(const MeshHandle& handle) {
     glEnableVertexAttribArray(3 + i);
     glVertexAttribDivisor(3 + i, 1);
   }
+  glVertexAttribDivisor(kFadeAttribute, 1);
   glBindVertexArray(0);
   // A mesh the driver cannot hold is left out of the picture (and not tried again until it
   // changes) rather than drawn from half-filled buffers.
@@ -284,6 +241,18 @@ void SceneRenderer::draw(World& world, Vec2 size) {
   for (const DrawBatch& b : moving) batches.push_back(&b);
   for (const DrawBatch& b : static_batches_) batches.push_back(&b);
 
+  // The sight cut, for the main camera only: each faded object's amount, looked up per planned
+  // instance. With nothing fading none of this runs and no draw uses the cut variant.
+  const RenderSettings& settings = render_settings(world);
+  const Camera* main = main_camera(world);
+  std::unordered_map<const Object*, float> amounts;
+  if (settings.sight.enabled && settings.sight.radius > 0 && main) {
+    for (const FadedOccluder* o : world.system<FadedOccluders>().fading()) {
+      float& a = amounts[&o->object()];
+      a = std::max(a, std::min(o->amount, 1.0f));
+    }
+  }
+
   const auto cameras = live_cameras(world);
   // Every camera's instances in one upload before anything is drawn: a software renderer that
   // sees a buffer it still draws from change mid-frame may finish the frame so far first, which
@@ -291,12 +260,43 @@ void SceneRenderer::draw(World& world, Vec2 size) {
   std::vector<DrawPlan> plans;
   std::vector<Mat4> all;
   std::vector<std::size_t> starts;
-  for (const Camera* camera : cameras) {
+  std::vector<float> fades;
+  std::vector<std::vector<bool>> faded_draws(cameras.size());
+  for (std::size_t c = 0; c < cameras.size(); ++c) {
+    const Camera* camera = cameras[c];
     plans.push_back(plan_draws(batches, Frustum::from_matrix(camera->view_projection(size)), camera->transform().position()));
+    const DrawPlan& plan = plans.back();
     starts.push_back(all.size());
-    all.insert(all.end(), plans.back().instances.begin(), plans.back().instances.end());
+    all.insert(all.end(), plan.instances.begin(), plan.instances.end());
+    if (amounts.empty() || camera != main) continue;
+    std::vector<float> own(plan.instances.size(), 0.0f);
+    bool any = false;
+    for (std::size_t k = 0; k < own.size() && k < plan.objects.size(); ++k) {
+      if (auto it = amounts.find(plan.objects[k]); it != amounts.end()) {
+        own[k] = it->second;
+        any = true;
+      }
+    }
+    if (!any) continue;
+    fades.resize(starts.back(), 0.0f);
+    fades.insert(fades.end(), own.begin(), own.end());
+    faded_draws[c].resize(plan.draws.size());
+    for (std::size_t d = 0; d < plan.draws.size(); ++d) {
+      const PlannedDraw& draw = plan.draws[d];
+      faded_draws[c][d] = std::any_of(own.begin() + static_cast<std::ptrdiff_t>(draw.first),
+                                      own.begin() + static_cast<std::ptrdiff_t>(draw.first + draw.count),
+                                      [](float f) { return f > 0; });
+    }
   }
   if (!upload_instances(all)) return;
+  if (!fades.empty()) {
+    fades.resize(all.size(), 0.0f);
+    glBindBuffer(GL_ARRAY_BUFFER, fade_buffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(fades.size() * sizeof(float)), fades.data(), GL_STREAM_DRAW);
+  }
+  std::vector<Frustum> frustums;
+  for (const Camera* camera : cameras) frustums.push_back(Frustum::from_matrix(camera->view_projection(size)));
+  shadows_.upload(place_shadow_blobs(world, &frustums));
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -309,12 +309,15 @@ void SceneRenderer::draw(World& world, Vec2 size) {
     glClearColor(0.05f, 0.05f, 0.08f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
-  for (std::size_t i = 0; i < cameras.size(); ++i) draw_camera(world, *cameras[i], size, batches, plans[i], starts[i]);
+  for (std::size_t i = 0; i < cameras.size(); ++i) {
+    draw_camera(world, *cameras[i], size, batches, plans[i], starts[i], faded_draws[i]);
+  }
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
+  glUseProgram(0);
 }
 
 bool SceneRenderer::upload_instances(const std::vector<Mat4>& instances) {
@@ -340,7 +343,7 @@ bool SceneRenderer::upload_instances(const std::vector<Mat4>& instances) {
 }
 
 void SceneRenderer::draw_camera(World& world, const Camera& camera, Vec2 size, const std::vector<const DrawBatch*>& batches,
-                                const DrawPlan& plan, std::size_t first_instance) {
+                                const DrawPlan& plan, std::size_t first_instance, const std::vector<bool>& faded) {
   const Rect& vp = camera.viewport;
   const auto x = static_cast<GLint>(vp.x * size.x), y = static_cast<GLint>(vp.y * size.y);
   const auto w = static_cast<GLsizei>(vp.width * size.x), h = static_cast<GLsizei>(vp.height * size.y);
@@ -360,42 +363,53 @@ void SceneRenderer::draw_camera(World& world, const Camera& camera, Vec2 size, c
 
   const RenderSettings& settings = render_settings(world);
   const Mat4 view_projection = camera.view_projection(size);
-  program_.use();
-  program_.set("u_view_projection", view_projection);
   const DirectionalLight* sun = settings.sun();
-  program_.set("u_light_direction", sun ? sun->direction() : Vec3{0, -1, 0});
-  program_.set("u_light_color", sun ? rgb(sun->color) * sun->intensity : Vec3{0, 0, 0});
-  program_.set("u_ambient", rgb(settings.ambient));
-  program_.set("u_camera_position", camera.transform().position());
-  program_.set("u_camera_forward", camera.transform().forward());
-  program_.set("u_orthographic", camera.orthographic() ? 1 : 0);
-  program_.set("u_fog", settings.fog.enabled ? 1 : 0);
-  program_.set("u_fog_color", rgb(settings.fog.color));
-  program_.set("u_fog_start", settings.fog.start);
-  program_.set("u_fog_end", settings.fog.end);
-  program_.set("u_texture", 0);
+  CameraUniforms& u = camera_;
+  u.view_projection = view_projection;
+  u.to_light = sun ? -sun->direction() : Vec3{0, 1, 0};
+  u.light_color = sun ? rgb(sun->color) * sun->intensity : Vec3{0, 0, 0};
+  u.ambient = rgb(settings.ambient);
+  u.position = camera.transform().position();
+  u.forward = camera.transform().forward();
+  u.orthographic = camera.orthographic();
+  // Fog is distance along the view into the scene: a map seen straight down from high above
+  // (an orthographic camera) would be all fog, so those draw without it, as without the sky.
+  u.fog = settings.fog.enabled && !camera.orthographic();
+  u.fog_color = rgb(settings.fog.color);
+  const float span = std::max(settings.fog.end - settings.fog.start, 0.001f);
+  u.fog_scale = 1.0f / span;
+  u.fog_offset = -settings.fog.start / span;
+  u.sight_target = settings.sight.target;
+  u.sight_radius = settings.sight.radius;
+  ++camera_stamp_;
+  current_ = nullptr;
   glActiveTexture(GL_TEXTURE0);
 
-  // Only what this camera sees: opaque near to far, the sky behind them, then the see-through
-  // ones far to near over both.
+  // Only what this camera sees: opaque near to far, the shadows on them, the sky behind them,
+  // then the see-through ones far to near over all of it.
   const bool sky = camera.clear_flags == ClearFlags::SolidColor && settings.sky.enabled && !camera.orthographic();
-  auto sky_now = [&] {
-    draw_sky(settings, view_projection);
-    program_.use();
+  auto after_opaque = [&] {
+    if (!shadows_.empty()) {
+      Fog fog = settings.fog;
+      fog.enabled = u.fog;
+      shadows_.draw(view_projection, u.position, fog);
+    }
+    if (sky) draw_sky(settings, view_projection);
+    current_ = nullptr;
   };
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   for (std::size_t i = 0; i < plan.draws.size(); ++i) {
     if (i == plan.first_transparent) {
-      if (sky) sky_now();
+      after_opaque();
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
     }
     const PlannedDraw& d = plan.draws[i];
-    draw_batch(*batches[d.batch], static_cast<GLintptr>((first_instance + d.first) * sizeof(Mat4)), d.count);
+    draw_batch(*batches[d.batch], first_instance + d.first, d.count, i < faded.size() && faded[i]);
   }
-  if (sky && plan.first_transparent >= plan.draws.size()) sky_now();
+  if (plan.first_transparent >= plan.draws.size()) after_opaque();
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }
@@ -425,37 +439,82 @@ void SceneRenderer::draw_sky(const RenderSettings& settings, const Mat4& view_pr
   ++stats_.draw_calls;
 }
 
-void SceneRenderer::draw_batch(const DrawBatch& batch, GLintptr offset, std::size_t count) {
+SceneProgram* SceneRenderer::use(unsigned parts) {
+  SceneProgram* p = shaders_.get(parts);
+  if (!p) return nullptr;
+  if (p != current_) {
+    p->program.use();
+    current_ = p;
+  }
+  if (p->camera_stamp == camera_stamp_) return p;
+  p->camera_stamp = camera_stamp_;
+  const CameraUniforms& u = camera_;
+  glUniformMatrix4fv(p->at(SceneUniform::ViewProjection), 1, GL_FALSE, &u.view_projection[0][0]);
+  glUniform3f(p->at(SceneUniform::ToLight), u.to_light.x, u.to_light.y, u.to_light.z);
+  glUniform3f(p->at(SceneUniform::LightColor), u.light_color.x, u.light_color.y, u.light_color.z);
+  glUniform3f(p->at(SceneUniform::Ambient), u.ambient.x, u.ambient.y, u.ambient.z);
+  glUniform3f(p->at(SceneUniform::CameraPosition), u.position.x, u.position.y, u.position.z);
+  glUniform3f(p->at(SceneUniform::CameraForward), u.forward.x, u.forward.y, u.forward.z);
+  glUniform1i(p->at(SceneUniform::Orthographic), u.orthographic ? 1 : 0);
+  glUniform3f(p->at(SceneUniform::FogColor), u.fog_color.x, u.fog_color.y, u.fog_color.z);
+  glUniform1f(p->at(SceneUniform::FogScale), u.fog_scale);
+  glUniform1f(p->at(SceneUniform::FogOffset), u.fog_offset);
+  glUniform3f(p->at(SceneUniform::SightTarget), u.sight_target.x, u.sight_target.y, u.sight_target.z);
+  glUniform1f(p->at(SceneUniform::SightRadius), u.sight_radius);
+  glUniform1i(p->at(SceneUniform::Texture), 0);
+  return p;
+}
+
+void SceneRenderer::draw_batch(const DrawBatch& batch, std::size_t first, std::size_t count, bool faded) {
   GpuMesh* g = mesh(batch.mesh);
   if (!g || count == 0) return;
   const Material& m = batch.material;
   GLuint tex = 0;
   if (!m.main_texture.empty()) tex = texture(textures(*world_).get(m.main_texture));
-  program_.set("u_color", m.final_color());
-  program_.set("u_has_texture", tex ? 1 : 0);
-  if (tex) glBindTexture(GL_TEXTURE_2D, tex);
-  program_.set("u_offset", m.texture_offset);
-  program_.set("u_scale", m.texture_scale);
-  program_.set("u_world_uv", m.world_uv ? 1 : 0);
-  program_.set("u_specular", m.specular);
-  program_.set("u_emission", m.emission);
+  using namespace scene_part;
+  unsigned parts = 0;
+  if (tex) parts |= kTexture | (m.world_uv ? kWorldUv : 0u);
+  if (m.specular > 0) parts |= kSpecular;
+  if (m.emission > 0) parts |= kEmission;
+  if (camera_.fog) parts |= kFog;
+  if (g->has_colors) parts |= kVertexColor;
+  if (faded) parts |= kSightCut;
+  const SceneProgram* p = use(parts);
+  if (!p) return;
+  const Color c = m.final_color();
+  glUniform4f(p->at(SceneUniform::Color), c.r, c.g, c.b, c.a);
+  if (tex) {
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glUniform2f(p->at(SceneUniform::Offset), m.texture_offset.x, m.texture_offset.y);
+    glUniform2f(p->at(SceneUniform::Scale), m.texture_scale.x, m.texture_scale.y);
+  }
+  if (parts & kSpecular) glUniform1f(p->at(SceneUniform::Specular), m.specular);
+  if (parts & kEmission) glUniform1f(p->at(SceneUniform::Emission), m.emission);
 
   glBindVertexArray(g->vao);
   glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
-  const GLintptr pointer = base_instance_ ? 0 : offset;
+  // With a base instance every draw reads through the same pointers; without, they move.
+  const std::size_t base = base_instance_ ? 0 : first;
   for (GLuint i = 0; i < 4; ++i) {
     glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
-                          reinterpret_cast<void*>(pointer + static_cast<GLintptr>(i * sizeof(Vec4))));
+                          reinterpret_cast<void*>(base * sizeof(Mat4) + i * sizeof(Vec4)));
+  }
+  if (faded) {
+    glBindBuffer(GL_ARRAY_BUFFER, fade_buffer_);
+    glEnableVertexAttribArray(kFadeAttribute);
+    glVertexAttribPointer(kFadeAttribute, 1, GL_FLOAT, GL_FALSE, sizeof(float), reinterpret_cast<void*>(base * sizeof(float)));
   }
   const SubMesh sub = batch.mesh->submesh(batch.submesh);
   void* indices = reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.first) * sizeof(std::uint32_t));
   if (base_instance_) {
     glDrawElementsInstancedBaseInstance(GL_TRIANGLES, static_cast<GLsizei>(sub.count), GL_UNSIGNED_INT, indices,
-                                        static_cast<GLsizei>(count), static_cast<GLuint>(offset / sizeof(Mat4)));
+                                        static_cast<GLsizei>(count), static_cast<GLuint>(first));
   } else {
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.count), GL_UNSIGNED_INT, indices,
                             static_cast<GLsizei>(count));
   }
+  // Left off again: the other variants do not read it.
+  if (faded) glDisableVertexAttribArray(kFadeAttribute);
   ++stats_.draw_calls;
   stats_.instances += static_cast<int>(count);
 }

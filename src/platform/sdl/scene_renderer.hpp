@@ -15,7 +15,9 @@
 #include "platform/core/fwd.hpp"
 #include "platform/render/batching.hpp"
 #include "platform/render/texture.hpp"
+#include "platform/sdl/blob_shadow_renderer.hpp"
 #include "platform/sdl/gl_util.hpp"
+#include "platform/sdl/scene_shader.hpp"
 
 namespace hm {
 
@@ -46,6 +48,7 @@ private:
     std::weak_ptr<Mesh> owner;
     std::uint64_t version = 0;
     GLuint vao = 0, vbo = 0, ebo = 0;
+    bool has_colors = false;  // uploaded with a colour per vertex
     bool failed = false;  // the driver refused it; drawn no more until the mesh changes
   };
   struct GpuTexture {
@@ -55,18 +58,37 @@ private:
 
   GpuMesh* mesh(const MeshHandle& handle);
   static void release(GpuMesh& g);
+  // What every scene program of one camera is given.
+  struct CameraUniforms {
+    Mat4 view_projection{1};
+    Vec3 to_light{0, 1, 0}, light_color{0, 0, 0}, ambient{0, 0, 0}, position{0, 0, 0}, forward{0, 0, 1};
+    bool orthographic = false, fog = false;
+    Vec3 fog_color{0, 0, 0};
+    float fog_scale = 0, fog_offset = 0;
+    Vec3 sight_target{0, 0, 0};
+    float sight_radius = 0;
+  };
+  // `faded[i]`: planned draw i holds an instance that the sight cut fades.
   void draw_camera(World& world, const Camera& camera, Vec2 size, const std::vector<const DrawBatch*>& batches,
-                   const DrawPlan& plan, std::size_t first_instance);
-  void draw_batch(const DrawBatch& batch, GLintptr offset, std::size_t count);
+                   const DrawPlan& plan, std::size_t first_instance, const std::vector<bool>& faded);
+  // `first`: index of the batch's first instance in the frame's instance buffer.
+  void draw_batch(const DrawBatch& batch, std::size_t first, std::size_t count, bool faded);
+  // The variant with these parts in use, holding this camera's uniforms; nullptr if it fails.
+  SceneProgram* use(unsigned parts);
   void draw_sky(const RenderSettings& settings, const Mat4& view_projection);
   // Fills the instance buffer with the frame's matrices; false when the driver refuses it.
   bool upload_instances(const std::vector<Mat4>& instances);
   void collect_garbage();
 
-  gl::Program program_;
+  SceneShaders shaders_;
+  SceneProgram* current_ = nullptr;
+  CameraUniforms camera_;
+  std::uint64_t camera_stamp_ = 0;
+  BlobShadowRenderer shadows_;
   gl::Program sky_program_;
   GLuint sky_vao_ = 0;
   GLuint instance_buffer_ = 0;
+  GLuint fade_buffer_ = 0;  // the sight cut's amount per instance, only in frames that cut
   bool base_instance_ = false;
   std::size_t instance_capacity_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
