@@ -213,17 +213,18 @@ namespace {
 float anisotropy = 1;
 }  // namespace
 
-void set_anisotropy(float most) {
+float set_anisotropy(float most) {
   if (const char* e = std::getenv("HM_ANISOTROPY")) most = std::strtof(e, nullptr);  // MEASURE ONLY
   anisotropy = 1;
   if (most <= 1 || !(epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
                      epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))) {
-    return;
+    return anisotropy;
   }
   GLfloat offered = 1;
   glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &offered);
-  if (!check_errors("glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY)")) return;
+  if (!check_errors("glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY)")) return anisotropy;
   anisotropy = std::clamp(most, 1.0f, std::max(1.0f, offered));
+  return anisotropy;
 }
 
 GLuint upload_texture(int width, int height, const unsigned char* rgba, bool repeat, bool smooth) {

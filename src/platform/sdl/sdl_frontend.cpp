@@ -200,8 +200,9 @@ bool SdlFrontEnd::open(const WindowOptions& options) {
   fxaa_ = aa == AntiAliasing::Fxaa;
   render_scale_ = std::clamp(options.render_scale, kMinRenderScale, kMaxRenderScale);
   if (!(render_scale_ >= kMinRenderScale)) render_scale_ = 1;  // not a number
-  gl::set_anisotropy(software ? 1.0f : 8.0f);
+  const float anisotropy = gl::set_anisotropy(software ? 1.0f : 8.0f);
   std::string frame = samples_ ? std::to_string(samples_) + "x multisampling" : (fxaa_ ? "FXAA" : "no anti-aliasing");
+  if (anisotropy > 1) frame += ", " + std::to_string(static_cast<int>(anisotropy)) + "x anisotropic filtering";
   if (render_scale_ < 1) frame += ", 3D at " + std::to_string(static_cast<int>(std::lround(render_scale_ * 100))) + "%";
   log::info("window: OpenGL " + gl::string_of(GL_VERSION) + " on " + renderer + " (" + driver + ", " + frame + ")");
   mixer_ = MixerDevice::open();
