@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -94,102 +93,13 @@ void main() {
 }
 )";
 
-// Fast approximate anti-aliasing: where the brightness changes sharply across a pixel, find the
-// edge's direction and, by walking along it, how far the pixel lies from the edge's ends; then
-// read the picture that far across the edge, so that a stair-step becomes a blend. Pixels with
-// little contrast are left as they are (and cost only five reads).
+// Fast approximate anti-aliasing: the brightness of four diagonal neighbours (each read between
+// four pixels, so the filter averages them) tells whether the pixel sits on an edge and the
+// edge's direction; two pairs of reads along that direction blend across the stair-step, the
+// far pair only when it does not cross another edge. Pixels with little contrast keep their
+// colour. No loop and no search along the edge: a software renderer runs a group of pixels in
+// step and pays for every branch any of them takes (a version with a search cost more there).
 const char* kFxaaFragment = R"(#version 330 core
-uniform sampler2D u_scene;
-uniform vec2 u_picture_size;
-uniform vec2 u_texel;  // one scene pixel in texture coordinates
-out vec4 frag_color;
-const float kEdgeThreshold = 0.125;
-const float kEdgeThresholdMin = 0.0312;
-const float kSubpixel = 0.75;
-const int kSteps = 5;
-const float kStep[5] = float[](1.0, 1.5, 2.0, 4.0, 12.0);
-float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
-float luma_at(vec2 uv) { return luma(textureLod(u_scene, uv, 0.0).rgb); }
-void main() {
-  vec2 uv = gl_FragCoord.xy / u_picture_size;
-  vec4 centre = textureLod(u_scene, uv, 0.0);
-  float m = luma(centre.rgb);
-  float n = luma_at(uv + vec2(0.0, u_texel.y));
-  float s = luma_at(uv - vec2(0.0, u_texel.y));
-  float e = luma_at(uv + vec2(u_texel.x, 0.0));
-  float w = luma_at(uv - vec2(u_texel.x, 0.0));
-  float lo = min(m, min(min(n, s), min(e, w)));
-  float hi = max(m, max(max(n, s), max(e, w)));
-  float range = hi - lo;
-  if (range < max(kEdgeThresholdMin, hi * kEdgeThreshold)) {
-    frag_color = centre;
-    return;
-  }
-  float ne = luma_at(uv + u_texel);
-  float nw = luma_at(uv + vec2(-u_texel.x, u_texel.y));
-  float se = luma_at(uv + vec2(u_texel.x, -u_texel.y));
-  float sw = luma_at(uv - u_texel);
-  // A horizontal edge changes most from south to north.
-  float horizontal = abs(n + s - 2.0 * m) * 2.0 + abs(ne + se - 2.0 * e) + abs(nw + sw - 2.0 * w);
-  float vertical = abs(e + w - 2.0 * m) * 2.0 + abs(ne + nw - 2.0 * n) + abs(se + sw - 2.0 * s);
-  bool is_horizontal = horizontal >= vertical;
-  // Single pixels and thin lines: blend with the neighbourhood's average.
-  float average = (2.0 * (n + s + e + w) + ne + nw + se + sw) / 12.0;
-  float subpixel = smoothstep(0.0, 1.0, clamp(abs(average - m) / range, 0.0, 1.0));
-  subpixel = subpixel * subpixel * kSubpixel;
-  // Which side of the pixel the edge lies on: the steeper of the two.
-  float luma1 = is_horizontal ? s : w;
-  float luma2 = is_horizontal ? n : e;
-  float gradient1 = luma1 - m, gradient2 = luma2 - m;
-  bool steeper1 = abs(gradient1) >= abs(gradient2);
-  float gradient = 0.25 * max(abs(gradient1), abs(gradient2));
-  float step_length = is_horizontal ? u_texel.y : u_texel.x;
-  float local_average;
-  if (steeper1) {
-    step_length = -step_length;
-    local_average = 0.5 * (luma1 + m);
-  } else {
-    local_average = 0.5 * (luma2 + m);
-  }
-  // Walk along the edge, half a pixel over, both ways until the brightness leaves it.
-  vec2 edge_uv = uv;
-  if (is_horizontal) edge_uv.y += step_length * 0.5; else edge_uv.x += step_length * 0.5;
-  vec2 along = is_horizontal ? vec2(u_texel.x, 0.0) : vec2(0.0, u_texel.y);
-  vec2 uv1 = edge_uv - along, uv2 = edge_uv + along;
-  float end1 = luma_at(uv1) - local_average, end2 = luma_at(uv2) - local_average;
-  bool done1 = abs(end1) >= gradient, done2 = abs(end2) >= gradient;
-  for (int i = 1; i < kSteps && !(done1 && done2); ++i) {
-    if (!done1) {
-      uv1 -= along * kStep[i];
-      end1 = luma_at(uv1) - local_average;
-      done1 = abs(end1) >= gradient;
-    }
-    if (!done2) {
-      uv2 += along * kStep[i];
-      end2 = luma_at(uv2) - local_average;
-      done2 = abs(end2) >= gradient;
-    }
-  }
-  float distance1 = is_horizontal ? uv.x - uv1.x : uv.y - uv1.y;
-  float distance2 = is_horizontal ? uv2.x - uv.x : uv2.y - uv.y;
-  bool nearer1 = distance1 < distance2;
-  float nearest = min(distance1, distance2);
-  float offset = -nearest / (distance1 + distance2) + 0.5;
-  // Only when the far end agrees with the pixel's side of the edge.
-  bool centre_darker = m < local_average;
-  bool agrees = ((nearer1 ? end1 : end2) < 0.0) != centre_darker;
-  offset = max(agrees ? offset : 0.0, subpixel);
-  vec2 final_uv = uv;
-  if (is_horizontal) final_uv.y += offset * step_length; else final_uv.x += offset * step_length;
-  frag_color = vec4(textureLod(u_scene, final_uv, 0.0).rgb, centre.a);
-}
-)";
-
-
-// The cheaper form: the brightness of four diagonal neighbours (each read between four pixels,
-// so the filter averages them), the edge's direction from them, and two pairs of reads along
-// it. No loop and no search: under a software renderer every pixel pays for every branch.
-const char* kFxaaFastFragment = R"(#version 330 core
 uniform sampler2D u_scene;
 uniform vec2 u_picture_size;
 uniform vec2 u_texel;
@@ -237,7 +147,7 @@ bool FrameTarget::prepare(FrameLayout wanted) {
     fxaa_tried_ = true;
     fxaa_ = std::make_unique<gl::Program>();
     gl::flush_earlier_errors("glGenVertexArrays");
-    if (fxaa_->build("fxaa", kFxaaVertex, std::getenv("HM_FXAA_FAST") ? kFxaaFastFragment : kFxaaFragment)) {
+    if (fxaa_->build("fxaa", kFxaaVertex, kFxaaFragment)) {
       glGenVertexArrays(1, &fxaa_vao_);
       if (!gl::check_errors("glGenVertexArrays for the FXAA pass")) fxaa_vao_ = 0;
     }

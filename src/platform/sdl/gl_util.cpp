@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
 
@@ -214,7 +213,6 @@ float anisotropy = 1;
 }  // namespace
 
 float set_anisotropy(float most) {
-  if (const char* e = std::getenv("HM_ANISOTROPY")) most = std::strtof(e, nullptr);  // MEASURE ONLY
   anisotropy = 1;
   if (most <= 1 || !(epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
                      epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))) {

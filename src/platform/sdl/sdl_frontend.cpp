@@ -200,6 +200,8 @@ bool SdlFrontEnd::open(const WindowOptions& options) {
   fxaa_ = aa == AntiAliasing::Fxaa;
   render_scale_ = std::clamp(options.render_scale, kMinRenderScale, kMaxRenderScale);
   if (!(render_scale_ >= kMinRenderScale)) render_scale_ = 1;  // not a number
+  // Floors seen at a slant stay sharp with anisotropic filtering; llvmpipe offers it, but there
+  // it cost about as much as the rest of the frame.
   const float anisotropy = gl::set_anisotropy(software ? 1.0f : 8.0f);
   std::string frame = samples_ ? std::to_string(samples_) + "x multisampling" : (fxaa_ ? "FXAA" : "no anti-aliasing");
   if (anisotropy > 1) frame += ", " + std::to_string(static_cast<int>(anisotropy)) + "x anisotropic filtering";
