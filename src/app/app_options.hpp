@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/render/frame_quality.hpp"
+
 namespace app {
 
 struct AppOptions {
@@ -13,6 +15,9 @@ struct AppOptions {
   int height = 720;
   bool fullscreen = false;
   bool vsync = true;
+  hm::AntiAliasing antialiasing = hm::AntiAliasing::Auto;
+  int multisample = 4;     // samples per pixel with multisampling
+  float render_scale = 1;  // the 3D scene's share of the window's width and height
   std::optional<std::filesystem::path> screenshot;
   std::filesystem::path store;
   // Build index of the level to start directly; none: the game starts in the menu.

@@ -41,7 +41,13 @@ constexpr int kStoreUnusable = 3;
 std::unique_ptr<hm::FrontEnd> make_frontend(const AppOptions& options) {
   if (options.headless) return std::make_unique<hm::HeadlessFrontEnd>();
 #ifdef HM_HAS_WINDOW
-  hm::WindowOptions window{options.width, options.height, options.fullscreen, options.vsync};
+  const hm::WindowOptions window{.width = options.width,
+                                 .height = options.height,
+                                 .fullscreen = options.fullscreen,
+                                 .vsync = options.vsync,
+                                 .antialiasing = options.antialiasing,
+                                 .multisample = options.multisample,
+                                 .render_scale = options.render_scale};
   return hm::open_window(window);  // says itself why it could not
 #else
   std::cerr << "hedra-maze: this build has no window; use --headless to run without one\n";

@@ -101,6 +101,16 @@ int main(int argc, char** argv) {
   });
   cli.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen");
   cli.add_flag("--no-vsync", no_vsync, "Draw as fast as possible");
+  value_option(cli, "--aa", "MODE",
+               "Smooth edges: off, fxaa, msaa (4 samples a pixel), msaa2, msaa4, msaa8, or auto: multisampling on a "
+               "graphics card, FXAA with a software renderer, where it costs far less",
+               [&](const std::string& text) { return app::read_antialiasing(text, options.antialiasing, options.multisample); })
+      ->default_str("auto");
+  value_option(cli, "--render-scale", "F",
+               "Draw the 3D scene at this fraction of the window's size (0.5 to 1) and stretch it; the interface "
+               "stays sharp. Below 1 for slow machines",
+               [&](const std::string& text) { return app::read_render_scale(text, options.render_scale); })
+      ->default_str("1");
   value_option(cli, "--screenshot", "FILE", "Write the last frame as PNG", optional_path_into("a file path", options.screenshot));
   value_option(cli, "--level", "N",
                "Start level N (1-8) directly instead of the menu. With no control mode stored yet, a direct "

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <system_error>
 
 namespace app {
@@ -72,6 +73,44 @@ std::string read_window_size(const std::string& text, int& width, int& height) {
   }
   width = static_cast<int>(sides[0]);
   height = static_cast<int>(sides[1]);
+  return {};
+}
+
+std::string read_antialiasing(const std::string& text, hm::AntiAliasing& mode, int& samples) {
+  struct Choice {
+    const char* name;
+    hm::AntiAliasing mode;
+    int samples;
+  };
+  static constexpr Choice kChoices[] = {{"auto", hm::AntiAliasing::Auto, 4}, {"off", hm::AntiAliasing::Off, 4},
+                                        {"fxaa", hm::AntiAliasing::Fxaa, 4},  {"msaa", hm::AntiAliasing::Msaa, 4},
+                                        {"msaa2", hm::AntiAliasing::Msaa, 2}, {"msaa4", hm::AntiAliasing::Msaa, 4},
+                                        {"msaa8", hm::AntiAliasing::Msaa, 8}};
+  for (const Choice& c : kChoices) {
+    if (text == c.name) {
+      mode = c.mode;
+      samples = c.samples;
+      return {};
+    }
+  }
+  return "expected auto, off, fxaa, msaa, msaa2, msaa4 or msaa8" + got(text);
+}
+
+std::string read_render_scale(const std::string& text, float& out) {
+  const bool percent = !text.empty() && text.back() == '%';
+  const std::string number = percent ? text.substr(0, text.size() - 1) : text;
+  double value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
+  if (percent) value /= 100;
+  if (number.empty() || error != std::errc() || end != number.data() + number.size() || !std::isfinite(value) ||
+      value < hm::kMinRenderScale - 1e-6 || value > hm::kMaxRenderScale + 1e-6) {
+    char range[64];
+    std::snprintf(range, sizeof range, "expected a fraction from %g to %g (or %g%% to %g%%)", static_cast<double>(hm::kMinRenderScale),
+                  static_cast<double>(hm::kMaxRenderScale), static_cast<double>(hm::kMinRenderScale * 100),
+                  static_cast<double>(hm::kMaxRenderScale * 100));
+    return range + got(text);
+  }
+  out = static_cast<float>(value);
   return {};
 }
 

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/render/frame_quality.hpp"
+
 namespace app {
 
 // A whole number written in decimal digits (with an optional sign), from `min` to `max`.
@@ -16,6 +18,10 @@ std::string read_seconds(const std::string& text, double& out);
 inline constexpr int kMinWindowSide = 64;
 inline constexpr int kMaxWindowSide = 16384;
 std::string read_window_size(const std::string& text, int& width, int& height);
+// off, fxaa, msaa (4 samples) or msaa2, msaa4, msaa8; auto for what suits the driver.
+std::string read_antialiasing(const std::string& text, hm::AntiAliasing& mode, int& samples);
+// A fraction from kMinRenderScale to kMaxRenderScale ("0.75"; "75%" too).
+std::string read_render_scale(const std::string& text, float& out);
 // Any path but an empty one; `what` is "a file" or "a folder".
 std::string read_path(const std::string& text, const char* what, std::filesystem::path& out);
 

@@ -95,6 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"max_seconds_overflow", "--max-seconds 1e400",
                      "--max-seconds: expected a positive number of seconds, got \"1e400\""},
         BadArguments{"max_seconds_infinite", "--max-seconds inf", "--max-seconds: expected a positive number of seconds, got \"inf\""},
+        BadArguments{"aa_unknown", "--aa smaa", "--aa: expected auto, off, fxaa, msaa, msaa2, msaa4 or msaa8, got \"smaa\""},
+        BadArguments{"render_scale_too_small", "--render-scale 0.25",
+                     "--render-scale: expected a fraction from 0.5 to 1 (or 50% to 100%), got \"0.25\""},
         BadArguments{"store_empty", "--store ''", "--store: expected a file path, got \"\""},
         BadArguments{"script_missing", "--script /no/such/script.jsonl",
                      "--script: expected a file, got \"/no/such/script.jsonl\" (no such file)"},
@@ -114,7 +117,8 @@ TEST_F(CommandLine, VersionAndHelp) {
   const Outcome help = run("--help");
   EXPECT_EQ(help.exit_code, 0);
   for (const char* option : {"--store", "--data", "--headless", "--frames", "--windowed", "--fullscreen", "--no-vsync",
-                             "--screenshot", "--level", "--bot", "--script", "--max-seconds", "--dump-state"}) {
+                             "--screenshot", "--level", "--bot", "--script", "--max-seconds", "--dump-state", "--aa",
+                             "--render-scale"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option << " missing from:\n" << help.out;
   }
   EXPECT_EQ(help.out.find('{'), std::string::npos) << "no parser notation such as {false}:\n" << help.out;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "app/option_values.hpp"
 
@@ -83,6 +84,45 @@ TEST(OptionValues, PathsMustNotBeEmpty) {
   EXPECT_EQ(path, "before");
   EXPECT_EQ(app::read_path("shots/last.png", "a file path", path), "");
   EXPECT_EQ(path, "shots/last.png");
+}
+
+TEST(OptionValues, AntiAliasingIsANamedModeWithItsSamples) {
+  struct Case {
+    const char* text;
+    hm::AntiAliasing mode;
+    int samples;
+  };
+  for (const Case& c : {Case{"auto", hm::AntiAliasing::Auto, 4}, Case{"off", hm::AntiAliasing::Off, 4},
+                        Case{"fxaa", hm::AntiAliasing::Fxaa, 4}, Case{"msaa", hm::AntiAliasing::Msaa, 4},
+                        Case{"msaa2", hm::AntiAliasing::Msaa, 2}, Case{"msaa8", hm::AntiAliasing::Msaa, 8}}) {
+    hm::AntiAliasing mode = hm::AntiAliasing::Auto;
+    int samples = 0;
+    EXPECT_EQ(app::read_antialiasing(c.text, mode, samples), "") << c.text;
+    EXPECT_EQ(mode, c.mode) << c.text;
+    EXPECT_EQ(samples, c.samples) << c.text;
+  }
+  for (const char* text : {"", "FXAA", "msaa3", "msaa16", "on", " off"}) {
+    hm::AntiAliasing mode = hm::AntiAliasing::Fxaa;
+    int samples = 2;
+    EXPECT_EQ(app::read_antialiasing(text, mode, samples),
+              std::string("expected auto, off, fxaa, msaa, msaa2, msaa4 or msaa8, got \"") + text + "\"");
+    EXPECT_EQ(mode, hm::AntiAliasing::Fxaa) << "a refused mode leaves the last good one";
+    EXPECT_EQ(samples, 2);
+  }
+}
+
+TEST(OptionValues, RenderScaleIsAFractionFromAHalfToOne) {
+  for (const auto& [text, value] : {std::pair{"0.75", 0.75f}, {"1", 1.0f}, {"0.5", 0.5f}, {"60%", 0.6f}, {"100%", 1.0f}}) {
+    float scale = 0;
+    EXPECT_EQ(app::read_render_scale(text, scale), "") << text;
+    EXPECT_FLOAT_EQ(scale, value) << text;
+  }
+  for (const char* text : {"0.49", "1.01", "0", "-1", "2", "nan", "inf", "", "%", "0.75x", "1e0", "75"}) {
+    float scale = 0.8f;
+    EXPECT_EQ(app::read_render_scale(text, scale),
+              std::string("expected a fraction from 0.5 to 1 (or 50% to 100%), got \"") + text + "\"");
+    EXPECT_EQ(scale, 0.8f) << text;
+  }
 }
 
 }  // namespace

@@ -84,14 +84,15 @@ void expect_the_first_session(const json& dump, const char* mode_key) {
   EXPECT_TRUE(prefs.contains(mode_key)) << prefs.dump();
 }
 
+std::string mouse_journey() {
+  return script_of({wait(10), click("Open_Characters"), wait(10), tap("A44Doogie_unlock"), wait(5), tap("A44Doogie_play"),
+                    wait(10), click("Open_Characters"), wait(10), tap("A0Maze_Brazil"), wait(5), click("Exit_Characters"),
+                    wait(5), click("Play_Button"), wait(10), tap("L2"), wait(5), click("Controls_Swipe"), wait(2),
+                    click("Choose_Level"), wait(90), click("Hub_GUI_pause"), wait(10), click("Hub_Pause_MainMenu"), wait(90)});
+}
+
 TEST_F(PlayerJourney, WithTheMouseAlone) {
-  const json dump = play(script_of({wait(10), click("Open_Characters"), wait(10), tap("A44Doogie_unlock"), wait(5),
-                                    tap("A44Doogie_play"), wait(10), click("Open_Characters"), wait(10),
-                                    tap("A0Maze_Brazil"), wait(5), click("Exit_Characters"), wait(5),
-                                    click("Play_Button"), wait(10), tap("L2"), wait(5), click("Controls_Swipe"), wait(2),
-                                    click("Choose_Level"), wait(90), click("Hub_GUI_pause"), wait(10),
-                                    click("Hub_Pause_MainMenu"), wait(90)}),
-                         400);
+  const json dump = play(mouse_journey(), 400);
   expect_the_first_session(dump, "Controls_Swipe");
   EXPECT_EQ(dump["prefs"]["Instantiate_Brazil"], "InBraz");
   // Every event of the way, in order; none is sent, since analytics have not been started.
@@ -134,6 +135,15 @@ TEST_F(PlayerJourney, WithTheKeyboardAloneInTheWindow) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window test runs under Xvfb";
   const json dump = play(keyboard_journey(), 900, "--no-vsync --windowed 1280x720", hm::testing::kWindowRunPrefix);
   expect_the_first_session(dump, "Controls_Joystick");
+}
+
+// Taps on the menu's 3D objects in the window with its 3D scene drawn at three quarters of the
+// window's size and stretched: input and picking stay in the window's pixels.
+TEST_F(PlayerJourney, WithTheMouseAloneInTheWindowAtThreeQuartersScale) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window test runs under Xvfb";
+  const json dump = play(mouse_journey(), 400, "--no-vsync --windowed 1280x720 --render-scale 0.75", hm::testing::kWindowRunPrefix);
+  expect_the_first_session(dump, "Controls_Swipe");
+  EXPECT_EQ(dump["prefs"]["Instantiate_Brazil"], "InBraz");
 }
 
 // The end panel's "Next level" takes the player on; the bot runs level 1 to its exit first.

@@ -116,7 +116,7 @@ protected:
 TEST_F(FocusHighlight, AnOutlineFollowsTheKeyboardFocusAndGoesWithTheMouse) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window test runs under Xvfb";
   ASSERT_TRUE(hm::testing::hold_video_system()) << SDL_GetError();
-  front = open_window(WindowOptions{1280, 720, false, false, 0});
+  front = open_window(WindowOptions{.width = 1280, .height = 720, .fullscreen = false, .vsync = false, .antialiasing = AntiAliasing::Off});
   ASSERT_NE(front, nullptr);
   Object& cam = world.create("Camera_Menu");
   cam.tag = "MainCamera";

@@ -210,7 +210,7 @@ TEST_F(GlChecks, FrameBuffersTheDriverRefusesAreLoggedFreedAndNotRetriedEachFram
   GLint max_size = 0;
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &max_size);
   FrameTarget target;
-  EXPECT_FALSE(target.resize(max_size + 1, 16, 0));
+  EXPECT_FALSE(target.prepare(layout_for(max_size + 1, 16, 1, 0, false)));
   EXPECT_FALSE(target.ready());
   EXPECT_EQ(target.picture(), 0u);
   EXPECT_EQ(frame_buffers(), 0) << "nothing made on the way is left";
@@ -221,27 +221,50 @@ TEST_F(GlChecks, FrameBuffersTheDriverRefusesAreLoggedFreedAndNotRetriedEachFram
   EXPECT_NE(lines.back().find("drawing straight to the window"), std::string::npos) << lines.back();
 
   log::clear();
-  EXPECT_FALSE(target.resize(max_size + 1, 16, 0));
+  EXPECT_FALSE(target.prepare(layout_for(max_size + 1, 16, 1, 0, false)));
   EXPECT_TRUE(log::lines().empty()) << "the same refused size is not tried again";
 
-  EXPECT_TRUE(target.resize(32, 16, 0)) << "a size the driver takes works again";
+  EXPECT_TRUE(target.prepare(layout_for(32, 16, 1, 0, false))) << "a size the driver takes works again";
   EXPECT_TRUE(target.ready());
-  EXPECT_EQ(target.picture(), target.draw_fbo);
+  EXPECT_NE(target.picture(), 0u);
   target.release();
   EXPECT_EQ(frame_buffers(), 0);
 }
 
-TEST_F(GlChecks, MultisampledFrameBuffersResolveIntoAPlainOne) {
+// Every way of drawing a frame makes its buffers without an error and frees all of them, the
+// FXAA pass's program and texture too.
+TEST_F(GlChecks, EveryFrameLayoutIsMadeAndFreedCleanly) {
   GLint max_samples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
-  if (max_samples < 2) GTEST_SKIP() << "no multisampling in this context";
-  FrameTarget target;
-  ASSERT_TRUE(target.resize(32, 16, 2));
-  EXPECT_NE(target.resolved_fbo, 0u);
-  EXPECT_EQ(target.picture(), target.resolved_fbo);
-  target.release();
-  EXPECT_EQ(frame_buffers(), 0);
-  EXPECT_TRUE(errors().empty());
+  struct Case {
+    const char* name;
+    float scale;
+    int samples;
+    bool fxaa;
+  };
+  for (const Case& c : {Case{"plain", 1, 0, false}, Case{"multisampled", 1, 2, false}, Case{"fxaa", 1, 0, true},
+                        Case{"scaled", 0.5f, 0, false}, Case{"multisampled and scaled", 0.75f, 2, false},
+                        Case{"fxaa and scaled", 0.75f, 0, true}, Case{"multisampled with fxaa", 1, 2, true}}) {
+    SCOPED_TRACE(c.name);
+    if (c.samples > max_samples) continue;
+    FrameTarget target;
+    ASSERT_TRUE(target.prepare(layout_for(64, 32, c.scale, c.samples, c.fxaa)));
+    EXPECT_EQ(target.layout().fxaa, c.fxaa) << "the FXAA program builds";
+    target.begin_scene();
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    target.finish_scene();
+    unsigned char pixel[4] = {};
+    glReadPixels(63, 31, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[0], 255) << "the scene reaches the picture's far corner";
+    EXPECT_EQ(pixel[1], 0);
+    target.release();
+    EXPECT_EQ(frame_buffers(), 0);
+    EXPECT_EQ(textures(), 0);
+    EXPECT_EQ(programs(), 0);
+    EXPECT_TRUE(errors().empty());
+    EXPECT_TRUE(gl::check_errors("the test"));
+  }
 }
 
 TEST_F(GlChecks, ANullGlGetStringReadsAsUnknown) {

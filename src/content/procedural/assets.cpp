@@ -61,15 +61,17 @@ void register_kits(hm::TextureLibrary& lib) {
 
 void register_textures(hm::TextureLibrary& lib) {
   lib.add_generator(asset::kChecker, [] { return p::checker(64, 8, rgb(235, 235, 235), rgb(60, 60, 70)); });
-  lib.add_generator(asset::kGrass, [] { return p::noise(256, 8, rgb(86, 150, 62), rgb(132, 196, 86), 7); });
-  lib.add_generator(asset::kHedge, [] { return p::noise(256, 16, rgb(30, 92, 38), rgb(70, 140, 58), 19, 5); });
-  lib.add_generator(asset::kSand, [] { return p::noise(256, 12, rgb(214, 184, 128), rgb(240, 214, 160), 31); });
-  lib.add_generator(asset::kSandstone, [] { return p::bricks(256, 6, 3, rgb(206, 150, 92), rgb(160, 118, 76), 5); });
-  lib.add_generator(asset::kPaving, [] { return p::bricks(256, 8, 4, rgb(170, 170, 176), rgb(110, 110, 118), 9); });
-  lib.add_generator(asset::kStoneBricks, [] { return p::bricks(256, 8, 4, rgb(128, 120, 112), rgb(72, 68, 64), 13); });
-  lib.add_generator(asset::kWetStone, [] { return p::noise(256, 10, rgb(58, 66, 78), rgb(100, 112, 128), 43); });
-  lib.add_generator(asset::kLava, [] { return p::noise(256, 6, rgb(150, 20, 0), rgb(255, 170, 30), 61, 5); });
-  lib.add_generator(asset::kRock, [] { return p::noise(256, 10, rgb(46, 36, 34), rgb(96, 78, 70), 71); });
+  // Floors and walls: at kSurfaceSize, with one octave of noise more than a 256 texture needs.
+  constexpr int S = p::kSurfaceSize;
+  lib.add_generator(asset::kGrass, [] { return p::noise(S, 8, rgb(86, 150, 62), rgb(132, 196, 86), 7, 5); });
+  lib.add_generator(asset::kHedge, [] { return p::noise(S, 16, rgb(30, 92, 38), rgb(70, 140, 58), 19, 6); });
+  lib.add_generator(asset::kSand, [] { return p::noise(S, 12, rgb(214, 184, 128), rgb(240, 214, 160), 31, 5); });
+  lib.add_generator(asset::kSandstone, [] { return p::bricks(S, 6, 3, rgb(206, 150, 92), rgb(160, 118, 76), 5); });
+  lib.add_generator(asset::kPaving, [] { return p::bricks(S, 8, 4, rgb(170, 170, 176), rgb(110, 110, 118), 9); });
+  lib.add_generator(asset::kStoneBricks, [] { return p::bricks(S, 8, 4, rgb(128, 120, 112), rgb(72, 68, 64), 13); });
+  lib.add_generator(asset::kWetStone, [] { return p::noise(S, 10, rgb(58, 66, 78), rgb(100, 112, 128), 43, 5); });
+  lib.add_generator(asset::kLava, [] { return p::noise(S, 6, rgb(150, 20, 0), rgb(255, 170, 30), 61, 6); });
+  lib.add_generator(asset::kRock, [] { return p::noise(S, 10, rgb(46, 36, 34), rgb(96, 78, 70), 71, 5); });
   lib.add_generator(asset::kStartStripes, [] {
     return p::stripes(64, 8, {rgb(250, 250, 250), rgb(30, 30, 30)}, true);
   });

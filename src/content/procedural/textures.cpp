@@ -76,7 +76,7 @@ Texture stripes(int size, int bands, const std::vector<Color>& colors, bool vert
 Texture noise(int size, float scale, Color low, Color high, std::uint32_t seed, int octaves) {
   return paint(size, size, [&](float u, float v) {
     float sum = 0, weight = 0, amplitude = 1, frequency = scale;
-    for (int o = 0; o < octaves; ++o) {
+    for (int o = 0; o < octaves && frequency <= static_cast<float>(size) / 2; ++o) {
       const int period = std::max(1, static_cast<int>(std::lround(frequency)));
       sum += amplitude * value_noise(u * static_cast<float>(period), v * static_cast<float>(period), period,
                                      seed + static_cast<std::uint32_t>(o) * 101u);
@@ -109,8 +109,11 @@ Texture bricks(int size, int rows, int per_row, Color brick, Color mortar, std::
     const float fx = frac(col_f), fy = frac(row_f);
     const float gap_x = 0.06f, gap_y = 0.1f;
     if (fx < gap_x || fy < gap_y) return mortar;
-    // Each brick a little lighter or darker than the next.
-    const float shade = 0.85f + 0.3f * lattice(col % per_row, row, seed);
+    // Each brick a little lighter or darker than the next, and grainy up close: cells of four
+    // texels, so a finer texture has a finer grain (the mipmaps average it away in the distance).
+    const int grain_cells = std::max(1, size / 4);
+    const float grain = value_noise(u * static_cast<float>(grain_cells), v * static_cast<float>(grain_cells), grain_cells, seed + 7);
+    const float shade = (0.85f + 0.3f * lattice(col % per_row, row, seed)) * (0.9f + 0.2f * grain);
     return Color{std::min(1.0f, brick.r * shade), std::min(1.0f, brick.g * shade), std::min(1.0f, brick.b * shade), brick.a};
   });
 }

@@ -22,14 +22,22 @@ hm::Texture paint(int width, int height, F&& colour_at) {
   return t;
 }
 
+// The side of the floor and wall textures. Walls tile one texture over two units, floors over
+// four: 512 texels give a wall 256 texels a unit, as sharp as a 720p picture shows a wall the
+// runner brushes past, and a floor 128. Each costs 1 MB as made plus 1.33 MB on the GPU with its
+// mipmaps (in the process's own memory under a software renderer); a level uses three or four.
+inline constexpr int kSurfaceSize = 512;
+
 hm::Texture checker(int size, int cells, hm::Color a, hm::Color b);
 // Bands of the colours in turn; vertical bands run up and down.
 hm::Texture stripes(int size, int bands, const std::vector<hm::Color>& colors, bool vertical);
-// Smooth value noise mixed between two colours; `scale` is the number of blobs across.
+// Smooth value noise mixed between two colours; `scale` is the number of blobs across. Each
+// octave doubles the detail; octaves finer than two texels are left out.
 hm::Texture noise(int size, float scale, hm::Color low, hm::Color high, std::uint32_t seed, int octaves = 4);
 hm::Texture vertical_gradient(int width, int height, hm::Color bottom, hm::Color top);
 hm::Texture radial_gradient(int size, hm::Color center, hm::Color edge);
-// Bricks or paving stones: `rows` courses, each brick offset by half in every other row.
+// Bricks or paving stones: `rows` courses, each brick offset by half in every other row, each a
+// little lighter or darker than the next, with a grain of a few texels across its face.
 hm::Texture bricks(int size, int rows, int per_row, hm::Color brick, hm::Color mortar, std::uint32_t seed);
 
 // Shirt patterns in the manner of flags.

@@ -208,6 +208,23 @@ bool Program::build(std::string_view name, const char* vertex, const char* fragm
 
 void Program::set(const char* u, const Mat4& m) const { glUniformMatrix4fv(location(u), 1, GL_FALSE, glm::value_ptr(m)); }
 
+namespace {
+float anisotropy = 1;
+}  // namespace
+
+float set_anisotropy(float most) {
+  anisotropy = 1;
+  if (most <= 1 || !(epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                     epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))) {
+    return anisotropy;
+  }
+  GLfloat offered = 1;
+  glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &offered);
+  if (!check_errors("glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY)")) return anisotropy;
+  anisotropy = std::clamp(most, 1.0f, std::max(1.0f, offered));
+  return anisotropy;
+}
+
 GLuint upload_texture(int width, int height, const unsigned char* rgba, bool repeat, bool smooth) {
   const std::string what = std::to_string(width) + "x" + std::to_string(height) + " texture";
   flush_earlier_errors("glGenTextures");
@@ -226,6 +243,7 @@ GLuint upload_texture(int width, int height, const unsigned char* rgba, bool rep
     ok = check_errors("glGenerateMipmap for a " + what);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (anisotropy > 1) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
   } else {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);

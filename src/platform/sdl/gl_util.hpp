@@ -61,6 +61,10 @@ private:
   GLuint id_ = 0;
 };
 
+// The most anisotropic filtering smooth textures get from now on (1: none). Clamped to what the
+// driver offers, and none where it offers none. Returns what it will use.
+float set_anisotropy(float most);
+
 // A texture made from RGBA bytes, row 0 at the bottom; 0 (logged, nothing left behind) when the
 // driver refuses it.
 GLuint upload_texture(int width, int height, const unsigned char* rgba, bool repeat, bool smooth);

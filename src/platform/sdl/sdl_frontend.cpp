@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -94,6 +95,8 @@ private:
   std::shared_ptr<MixerDevice> mixer_;
   FrameTarget target_;
   int samples_ = 0;
+  bool fxaa_ = false;
+  float render_scale_ = 1;
   World* audio_world_ = nullptr;
   TouchSynthesizer touches_;
   std::map<const Joystick*, JoystickGrip> grips_;
@@ -186,13 +189,24 @@ bool SdlFrontEnd::open(const WindowOptions& options) {
     return false;
   }
   const std::string renderer = gl::string_of(GL_RENDERER);
-  // Smooth edges on a graphics card; a software renderer would pay several times the frame.
+  // Smooth edges at the least cost for the look: multisampling on a graphics card, the FXAA pass
+  // with a software renderer, where each sample is paid in full (docs/rendering.md has figures).
   const bool software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
+  AntiAliasing aa = options.antialiasing;
+  if (aa == AntiAliasing::Auto) aa = software ? AntiAliasing::Fxaa : AntiAliasing::Msaa;
   GLint max_samples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
-  samples_ = std::clamp(options.multisample >= 0 ? options.multisample : (software ? 0 : 4), 0, static_cast<int>(max_samples));
-  log::info("window: OpenGL " + gl::string_of(GL_VERSION) + " on " + renderer +
-            " (" + driver + (samples_ ? ", " + std::to_string(samples_) + "x multisampling" : std::string()) + ")");
+  samples_ = aa == AntiAliasing::Msaa ? std::clamp(options.multisample, 0, static_cast<int>(max_samples)) : 0;
+  fxaa_ = aa == AntiAliasing::Fxaa;
+  render_scale_ = std::clamp(options.render_scale, kMinRenderScale, kMaxRenderScale);
+  if (!(render_scale_ >= kMinRenderScale)) render_scale_ = 1;  // not a number
+  // Floors seen at a slant stay sharp with anisotropic filtering; llvmpipe offers it, but there
+  // it cost about as much as the rest of the frame.
+  const float anisotropy = gl::set_anisotropy(software ? 1.0f : 8.0f);
+  std::string frame = samples_ ? std::to_string(samples_) + "x multisampling" : (fxaa_ ? "FXAA" : "no anti-aliasing");
+  if (anisotropy > 1) frame += ", " + std::to_string(static_cast<int>(anisotropy)) + "x anisotropic filtering";
+  if (render_scale_ < 1) frame += ", 3D at " + std::to_string(static_cast<int>(std::lround(render_scale_ * 100))) + "%";
+  log::info("window: OpenGL " + gl::string_of(GL_VERSION) + " on " + renderer + " (" + driver + ", " + frame + ")");
   mixer_ = MixerDevice::open();
   SDL_GameControllerEventState(SDL_ENABLE);
   last_counter_ = first_counter_ = SDL_GetPerformanceCounter();
@@ -365,13 +379,21 @@ void SdlFrontEnd::finish_input(World& world) {
 void SdlFrontEnd::end_frame(World& world) {
   const int w = static_cast<int>(drawable_.x), h = static_cast<int>(drawable_.y);
   // Without frame buffers of our own (the driver refused them) the frame is drawn straight into
-  // the window: no smooth edges and no screenshots, but the game goes on.
-  const bool own_target = target_.resize(w, h, samples_);
-  glBindFramebuffer(GL_FRAMEBUFFER, own_target ? target_.draw_fbo : 0);
-  scene_->draw(world, drawable_);
+  // the window at full size: no smooth edges and no screenshots, but the game goes on.
+  const bool own_target = target_.prepare(layout_for(w, h, render_scale_, samples_, fxaa_));
+  const FrameLayout& layout = target_.layout();
+  // The scene may be drawn smaller and stretched; input, picking and the interface stay in the
+  // window's pixels (the camera's picture has the same shape at either size).
+  const Vec2 scene_size = own_target ? Vec2{static_cast<float>(layout.scene_width), static_cast<float>(layout.scene_height)} : drawable_;
+  if (own_target) {
+    target_.begin_scene();
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  scene_->draw(world, scene_size);
+  if (own_target) target_.finish_scene();
   ui_->draw(world, collect_ui(world, drawable_), drawable_, *scene_);
   if (own_target) {
-    target_.resolve();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.picture());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -388,12 +410,13 @@ bool SdlFrontEnd::save_screenshot(const std::filesystem::path& file) {
                            : "screenshot: no frame has been drawn yet");
     return false;
   }
-  std::vector<unsigned char> pixels(static_cast<std::size_t>(target_.width * target_.height * 4));
+  const int w = target_.layout().width, h = target_.layout().height;
+  std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.picture());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, target_.width, target_.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  return write_png(file, target_.width, target_.height, std::move(pixels));
+  return write_png(file, w, h, std::move(pixels));
 }
 
 }  // namespace

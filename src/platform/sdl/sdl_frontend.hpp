@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/frontend.hpp"
+#include "platform/render/frame_quality.hpp"
 
 namespace hm {
 
@@ -12,7 +13,10 @@ struct WindowOptions {
   int width = 1280, height = 720;
   bool fullscreen = false;
   bool vsync = true;
-  int multisample = -1;  // samples per pixel for smooth edges; -1: 4 on a graphics card, none in software
+  // Smooth edges. Auto: 4× multisampling on a graphics card, FXAA with a software renderer.
+  AntiAliasing antialiasing = AntiAliasing::Auto;
+  int multisample = 4;     // samples per pixel with Msaa, at most what the driver offers
+  float render_scale = 1;  // the 3D scene's share of the window's width and height, kMinRenderScale..1
 };
 
 // The window, or nullptr (with a log line saying why) when there is no display.
