@@ -42,7 +42,7 @@ float grey(const testing::Picture& pic, int x, int y) {
 TEST_F(RoundedImages, CornersAreCutRoundAndFeathersFadeOut) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window test runs under Xvfb";
   ASSERT_TRUE(hm::testing::hold_video_system()) << SDL_GetError();
-  auto front = open_window(WindowOptions{1280, 720, false, false, 0});
+  auto front = open_window({.width = 1280, .height = 720, .fullscreen = false, .vsync = false, .antialiasing = AntiAliasing::Off});
   ASSERT_NE(front, nullptr);
   Object& cam = world.create("Camera");
   cam.tag = "MainCamera";

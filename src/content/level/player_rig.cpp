@@ -29,15 +29,15 @@ constexpr float kPlayerRadius = 0.4f;
 // head clears any wall the runner can stand beside (its centre stays a radius, 0.4, from a wall
 // face): a camera D behind and H above the head needs H >= D * (wall - head) / 0.4.
 //
-// Joystick mode: the glide camera chases the dummy, which rests 6 behind the runner and steps
+// Joystick mode: the glide camera chases the dummy, which rests 7 behind the runner and steps
 // back to 10 behind while the runner walks towards the camera, often until it leans on the wall
 // in between. 8.5 above the runner's feet keeps its head in sight over that wall even then (the
 // rule above asks for 8.0), and the camera itself far above every wall top, so it never stands
-// inside one, also while it swings round with the 180-degree turn. Pitched 32 degrees down, the
+// inside one, also while it swings round with the 180-degree turn. Pitched 27 degrees down, the
 // picture holds the runner in its lower half with the dummy at rest and stepped back, the maze
-// ahead up to the horizon and a strip of sky above it.
-constexpr hm::Vec3 kDummyRest{0, 8.5f, -6.0f};  // in the turning object's frame, from the feet
-constexpr float kGlidePitch = 32;
+// ahead up to the horizon and a band of the theme's sky above it.
+constexpr hm::Vec3 kDummyRest{0, 8.5f, -6.5f};  // in the turning object's frame, from the feet
+constexpr float kGlidePitch = 29;
 // Swipe mode: the bumper camera rides 4.5 above the runner's centre and 4 behind it, looking at a
 // point 4 ahead of the runner (28 degrees down). Its bumper ray runs at 3 above the centre, over
 // the walls, so it pulls the camera in only in front of what stands higher than a wall (tall
@@ -70,8 +70,10 @@ hm::Object& build_player(hm::World& world, const maze::Maze& maze, PlayerRig& ri
   mover.height = kPlayerHeight;
   player.add<hm::AudioSource>();
   auto& shadow = player.add<hm::ShadowCaster>();
-  shadow.radius = kPlayerRadius * 1.15f;
-  shadow.strength = 0.55f;
+  // Wider than the body, so that a ring of it shows round the feet from the camera above and
+  // behind, and it is plain how high a jump goes.
+  shadow.radius = kPlayerRadius * 1.7f;
+  shadow.strength = 0.6f;
   rig.shield = &glow_ball(world, player, "Shield", {0.3f, 0.6f, 1.0f, 0.35f}, 1.6f);
   rig.flame = &glow_ball(world, player, "Flame", {1.0f, 0.55f, 0.1f, 0.4f}, 1.2f);
   return player;
@@ -80,7 +82,7 @@ hm::Object& build_player(hm::World& world, const maze::Maze& maze, PlayerRig& ri
 hm::Object& build_player_camera(hm::World& world) {
   hm::Object& camera = world.create("PlayerCamera");
   camera.tag = "MainCamera";
-  camera.add<hm::Camera>().field_of_view = 60;
+  camera.add<hm::Camera>().field_of_view = 64;
   return camera;
 }
 
