@@ -1,7 +1,10 @@
 #pragma once
 // The audio device through SDL2_mixer: every voice of the Audio subsystem on a mixer channel,
-// one-shots on free channels. Clips are converted once to the device's rate and kept while
-// their clip lives.
+// one-shots on free channels. Clips held whole are converted once to the device's rate and kept
+// while their clip lives. A streamed clip (the music) plays on a channel of its own: the channel
+// runs a short silent chunk round and round and an effect on it writes the clip's samples over
+// it, rendered a block at a time as the mixer asks for them and resampled the same way as a
+// converted clip, so no whole tune is ever held.
 #include <SDL_mixer.h>
 
 #include <memory>
@@ -25,7 +28,7 @@ public:
   void play_one_shot(const ClipHandle& clip, float volume) override;
 
 private:
-  MixerDevice(int frequency) : frequency_(frequency) {}
+  MixerDevice(int frequency, int channels) : frequency_(frequency), channels_(channels) {}
   struct Converted {
     std::weak_ptr<const AudioClip> owner;
     std::vector<Sint16> frames;  // interleaved stereo
@@ -36,10 +39,14 @@ private:
     Mix_Chunk* chunk = nullptr;
   };
   Mix_Chunk* chunk_for(const ClipHandle& clip);
+  int start_stream(const ClipHandle& clip, bool loop);
   bool owns(const Playing& p) const;
   void forget_dead_clips();
 
   int frequency_;
+  int channels_ = 2;
+  std::vector<Sint16> silence_;
+  Mix_Chunk* silent_chunk_ = nullptr;
   std::unordered_map<const AudioClip*, Converted> chunks_;
   std::unordered_map<VoiceId, Playing> voices_;
 };
