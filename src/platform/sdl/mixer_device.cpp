@@ -94,13 +94,20 @@ struct QuietAlsa {};
 }  // namespace
 
 std::unique_ptr<MixerDevice> MixerDevice::open() {
+  std::string note;
+  auto device = open(note);
+  if (!note.empty()) log::info(note);
+  return device;
+}
+
+std::unique_ptr<MixerDevice> MixerDevice::open(std::string& note) {
   const QuietAlsa quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    log::info(std::string("audio: no sound device (") + SDL_GetError() + "); the game runs silent");
+    note = std::string("audio: no sound device (") + SDL_GetError() + "); the game runs silent";
     return nullptr;
   }
   if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
-    log::info(std::string("audio: no sound device (") + Mix_GetError() + "); the game runs silent");
+    note = std::string("audio: no sound device (") + Mix_GetError() + "); the game runs silent";
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
@@ -109,7 +116,7 @@ std::unique_ptr<MixerDevice> MixerDevice::open() {
   Mix_QuerySpec(&frequency, &format, &channels);
   Mix_AllocateChannels(32);
   if (format != AUDIO_S16SYS) {
-    log::info("audio: the device does not take 16-bit samples; the game runs silent");
+    note = "audio: the device does not take 16-bit samples; the game runs silent";
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;

@@ -8,6 +8,7 @@
 #include <SDL_mixer.h>
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +20,9 @@ class MixerDevice : public AudioDevice {
 public:
   // The device, or nullptr when there is none (the reason goes to the log once).
   static std::unique_ptr<MixerDevice> open();
+  // The same without touching the log, for another thread: the line for the log, if any, is
+  // left in `note` (the log is the main thread's).
+  static std::unique_ptr<MixerDevice> open(std::string& note);
   ~MixerDevice() override;
 
   void start(VoiceId voice, const ClipHandle& clip, bool loop, float volume) override;
