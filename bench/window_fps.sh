@@ -9,10 +9,12 @@
 # start to the first frame (first swap, seconds since exec).
 #
 # Usage: bench/window_fps.sh [--cores N|all] [--seconds S] [--warmup W] [--levels "1 2 ..."]
-#                            [--no-peer] [--no-build] [--keep DIR]
+#                            [--before BINARY] [--no-peer] [--no-build] [--keep DIR]
 #   --cores N   run everything under taskset -c 0..N-1 with LP_NUM_THREADS=N (llvmpipe threads)
 #   --seconds S measured span of every run after the warm-up (default 12)
 #   --warmup W  seconds after the first frame that are not measured (default 3)
+#   --before B  also run another build of the game (B: its hedra-maze, with its data beside it or
+#               HEDRA_MAZE_DATA set) right after ours in every row: before/after in the same minute
 #   --no-peer   our rows only (the peer columns read "-")
 #   --keep DIR  keep the swap logs and the game logs in DIR
 # Needs: Xvfb, /usr/bin/time, taskset (for --cores), and the peer game (apt-get install
@@ -28,6 +30,7 @@ levels="1 2 3 4 5 6 7 8"
 peer=1
 build=1
 keep=""
+before=""
 die() { echo "window_fps: $*" >&2; exit 2; }
 while [[ $# -gt 0 ]]; do
   case "$1" in
@@ -35,10 +38,11 @@ while [[ $# -gt 0 ]]; do
     --seconds) seconds=${2:?--seconds needs a value}; shift 2 ;;
     --warmup) warmup=${2:?--warmup needs a value}; shift 2 ;;
     --levels) levels=${2:?--levels needs a value}; shift 2 ;;
+    --before) before=${2:?--before needs the path of a hedra-maze}; shift 2 ;;
     --no-peer) peer=0; shift ;;
     --no-build) build=0; shift ;;
     --keep) keep=${2:?--keep needs a folder}; shift 2 ;;
-    -h|--help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) die "unknown argument \"$1\" (see --help)" ;;
   esac
 done
@@ -73,6 +77,10 @@ fi
 game=$root/build/release/hedra-maze
 timer=$root/build/release/tools/swap_timer/libhm_swap_timer.so
 [[ -x "$game" && -f "$timer" ]] || die "no release build at build/release (run without --no-build)"
+if [[ -n "$before" ]]; then
+  [[ -x "$before" ]] || die "--before: \"$before\" is not a program"
+  before=$(realpath "$before")
+fi
 
 work=${keep:-$(mktemp -d /tmp/window_fps.XXXXXX)}
 mkdir -p "$work"
@@ -132,6 +140,12 @@ ours() {
   shift
   run "$name" $((span + 30)) "$game" --store "$work/$name.db" --no-vsync --max-seconds "$span" "$@"
 }
+# The other build, the same way.
+earlier() {
+  local name=$1
+  shift
+  run "$name" $((span + 30)) "$before" --store "$work/$name.db" --no-vsync --max-seconds "$span" "$@"
+}
 # The peer is stopped after the same span from its first frame on (SIGTERM: it quits as if closed).
 theirs() {
   local name=$1
@@ -145,34 +159,53 @@ command -v glxinfo >/dev/null && renderer=$(glxinfo -B 2>/dev/null | sed -n 's/^
 echo "window_fps: 1280x720x24 Xvfb, vsync off, ${renderer:-Mesa llvmpipe}, $label_cores; warm-up ${warmup} s, measured ${seconds} s per run; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 
 rows=()
-row() {  # row LABEL OURS_STATS PEER_STATS
+before_rows=()
+row() {  # row LABEL OURS_STATS PEER_STATS [BEFORE_STATS]
   local label=$1
   read -r ofps ofirst orss <<<"$2"
   read -r pfps pfirst prss <<<"$3"
   local ratio="-"
   [[ "$ofps" != "-" && "$pfps" != "-" ]] && ratio=$(awk -v a="$ofps" -v b="$pfps" 'BEGIN { if (b > 0) printf "%.2f", a / b }')
-  rows+=("$(printf '%-16s %9s %9s %6s %8s %8s %8s %8s' "$label" "$ofps" "$pfps" "$ratio" "$orss" "$prss" "$ofirst" "$pfirst")")
-  echo "${rows[-1]}"
+  local line
+  line=$(printf '%-16s %9s %9s %6s %8s %8s %8s %8s' "$label" "$ofps" "$pfps" "$ratio" "$orss" "$prss" "$ofirst" "$pfirst")
+  rows+=("$line")
+  if [[ -n "$before" ]]; then
+    read -r bfps bfirst brss <<<"$4"
+    line+=$(printf ' | %9s %8s %8s' "$bfps" "$brss" "$bfirst")
+    before_rows+=("$label $bfps $brss $bfirst")
+  fi
+  echo "$line"
 }
 header=$(printf '%-16s %9s %9s %6s %8s %8s %8s %8s' "scene" "ours fps" "peer fps" "ratio" "ours MB" "peer MB" "ours 1st" "peer 1st")
+[[ -n "$before" ]] && header+=$(printf ' | %9s %8s %8s' "before fps" "bef. MB" "bef. 1st")
 echo "$header"
 
 for level in $levels; do
   ours "level$level" --level "$level" --bot
+  before_stats="- - -"
+  if [[ -n "$before" ]]; then
+    earlier "before_level$level" --level "$level" --bot
+    before_stats=$(stats "before_level$level")
+  fi
   peer_stats="- - -"
   if [[ $peer == 1 ]]; then
     theirs "peer_level$level" -l map-easy/maze.sol
     peer_stats=$(stats "peer_level$level")
   fi
-  row "level $level" "$(stats "level$level")" "$peer_stats"
+  row "level $level" "$(stats "level$level")" "$peer_stats" "$before_stats"
 done
 ours menu
+before_stats="- - -"
+if [[ -n "$before" ]]; then
+  earlier before_menu
+  before_stats=$(stats before_menu)
+fi
 peer_stats="- - -"
 if [[ $peer == 1 ]]; then
   theirs peer_title
   peer_stats=$(stats peer_title)
 fi
-row "menu / title" "$(stats menu)" "$peer_stats"
+row "menu / title" "$(stats menu)" "$peer_stats" "$before_stats"
 
 # The summary: the slowest level against the peer, the peak RSS of all our runs, the median
 # first frame of each side.
@@ -199,5 +232,16 @@ summary() {
     }'
 }
 summary
+if [[ -n "$before" ]]; then
+  printf '%s\n' "${before_rows[@]}" | awk '
+    { fps = $(NF-2); rss = $(NF-1); first = $NF }
+    $1 == "level" { if (fps != "-" && (min == "" || fps + 0 < min + 0)) min = fps; if (rss != "-" && rss + 0 > peak + 0) peak = rss }
+    { if (first != "-") f[++n] = first + 0 }
+    END {
+      for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (f[j] < f[i]) { t = f[i]; f[i] = f[j]; f[j] = t }
+      printf "before: slowest level %s fps; peak RSS of its level runs %s MB; first frame, median %s s\n", min == "" ? "-" : min,
+             peak == "" ? "-" : peak, n ? (n % 2 ? f[(n + 1) / 2] : (f[n / 2] + f[n / 2 + 1]) / 2) : "-"
+    }'
+fi
 [[ -n "$keep" ]] && echo "logs and swap times: $keep"
 exit 0
