@@ -42,7 +42,7 @@ while [[ $# -gt 0 ]]; do
     --no-peer) peer=0; shift ;;
     --no-build) build=0; shift ;;
     --keep) keep=${2:?--keep needs a folder}; shift 2 ;;
-    -h|--help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
     *) die "unknown argument \"$1\" (see --help)" ;;
   esac
 done
