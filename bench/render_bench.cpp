@@ -70,7 +70,7 @@ void window_frame(hm::FrontEnd& front, hm::World& world) {
 void frames(benchmark::State& state, const std::function<void(hm::World&)>& build) {
   auto front = hm::open_window({.width = 1280, .height = 720, .fullscreen = false, .vsync = false});
   if (!front) {
-    state.SkipWithError("no display (run bench/window_fps.sh)");
+    state.SkipWithError("no display (run bench/window_gbench.sh)");
     return;
   }
   hm::Preferences prefs(std::make_unique<hm::MemoryStore>());
@@ -97,7 +97,7 @@ void BM_Window_MenuToFirstPlayableFrame(benchmark::State& state) {
     state.PauseTiming();
     auto front = hm::open_window({.width = 1280, .height = 720, .fullscreen = false, .vsync = false});
     if (!front) {
-      state.SkipWithError("no display (run bench/window_fps.sh)");
+      state.SkipWithError("no display (run bench/window_gbench.sh)");
       return;
     }
     hm::reset_process_state();

@@ -9,10 +9,19 @@ packages=(
   libglm-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
 )
-if [[ "${1:-}" == "--with-test-display" ]]; then
-  # The virtual display for the window tests; the install test checks the desktop entry.
-  packages+=(xvfb xauth desktop-file-utils)
-fi
+# Optional extras, any of them: --with-test-display for the window tests, --with-bench-peer for
+# bench/window_fps.sh (the peer game it measures against, and what the script itself uses). The
+# build and the tests never need the peer game.
+for option in "$@"; do
+  case "$option" in
+    --with-test-display)
+      # The virtual display for the window tests; the install test checks the desktop entry.
+      packages+=(xvfb xauth desktop-file-utils) ;;
+    --with-bench-peer)
+      packages+=(neverball xvfb time util-linux) ;;
+    *) echo "install-deps.sh: unknown option \"$option\" (--with-test-display, --with-bench-peer)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

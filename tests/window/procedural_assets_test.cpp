@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "content/procedural/assets.hpp"
@@ -119,21 +120,49 @@ float rms(const std::vector<float>& s, std::size_t from, std::size_t to) {
 TEST(ProceduralSound, EveryTuneIsALoopOfSeveralSecondsWithSoundThroughout) {
   using M = p::MusicTheme;
   for (M theme : {M::Menu, M::Hedge, M::Desert, M::Rainy, M::Circle, M::Volcano}) {
-    const AudioClip tune = p::make_music(theme);
-    SCOPED_TRACE(tune.name);
-    EXPECT_GT(tune.length(), 6);
-    EXPECT_LT(tune.length(), 40);
+    const AudioClip clip = p::make_music(theme);
+    SCOPED_TRACE(clip.name);
+    EXPECT_GT(clip.length(), 6);
+    EXPECT_LT(clip.length(), 40);
+    const std::vector<float> tune = clip.rendered();
     float peak = 0;
-    for (float s : tune.samples) peak = std::max(peak, std::fabs(s));
+    for (float s : tune) peak = std::max(peak, std::fabs(s));
     EXPECT_LE(peak, 1.0f);
     // No silent stretch: each eighth of the loop carries sound, its first and last moments too,
     // so the loop point does not drop out.
-    const std::size_t n = tune.samples.size();
-    for (std::size_t part = 0; part < 8; ++part) EXPECT_GT(rms(tune.samples, n * part / 8, n * (part + 1) / 8), 0.02f);
-    EXPECT_GT(rms(tune.samples, 0, 2205), 0.01f);
-    EXPECT_GT(rms(tune.samples, n - 2205, n), 0.01f);
+    const std::size_t n = tune.size();
+    for (std::size_t part = 0; part < 8; ++part) EXPECT_GT(rms(tune, n * part / 8, n * (part + 1) / 8), 0.02f);
+    EXPECT_GT(rms(tune, 0, 2205), 0.01f);
+    EXPECT_GT(rms(tune, n - 2205, n), 0.01f);
   }
-  EXPECT_NE(p::make_music(M::Menu).samples, p::make_music(M::Volcano).samples);
+  EXPECT_NE(p::make_music(M::Menu).rendered(), p::make_music(M::Volcano).rendered());
+}
+
+// A tune is streamed: making it renders nothing, and what a cursor plays, read in blocks of any
+// size and round the loop again, is sample for sample the tune rendered whole and scaled to its
+// own peak (the gain of the stream comes from a table of peaks, checked here).
+TEST(ProceduralSound, StreamedTunesPlayExactlyTheWholeRenderRoundAfterRound) {
+  using M = p::MusicTheme;
+  for (M theme : {M::Menu, M::Hedge, M::Desert, M::Rainy, M::Circle, M::Volcano}) {
+    const AudioClip clip = p::make_music(theme);
+    SCOPED_TRACE(clip.name);
+    ASSERT_TRUE(clip.stream);
+    EXPECT_TRUE(clip.samples.empty());
+    const AudioClip whole = p::render_music(theme);
+    ASSERT_EQ(clip.frames(), whole.samples.size());
+    char peak[32];
+    std::snprintf(peak, sizeof peak, "%af", static_cast<double>(p::measured_score_peak(theme)));
+    const std::unique_ptr<hm::ClipCursor> cursor = clip.stream->open();
+    const std::size_t n = whole.samples.size();
+    std::vector<float> played(2 * n + 5);
+    for (std::size_t at = 0, block = 1; at < played.size(); at += block, block = block * 3 % 2048 + 1) {
+      block = std::min(block, played.size() - at);
+      cursor->read(played.data() + at, block);
+    }
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < played.size(); ++i) differ += played[i] != whole.samples[i % n];
+    EXPECT_EQ(differ, 0u) << "the score's peak is now " << peak << " (the table in sounds.cpp)";
+  }
 }
 
 TEST(ProceduralSound, EffectsAreShortAudibleAndEndQuietly) {

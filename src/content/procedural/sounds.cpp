@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -70,67 +71,214 @@ float oscillator(Wave wave, double phase) {
   return 0;
 }
 
-class Buffer {
+// One note from `start` for `held` seconds (plus the release), gliding from `freq` to
+// `freq_end`, and its sample `i` (counted from the note's start). The whole-buffer and the
+// streamed renders both go through note_sample, so they make the same samples.
+struct Note {
+  double start, held, freq;
+  float amp;
+  Wave wave;
+  Envelope env;
+  double freq_end = 0, vibrato = 0;
+};
+
+float note_sample(const Note& n, double& phase, std::size_t i) {
+  const double total = n.held + n.env.release;
+  const double t = static_cast<double>(i) / kSampleRate;
+  double f = n.freq_end > 0 ? n.freq + (n.freq_end - n.freq) * std::min(1.0, t / total) : n.freq;
+  if (n.vibrato > 0) f *= 1.0 + n.vibrato * std::sin(kTau * 5.5 * t);
+  phase += f / kSampleRate;
+  float value = oscillator(n.wave, phase) * n.env.at(t, n.held) * n.amp;
+  if (n.wave == Wave::Pluck || n.wave == Wave::Bell) value *= static_cast<float>(std::exp(-t * 3.0));
+  return value;
+}
+
+// Noise through a one-pole low-pass (`tone` 0 dull … 1 bright), drawn from `rng` as it was when
+// the noise began.
+struct Noise {
+  double start, held;
+  float amp;
+  Envelope env;
+  float tone;
+  Rng rng;
+};
+
+float noise_sample(const Noise& n, Rng& rng, float& low, std::size_t i) {
+  const double t = static_cast<double>(i) / kSampleRate;
+  low += (rng.signed_unit() - low) * n.tone;
+  return low * n.env.at(t, n.held) * n.amp;
+}
+
+std::size_t first_sample(double start) { return static_cast<std::size_t>(std::max(0.0, start) * kSampleRate); }
+std::size_t sample_count(double held, const Envelope& env) {
+  return static_cast<std::size_t>((held + env.release) * kSampleRate);
+}
+
+// Notes and noises in the order they were written: a sample is the sum of what sounds at it,
+// added in that order. `wrap`: what rings past the end carries on at the start (a loop).
+class Score {
 public:
-  Buffer(double seconds, bool wrap) : samples_(static_cast<std::size_t>(seconds * kSampleRate), 0.0f), wrap_(wrap) {}
+  Score(double seconds, bool wrap) : size_(static_cast<std::size_t>(seconds * kSampleRate)), wrap_(wrap) {}
 
-  void add(std::size_t index, float value) {
-    if (samples_.empty()) return;
-    if (index >= samples_.size()) {
-      if (!wrap_) return;
-      index %= samples_.size();
-    }
-    samples_[index] += value;
-  }
-
-  // A note from `start` for `held` seconds (plus the release), gliding from `freq` to `freq_end`.
   void note(double start, double held, double freq, float amp, Wave wave, const Envelope& env, double freq_end = 0,
             double vibrato = 0) {
-    const double total = held + env.release;
-    const auto first = static_cast<std::size_t>(std::max(0.0, start) * kSampleRate);
-    const auto count = static_cast<std::size_t>(total * kSampleRate);
-    double phase = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      const double t = static_cast<double>(i) / kSampleRate;
-      double f = freq_end > 0 ? freq + (freq_end - freq) * std::min(1.0, t / total) : freq;
-      if (vibrato > 0) f *= 1.0 + vibrato * std::sin(kTau * 5.5 * t);
-      phase += f / kSampleRate;
-      float value = oscillator(wave, phase) * env.at(t, held) * amp;
-      if (wave == Wave::Pluck || wave == Wave::Bell) value *= static_cast<float>(std::exp(-t * 3.0));
-      add(first + i, value);
-    }
+    parts_.push_back({Part::kNote, notes_.size(), first_sample(start), sample_count(held, env)});
+    notes_.push_back({start, held, freq, amp, wave, env, freq_end, vibrato});
   }
 
-  // Noise through a one-pole low-pass (`tone` 0 dull … 1 bright).
+  // The noise takes its numbers from `rng`, which moves on past them as if they had been drawn.
   void noise(double start, double held, float amp, const Envelope& env, float tone, Rng& rng) {
-    const double total = held + env.release;
-    const auto first = static_cast<std::size_t>(std::max(0.0, start) * kSampleRate);
-    const auto count = static_cast<std::size_t>(total * kSampleRate);
-    float low = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      const double t = static_cast<double>(i) / kSampleRate;
-      low += (rng.signed_unit() - low) * tone;
-      add(first + i, low * env.at(t, held) * amp);
-    }
+    const std::size_t count = sample_count(held, env);
+    parts_.push_back({Part::kNoise, noises_.size(), first_sample(start), count});
+    noises_.push_back({start, held, amp, env, tone, rng});
+    for (std::size_t i = 0; i < count; ++i) rng.next();
   }
 
-  hm::AudioClip finish(const char* name, float peak = 0.8f) {
+  std::size_t size() const { return size_; }
+
+  // Every sample, each part added whole in turn (sounds, and the reference for the stream).
+  std::vector<float> render() const {
+    std::vector<float> samples(size_, 0.0f);
+    if (samples.empty()) return samples;
+    for (std::size_t p = 0; p < parts_.size(); ++p) {
+      Voice v = start(p);
+      for (std::size_t i = 0; i < parts_[p].count; ++i) {
+        std::size_t index = parts_[p].first + i;
+        const float value = sample(v, i);
+        if (index >= size_) {
+          if (!wrap_) continue;
+          index %= size_;
+        }
+        samples[index] += value;
+      }
+    }
+    return samples;
+  }
+
+  hm::AudioClip finish(const char* name, float peak = 0.8f) const {
+    std::vector<float> samples = render();
     float max = 0;
-    for (float s : samples_) max = std::max(max, std::fabs(s));
+    for (float s : samples) max = std::max(max, std::fabs(s));
     if (max > 0) {
       const float gain = peak / max;
-      for (float& s : samples_) s *= gain;
+      for (float& s : samples) s *= gain;
     }
     hm::AudioClip clip;
     clip.name = name;
     clip.sample_rate = kSampleRate;
-    clip.samples = std::move(samples_);
+    clip.samples = std::move(samples);
     return clip;
   }
 
 private:
-  std::vector<float> samples_;
+  friend class ScoreCursor;
+  struct Part {
+    enum Kind { kNote, kNoise } kind;
+    std::size_t index;  // into notes_ or noises_
+    std::size_t first, count;
+  };
+  // A part as it sounds: its running phase, or its noise state.
+  struct Voice {
+    std::size_t part = 0;
+    std::size_t at = 0;  // the next sample of the part
+    double phase = 0;
+    Rng rng{0};
+    float low = 0;
+  };
+  Voice start(std::size_t part) const {
+    Voice v;
+    v.part = part;
+    if (parts_[part].kind == Part::kNoise) v.rng = noises_[parts_[part].index].rng;
+    return v;
+  }
+  float sample(Voice& v, std::size_t i) const {
+    const Part& p = parts_[v.part];
+    return p.kind == Part::kNote ? note_sample(notes_[p.index], v.phase, i) : noise_sample(noises_[p.index], v.rng, v.low, i);
+  }
+
+  std::size_t size_;
   bool wrap_;
+  std::vector<Part> parts_;
+  std::vector<Note> notes_;
+  std::vector<Noise> noises_;
+};
+
+// Plays a looping score sample by sample, as Score::render() adds it up: at each sample the
+// parts that sound there, in the score's order, the tails that ran past the end of the loop
+// included; then the tune's gain. Keeps only the parts sounding now.
+class ScoreCursor final : public hm::ClipCursor {
+public:
+  ScoreCursor(std::shared_ptr<const Score> score, float gain) : score_(std::move(score)), gain_(gain) {
+    const std::size_t n = score_->size_;
+    if (n == 0) return;
+    const auto& parts = score_->parts_;
+    // A part begins each time round at its first sample within the loop.
+    for (std::size_t p = 0; p < parts.size(); ++p) by_start_.push_back(p);
+    std::stable_sort(by_start_.begin(), by_start_.end(),
+                     [&](std::size_t a, std::size_t b) { return parts[a].first % n < parts[b].first % n; });
+    // What sounds at the very first sample besides: the tails of parts that ring past the end
+    // of the loop, moved on to where the loop point meets them.
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+      const std::size_t to_loop_point = n - parts[p].first % n;
+      Score::Voice v = score_->start(p);
+      for (std::size_t m = to_loop_point; m < parts[p].count; m += n) {
+        while (v.at < m) score_->sample(v, v.at++);
+        active_.push_back(v);
+      }
+    }
+    sort_active();
+  }
+
+  void read(float* out, std::size_t count) override {
+    const std::size_t n = score_->size_;
+    for (std::size_t k = 0; k < count; ++k) {
+      if (n == 0) {
+        out[k] = 0;
+        continue;
+      }
+      bool added = false;
+      while (next_ < by_start_.size() && score_->parts_[by_start_[next_]].first % n == position_) {
+        active_.push_back(score_->start(by_start_[next_++]));
+        added = true;
+      }
+      if (added) sort_active();
+      float sum = 0.0f;
+      for (Score::Voice& v : active_) sum += score_->sample(v, v.at++);
+      std::erase_if(active_, [&](const Score::Voice& v) { return v.at >= score_->parts_[v.part].count; });
+      out[k] = sum * gain_;
+      if (++position_ == n) {
+        position_ = 0;
+        next_ = 0;
+      }
+    }
+  }
+
+private:
+  // The score's order: by part, and the earlier sample of one part first (a part longer than
+  // the loop sounds twice at once near the loop point, its tail after its new start).
+  void sort_active() {
+    std::sort(active_.begin(), active_.end(), [](const Score::Voice& a, const Score::Voice& b) {
+      return a.part != b.part ? a.part < b.part : a.at < b.at;
+    });
+  }
+
+  std::shared_ptr<const Score> score_;
+  float gain_;
+  std::vector<std::size_t> by_start_;  // parts by first sample
+  std::size_t next_ = 0;               // the next part of by_start_ to begin
+  std::size_t position_ = 0;           // sample in the loop
+  std::vector<Score::Voice> active_;
+};
+
+class ScoreStream final : public hm::ClipStream {
+public:
+  ScoreStream(std::shared_ptr<const Score> score, float gain) : score_(std::move(score)), gain_(gain) {}
+  std::size_t frames() const override { return score_->size(); }
+  std::unique_ptr<hm::ClipCursor> open() const override { return std::make_unique<ScoreCursor>(score_, gain_); }
+
+private:
+  std::shared_ptr<const Score> score_;
+  float gain_;
 };
 
 double midi_to_hz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
@@ -171,13 +319,12 @@ int scale_note(const Theme& t, int degree, int octave_shift) {
   return t.root + t.scale[static_cast<std::size_t>(within)] + 12 * (octave + octave_shift);
 }
 
-}  // namespace
-
-hm::AudioClip make_music(MusicTheme which) {
+// The tune of a theme as a score: what plays when, in order.
+std::shared_ptr<const Score> compose(MusicTheme which) {
   const Theme t = theme_of(which);
   const double beat = 60.0 / t.bpm;
   const int bars = 8;
-  Buffer out(bars * 4 * beat, true);
+  Score out(bars * 4 * beat, true);
   Rng rng(t.seed);
 
   // A two-bar motif of (beat offset, length, step from the chord root) played in bars 0–1 and
@@ -238,39 +385,75 @@ hm::AudioClip make_music(MusicTheme which) {
       out.note(rng.unit() * bars * 4 * beat, 0.01, 1800 + 1400 * rng.unit(), 0.05f, Wave::Sine, {0.001, 0.02, 0.1f, 0.03});
     }
   }
-  return out.finish(t.name, 0.7f);
+  return std::make_shared<const Score>(std::move(out));
+}
+
+constexpr float kTunePeak = 0.7f;
+
+// The loudest sample of each theme's score before its gain, as Score::render() adds it up: a
+// tune played as it is made cannot look ahead for its peak. The test of the streamed tunes
+// checks these against the whole render and prints the right value when a tune changes.
+float score_peak(MusicTheme which) {
+  switch (which) {
+    case MusicTheme::Menu: return 0x1.f6b18ap-1f;
+    case MusicTheme::Hedge: return 0x1.fb4154p-1f;
+    case MusicTheme::Desert: return 0x1.13c05p+0f;
+    case MusicTheme::Rainy: return 0x1.184c3p-1f;
+    case MusicTheme::Circle: return 0x1.ef4332p-1f;
+    case MusicTheme::Volcano: return 0x1.02efd6p+0f;
+  }
+  return 1;
+}
+
+}  // namespace
+
+hm::AudioClip make_music(MusicTheme which) {
+  hm::AudioClip clip;
+  clip.name = theme_of(which).name;
+  clip.sample_rate = kSampleRate;
+  const float peak = score_peak(which);
+  clip.stream = std::make_shared<ScoreStream>(compose(which), peak > 0 ? kTunePeak / peak : 1.0f);
+  return clip;
+}
+
+hm::AudioClip render_music(MusicTheme which) { return compose(which)->finish(theme_of(which).name, kTunePeak); }
+
+float measured_score_peak(MusicTheme which) {
+  float max = 0;
+  for (float s : compose(which)->render()) max = std::max(max, std::fabs(s));
+  return max;
 }
 
 hm::AudioClip make_effect(Effect effect) {
   Rng rng(static_cast<std::uint32_t>(effect) + 1000u);
   switch (effect) {
     case Effect::Gem: {
-      Buffer b(0.45, false);
+      Score b(0.45, false);
       b.note(0.0, 0.06, midi_to_hz(88), 0.5f, Wave::Bell, {0.002, 0.05, 0.5f, 0.2});
       b.note(0.07, 0.08, midi_to_hz(95), 0.5f, Wave::Bell, {0.002, 0.05, 0.5f, 0.25});
       return b.finish("sfx_gem");
     }
     case Effect::Shield: {
-      Buffer b(0.9, false);
+      Score b(0.9, false);
       b.note(0.0, 0.6, 300, 0.4f, Wave::Triangle, {0.05, 0.2, 0.7f, 0.25}, 900, 0.02);
       for (int i = 0; i < 6; ++i) b.note(0.1 + i * 0.09, 0.05, midi_to_hz(84 + i * 2), 0.2f, Wave::Bell, {0.002, 0.03, 0.4f, 0.15});
       return b.finish("sfx_shield");
     }
     case Effect::Speed: {
-      Buffer b(0.6, false);
+      Score b(0.6, false);
       b.noise(0.0, 0.4, 0.4f, {0.1, 0.2, 0.6f, 0.15}, 0.5f, rng);
       b.note(0.0, 0.4, 200, 0.4f, Wave::Saw, {0.02, 0.2, 0.6f, 0.15}, 1200);
       return b.finish("sfx_speed");
     }
     case Effect::Scary: {
-      Buffer b(1.6, false);
+      Score b(1.6, false);
       b.note(0.0, 1.2, 82, 0.4f, Wave::Saw, {0.2, 0.3, 0.8f, 0.35}, 70, 0.03);
       b.note(0.0, 1.2, 87, 0.35f, Wave::Saw, {0.25, 0.3, 0.8f, 0.35}, 76, 0.04);
       b.note(0.3, 0.9, 466, 0.12f, Wave::Sine, {0.3, 0.2, 0.7f, 0.3}, 440, 0.05);
       return b.finish("sfx_scary");
     }
     case Effect::Fight: {
-      Buffer b(0.9, false);
+      Score b(0.9, false);
       for (int i = 0; i < 5; ++i) {
         const double at = i * 0.15 + rng.unit() * 0.04;
         b.note(at, 0.05, 140, 0.6f, Wave::Sine, {0.001, 0.04, 0.3f, 0.08}, 50);
@@ -279,23 +462,23 @@ hm::AudioClip make_effect(Effect effect) {
       return b.finish("sfx_fight");
     }
     case Effect::Jump: {
-      Buffer b(0.25, false);
+      Score b(0.25, false);
       b.note(0.0, 0.12, 280, 0.5f, Wave::Square, {0.005, 0.05, 0.6f, 0.08}, 700);
       return b.finish("sfx_jump", 0.6f);
     }
     case Effect::FootstepGrass: {
-      Buffer b(0.16, false);
+      Score b(0.16, false);
       b.noise(0.0, 0.05, 0.5f, {0.01, 0.04, 0.3f, 0.08}, 0.15f, rng);
       return b.finish("sfx_step_grass", 0.5f);
     }
     case Effect::FootstepSidewalk: {
-      Buffer b(0.12, false);
+      Score b(0.12, false);
       b.noise(0.0, 0.01, 0.6f, {0.001, 0.01, 0.3f, 0.05}, 0.7f, rng);
       b.note(0.0, 0.01, 900, 0.3f, Wave::Sine, {0.001, 0.01, 0.2f, 0.04}, 500);
       return b.finish("sfx_step_sidewalk", 0.5f);
     }
     case Effect::Start: {
-      Buffer b(0.9, false);
+      Score b(0.9, false);
       const int notes[3] = {67, 67, 79};
       for (int i = 0; i < 3; ++i) {
         b.note(i * 0.2, i == 2 ? 0.3 : 0.1, midi_to_hz(notes[i]), 0.5f, Wave::Square, {0.005, 0.05, 0.6f, 0.12});
@@ -303,7 +486,7 @@ hm::AudioClip make_effect(Effect effect) {
       return b.finish("sfx_start");
     }
     case Effect::Success: {
-      Buffer b(1.8, false);
+      Score b(1.8, false);
       const int notes[6] = {60, 64, 67, 72, 76, 79};
       for (int i = 0; i < 6; ++i) {
         b.note(i * 0.09, 0.1, midi_to_hz(notes[i]), 0.35f, Wave::Pluck, {0.003, 0.05, 0.6f, 0.2});
@@ -312,7 +495,7 @@ hm::AudioClip make_effect(Effect effect) {
       return b.finish("sfx_success");
     }
     case Effect::HelpTick: {
-      Buffer b(0.08, false);
+      Score b(0.08, false);
       b.note(0.0, 0.015, 2200, 0.5f, Wave::Sine, {0.001, 0.01, 0.4f, 0.04});
       return b.finish("sfx_help_tick", 0.4f);
     }

@@ -8,8 +8,16 @@ namespace content::procedural {
 
 enum class MusicTheme { Menu, Hedge, Desert, Rainy, Circle, Volcano };
 
-// A tune that loops without a seam: notes that ring past the end carry on at the start.
+// A tune that loops without a seam: notes that ring past the end carry on at the start. The
+// clip is streamed: making it only writes down the score (no samples), and a device renders the
+// samples a block at a time as it plays them, so a run holds no whole tune in memory and a
+// headless run never synthesizes one.
 hm::AudioClip make_music(MusicTheme theme);
+// The same tune rendered whole at once and scaled to its own peak: what the stream must play.
+hm::AudioClip render_music(MusicTheme theme);
+// The loudest sample of the theme's score before its gain (the stream's gain is set from a table
+// of these; tests compare the two).
+float measured_score_peak(MusicTheme theme);
 
 enum class Effect {
   Gem,             // bright two-note sparkle

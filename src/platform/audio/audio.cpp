@@ -11,6 +11,13 @@ namespace hm {
 
 // ---------------------------------------------------------------- clips
 
+std::vector<float> AudioClip::rendered() const {
+  if (!stream) return samples;
+  std::vector<float> out(stream->frames());
+  stream->open()->read(out.data(), out.size());
+  return out;
+}
+
 ClipHandle ClipLibrary::add(AudioClip clip) {
   std::string name = clip.name;
   return cache_.add(std::move(name), std::move(clip));

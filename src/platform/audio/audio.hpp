@@ -21,14 +21,37 @@
 
 namespace hm {
 
+// Reads a streamed clip's samples in order from its start, going round to the start again after
+// its last sample (a looping tune plays on; a one-time sound stops reading at its end).
+class ClipCursor {
+public:
+  virtual ~ClipCursor() = default;
+  virtual void read(float* out, std::size_t count) = 0;
+};
+
+// A clip whose samples are made as they are played, a block at a time, rather than held whole.
+class ClipStream {
+public:
+  virtual ~ClipStream() = default;
+  virtual std::size_t frames() const = 0;
+  // A cursor at the first sample; it keeps what it needs alive by itself.
+  virtual std::unique_ptr<ClipCursor> open() const = 0;
+};
+
 struct AudioClip {
   std::string name;
   int sample_rate = 22050;
-  std::vector<float> samples;  // mono, −1 … 1
+  std::vector<float> samples;  // mono, −1 … 1; empty for a streamed clip
+  // Set for a streamed clip: the samples come from it as they are played (a device reads it;
+  // the Audio state needs only the length).
+  std::shared_ptr<const ClipStream> stream = nullptr;
 
+  std::size_t frames() const { return stream ? stream->frames() : samples.size(); }
   float length() const {
-    return sample_rate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sample_rate) : 0.0f;
+    return sample_rate > 0 ? static_cast<float>(frames()) / static_cast<float>(sample_rate) : 0.0f;
   }
+  // Every sample at once, streamed or not (tests, tools).
+  std::vector<float> rendered() const;
 };
 
 using ClipHandle = std::shared_ptr<const AudioClip>;

@@ -225,6 +225,42 @@ float set_anisotropy(float most) {
   return anisotropy;
 }
 
+namespace {
+
+// The smaller levels of a texture, each the average of 2 × 2 texels of the one above (a texel
+// of an odd edge takes its last neighbour twice), uploaded one by one. Made here rather than by
+// glGenerateMipmap: on a software renderer that compiles a blit program the first time, which
+// costs more of the start-up than every texture's levels made here together.
+bool upload_mipmaps(int width, int height, const unsigned char* rgba, const std::string& what) {
+  std::vector<unsigned char> above(rgba, rgba + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  std::vector<unsigned char> level;
+  for (int i = 1; width > 1 || height > 1; ++i) {
+    const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+    level.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0);
+    for (int y = 0; y < h; ++y) {
+      const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+      for (int x = 0; x < w; ++x) {
+        const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+        for (int c = 0; c < 4; ++c) {
+          const auto at = [&](int tx, int ty) {
+            return static_cast<unsigned>(above[(static_cast<std::size_t>(ty) * static_cast<std::size_t>(width) + static_cast<std::size_t>(tx)) * 4 + static_cast<std::size_t>(c)]);
+          };
+          const unsigned sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+          level[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4 + static_cast<std::size_t>(c)] =
+              static_cast<unsigned char>((sum + 2) / 4);
+        }
+      }
+    }
+    glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    above.swap(level);
+    width = w;
+    height = h;
+  }
+  return check_errors("glTexImage2D for the mipmaps of a " + what);
+}
+
+}  // namespace
+
 GLuint upload_texture(int width, int height, const unsigned char* rgba, bool repeat, bool smooth) {
   const std::string what = std::to_string(width) + "x" + std::to_string(height) + " texture";
   flush_earlier_errors("glGenTextures");
@@ -239,8 +275,7 @@ GLuint upload_texture(int width, int height, const unsigned char* rgba, bool rep
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   if (ok && smooth) {
-    glGenerateMipmap(GL_TEXTURE_2D);
-    ok = check_errors("glGenerateMipmap for a " + what);
+    ok = upload_mipmaps(width, height, rgba, what);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (anisotropy > 1) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);

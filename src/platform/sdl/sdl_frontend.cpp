@@ -4,8 +4,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <map>
 #include <set>
 #include <string>
@@ -93,6 +95,12 @@ private:
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<UiRenderer> ui_;
   std::shared_ptr<MixerDevice> mixer_;
+  // The sound device being opened on a thread of its own (probing the sound cards can take a
+  // tenth of a second): the first frames are drawn meanwhile, and the device joins the Audio
+  // state when it is there, which starts what already plays.
+  std::future<std::unique_ptr<MixerDevice>> mixer_opening_;
+  std::string mixer_note_;
+  void collect_mixer(bool wait);
   FrameTarget target_;
   int samples_ = 0;
   bool fxaa_ = false;
@@ -121,6 +129,7 @@ SdlFrontEnd::~SdlFrontEnd() {
     log::info(line);
   }
   // The World may already be gone: it holds the device weakly and goes silent by itself.
+  collect_mixer(true);
   mixer_.reset();
   for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
   if (context_) {
@@ -207,7 +216,7 @@ bool SdlFrontEnd::open(const WindowOptions& options) {
   if (anisotropy > 1) frame += ", " + std::to_string(static_cast<int>(anisotropy)) + "x anisotropic filtering";
   if (render_scale_ < 1) frame += ", 3D at " + std::to_string(static_cast<int>(std::lround(render_scale_ * 100))) + "%";
   log::info("window: OpenGL " + gl::string_of(GL_VERSION) + " on " + renderer + " (" + driver + ", " + frame + ")");
-  mixer_ = MixerDevice::open();
+  mixer_opening_ = std::async(std::launch::async, [this] { return MixerDevice::open(mixer_note_); });
   SDL_GameControllerEventState(SDL_ENABLE);
   last_counter_ = first_counter_ = SDL_GetPerformanceCounter();
   return true;
@@ -340,7 +349,16 @@ void SdlFrontEnd::hold_joystick(Input& in, const std::string& name, Vec2 v, bool
   }
 }
 
+void SdlFrontEnd::collect_mixer(bool wait) {
+  if (!mixer_opening_.valid()) return;
+  if (!wait && mixer_opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+  mixer_ = mixer_opening_.get();
+  if (!mixer_note_.empty()) log::info(mixer_note_);
+  audio_world_ = nullptr;  // hand the device to the Audio state at the next frame
+}
+
 bool SdlFrontEnd::begin_frame(World& world) {
+  collect_mixer(false);
   if (audio_world_ != &world) {
     audio_world_ = &world;
     audio(world).set_device(mixer_);
