@@ -1,12 +1,7 @@
-// The start frame of every level in the real window (Xvfb in CI): the far maze fading into the
-// sky at the top, in this level's own theme's colours, over walls, and a floor that stands out
-// from those walls.
-//
-// Where to look is where the start frame puts things at 1280x720: the top rows between the
-// buttons and the clock are the horizon (the camera looks down on the runner from above the
-// walls, so only a thin band of sky and fog shows there, too narrow to tell its gradient), the
-// strip under the runner's feet between the joystick and the 180 button is floor, and the two
-// sides below the buttons are the maze's walls.
+// The start frame of every level as the game binary draws it in the real window (Xvfb in CI):
+// the top rows between the buttons and the clock are the band of sky over the far maze, in this
+// level's own theme's colours. (tests/window/level_frames_test.cpp looks at the runner, its
+// shadow, the floors and the walls, at the start and in the middle of a run.)
 #include <gtest/gtest.h>
 
 #include <stb/stb_image.h>
@@ -60,7 +55,7 @@ float off_sky(Vec3 p, const Sky& sky) {
 
 class LevelLook : public ::testing::TestWithParam<int> {};
 
-TEST_P(LevelLook, StartFrameShowsTheHorizonAndAFloorSetOffFromTheWalls) {
+TEST_P(LevelLook, StartFrameShowsItsOwnThemesSkyOverTheMaze) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window test runs under Xvfb";
   const int level = GetParam();
   hm::testing::TempDir dir;
@@ -91,13 +86,6 @@ TEST_P(LevelLook, StartFrameShowsTheHorizonAndAFloorSetOffFromTheWalls) {
         << "level " << level << ": the sky looks more like the " << content::maze::theme_name(other) << " sky than the "
         << content::maze::theme_name(own) << " one";
   }
-
-  const Vec3 floor = pic.mean(360, 680, 900, 716);
-  const Vec3 left_wall = pic.mean(40, 150, 140, 300);
-  const Vec3 right_wall = pic.mean(1140, 150, 1240, 300);
-  // One side is in the sun and the other in shade: the floor must stand out from both.
-  EXPECT_GT(difference(floor, left_wall), 0.3f) << "level " << level << ": the floor looks like the left wall";
-  EXPECT_GT(difference(floor, right_wall), 0.3f) << "level " << level << ": the floor looks like the right wall";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelLook, ::testing::Range(content::kFirstLevelIndex, content::kLastLevelIndex + 1),
