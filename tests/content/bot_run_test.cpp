@@ -26,10 +26,11 @@
 #include "progress/score_counter.hpp"
 #include "progress/star_rating.hpp"
 #include "support/camera_clearance.hpp"
+#include "support/control_modes.hpp"
 
 namespace {
 
-enum class Mode { Joystick, Swipe };
+using hm::testing::Mode;
 
 struct BotCase {
   int level_index;
@@ -40,7 +41,7 @@ struct BotCase {
 
 std::string name_of(const BotCase& c) {
   static constexpr const char* kNames[] = {"Maze", "Soldier", "African", "Voxelkin", "Doogie", "Devil"};
-  std::string name = std::string(c.mode == Mode::Joystick ? "Joystick" : "Swipe") + "Level" + std::to_string(c.level_index);
+  std::string name = hm::testing::mode_name(c.mode) + "Level" + std::to_string(c.level_index);
   if (c.character != game::Character::Maze) name += kNames[static_cast<int>(c.character)];
   if (c.super_speed) name += "SuperSpeed";
   return name;
@@ -53,13 +54,8 @@ protected:
   hm::Harness h;
 
   void SetUp() override {
-    hm::reset_process_state();
     const BotCase& c = GetParam();
-    if (c.mode == Mode::Joystick) {
-      game::choose_joystick_controls(h.prefs());
-    } else {
-      h.prefs().set_string("Controls_Swipe", "cosw");
-    }
+    hm::testing::prepare_levels(h, c.mode);
     const game::CharacterEntry& who = game::entry_of(c.character);
     h.prefs().set_string(std::string(who.select_key), std::string(who.code));
     if (!who.unlock_key.empty()) h.prefs().set_string(std::string(who.unlock_key), std::string(who.unlock_code));
@@ -67,8 +63,6 @@ protected:
       h.prefs().set_string("Unlocked_SS", "UnSu");
       h.prefs().set_string("SS_On", "SSOn");
     }
-    content::register_procedural_assets(h.world());
-    content::register_scenes(h.world().scenes());
   }
 
   std::unique_ptr<automation::Bot> bot_for(Mode mode) {

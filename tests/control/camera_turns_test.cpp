@@ -20,6 +20,7 @@
 #include "platform/headless/input_script.hpp"
 #include "platform/render/camera.hpp"
 #include "support/camera_clearance.hpp"
+#include "support/control_modes.hpp"
 
 namespace {
 
@@ -66,7 +67,7 @@ std::string swipe_turns() {
          "\n";
 }
 
-enum class Mode { Joystick, Swipe };
+using hm::testing::Mode;
 
 struct TurnCase {
   int level_index;
@@ -74,7 +75,7 @@ struct TurnCase {
 };
 
 std::string name_of(const TurnCase& c) {
-  return std::string(c.mode == Mode::Joystick ? "Joystick" : "Swipe") + "Level" + std::to_string(c.level_index);
+  return hm::testing::mode_name(c.mode) + "Level" + std::to_string(c.level_index);
 }
 void PrintTo(const TurnCase& c, std::ostream* out) { *out << name_of(c); }
 
@@ -83,14 +84,7 @@ protected:
   hm::Harness h;
 
   void SetUp() override {
-    hm::reset_process_state();
-    if (GetParam().mode == Mode::Joystick) {
-      game::choose_joystick_controls(h.prefs());
-    } else {
-      h.prefs().set_string("Controls_Swipe", "cosw");
-    }
-    content::register_procedural_assets(h.world());
-    content::register_scenes(h.world().scenes());
+    hm::testing::prepare_levels(h, GetParam().mode);
   }
 };
 

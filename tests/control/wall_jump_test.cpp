@@ -15,12 +15,13 @@
 #include "platform/core/process_state.hpp"
 #include "platform/headless/harness.hpp"
 #include "platform/physics/character_mover.hpp"
+#include "support/control_modes.hpp"
 
 namespace {
 
 namespace maze = content::maze;
 
-enum class Mode { Joystick, Swipe };
+using hm::testing::Mode;
 
 struct JumpCase {
   int level_index;
@@ -28,7 +29,7 @@ struct JumpCase {
 };
 
 std::string name_of(const JumpCase& c) {
-  return std::string(c.mode == Mode::Joystick ? "Joystick" : "Swipe") + "Level" + std::to_string(c.level_index);
+  return hm::testing::mode_name(c.mode) + "Level" + std::to_string(c.level_index);
 }
 void PrintTo(const JumpCase& c, std::ostream* out) { *out << name_of(c); }
 
@@ -53,14 +54,7 @@ protected:
   hm::Harness h;
 
   void SetUp() override {
-    hm::reset_process_state();
-    if (GetParam().mode == Mode::Joystick) {
-      game::choose_joystick_controls(h.prefs());
-    } else {
-      h.prefs().set_string("Controls_Swipe", "cosw");
-    }
-    content::register_procedural_assets(h.world());
-    content::register_scenes(h.world().scenes());
+    hm::testing::prepare_levels(h, GetParam().mode);
   }
 };
 

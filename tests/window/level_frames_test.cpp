@@ -33,25 +33,19 @@
 #include "prefs/temp_dir.hpp"
 #include "support/held_video.hpp"
 #include "support/picture.hpp"
+#include "support/sky_colour.hpp"
 #include "window/world_fixture.hpp"
 
 namespace hm {
 namespace {
 
+using testing::off_sky;
 using testing::Picture;
 
 constexpr int kWidth = 1280, kHeight = 720;
 
 float luminance(Vec3 p) { return 0.3f * p.r + 0.59f * p.g + 0.11f * p.b; }
 float difference(Vec3 a, Vec3 b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
-Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
-
-// How far a colour is from a sky: from the nearest point of its gradient, horizon to zenith.
-float off_sky(Vec3 p, const Sky& sky) {
-  const Vec3 a = rgb(sky.horizon), b = rgb(sky.zenith);
-  const float t = std::clamp(glm::dot(p - a, b - a) / std::max(1e-6f, glm::dot(b - a, b - a)), 0.0f, 1.0f);
-  return glm::length(p - (a + (b - a) * t));
-}
 
 struct Moment {
   int level;

@@ -17,6 +17,7 @@
 #include "platform/core/math.hpp"
 #include "prefs/temp_dir.hpp"
 #include "support/picture.hpp"
+#include "support/sky_colour.hpp"
 #include "support/run_binary.hpp"
 
 namespace hm {
@@ -43,15 +44,7 @@ struct Picture {
 
 float difference(Vec3 a, Vec3 b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
-Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
-
-// How far a colour is from a theme's sky: from the nearest point of its gradient, horizon to
-// zenith.
-float off_sky(Vec3 p, const Sky& sky) {
-  const Vec3 a = rgb(sky.horizon), b = rgb(sky.zenith);
-  const float t = std::clamp(glm::dot(p - a, b - a) / std::max(1e-6f, glm::dot(b - a, b - a)), 0.0f, 1.0f);
-  return glm::length(p - (a + (b - a) * t));
-}
+using testing::off_sky;
 
 class LevelLook : public ::testing::TestWithParam<int> {};
 
