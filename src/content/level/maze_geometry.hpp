@@ -3,13 +3,64 @@
 // where the maze says so, for the footsteps), the walls (tagged "StopMovement", so a running
 // character stops against them) and the decorations.
 //
-// Neighbouring wall cells of a row become one box, so a large maze is a few hundred colliders
-// and a handful of draw batches rather than thousands of each.
+// Colliders: neighbouring wall cells of a row become one box ("Wall"), and so do neighbouring
+// floor cells of one kind ("Grass", "Sidewalk"), so a large maze is a few hundred colliders.
+//
+// Looks: the walls and floors of each square of the ground grid (`kMazeBlockSize` units, the
+// renderer's batching squares) are one mesh each, "Walls" and "Floors", built without the faces
+// that touch another wall or lie under the floor, with the darkening where walls meet the floor
+// baked into the vertex colours. The collider boxes carry no renderer: each is a child of the
+// piece that draws it, and that piece holds the whole of its row of cells, so whatever fades a
+// wall hit by a ray (FadedOccluder) goes on the hit object's parent, the one with the
+// MeshRenderer.
+#include <cstdint>
+#include <vector>
+
 #include "content/level/level_theme.hpp"
 #include "content/maze/maze_file.hpp"
 #include "platform/core/fwd.hpp"
+#include "platform/render/mesh.hpp"
 
 namespace content {
+
+// Side of the squares the maze's meshes are cut into, in world units.
+inline constexpr float kMazeBlockSize = 64;
+// How dark the foot of a wall and the floor along it get (multiplies the material colour), and
+// how far up the wall / out over the floor the darkening fades to nothing (world units).
+inline constexpr float kWallFootShade = 0.55f;
+inline constexpr float kWallFootHeight = 0.7f;
+inline constexpr float kFloorEdgeShade = 0.6f;
+inline constexpr float kFloorEdgeWidthCells = 0.4f;  // as a fraction of the cell
+
+// Cells [first, end) of one row: one collider box, and the part of a mesh made for it.
+struct CellRun {
+  int row = 0;
+  int first = 0;
+  int end = 0;
+  bool operator==(const CellRun&) const = default;
+};
+
+// The merged meshes of one square of the ground grid and the runs of cells drawn in them.
+// `floors` has two submeshes: grass, then sidewalk.
+struct MazeBlock {
+  std::int64_t x = 0, z = 0;  // square index along x and z
+  hm::Mesh walls;
+  hm::Mesh floors;
+  std::vector<CellRun> wall_runs;
+  std::vector<CellRun> grass_runs;
+  std::vector<CellRun> sidewalk_runs;
+};
+
+// The runs of cells a row-by-row scan finds: wall cells, or floor cells of `kind`.
+std::vector<CellRun> wall_runs(const maze::Maze& maze);
+std::vector<CellRun> floor_runs(const maze::Maze& maze, maze::Floor kind);
+// Centre and size of the collider box of a wall run / floor run.
+std::pair<hm::Vec3, hm::Vec3> wall_box(const maze::Maze& maze, const CellRun& run);
+std::pair<hm::Vec3, hm::Vec3> floor_box(const maze::Maze& maze, const CellRun& run);
+
+// The merged meshes, square by square (only squares holding something), each run in the square
+// of its first cell's centre.
+std::vector<MazeBlock> build_maze_blocks(const maze::Maze& maze, float block_size = kMazeBlockSize);
 
 void build_maze_geometry(hm::World& world, const maze::Maze& maze, const LevelTheme& theme);
 
