@@ -116,10 +116,13 @@ void BM_LargestMazeViews(benchmark::State& state) {
   std::vector<View> low, high, low_unclipped, high_unclipped;
   std::vector<hm::Vec3> high_eyes;
   const float fog_far = level_camera->far_clip;
-  for (int frame = 0; !exit->EndOfLevel && frame < 20000; ++frame) {
+  float next_view = 5;
+  for (int frame = 0; !exit->EndOfLevel && frame < 40000; ++frame) {
     bot.drive(h.world());
     h.step();
-    if (frame < 300 || frame % 240 != 0) continue;
+    // Every two seconds of the run once it is under way.
+    if (h.world().time().time < next_view) continue;
+    next_view += 2;
     const hm::Vec3 forward = player->transform.forward();
     probe.transform.local_position = player->transform.position() - forward * 7.0f + hm::Vec3{0, 7, 0};
     probe.transform.local_rotation = glm::quatLookAtLH(glm::normalize(forward * 7.0f - hm::Vec3{0, 7, 0}), hm::kUp);
@@ -131,6 +134,8 @@ void BM_LargestMazeViews(benchmark::State& state) {
     }
     level_camera->far_clip = raised.far_clip = fog_far;
   }
+  state.counters["x_end_time"] = h.world().time().time;
+  state.counters["x_end_level"] = exit->EndOfLevel ? 1 : 0;
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(count(batches, low[i++ % low.size()]));
@@ -146,6 +151,26 @@ void BM_LargestMazeViews(benchmark::State& state) {
   };
   const Counts a = average(low), b = average(low_unclipped), c = average(high), d = average(high_unclipped);
   state.counters["views"] = static_cast<double>(low.size());
+  double all = 0;
+  for (const hm::DrawBatch* batch : batches) all += static_cast<double>(batch->mesh->submesh(batch->submesh).count / 3 * batch->instances.size());
+  state.counters["all_tris"] = all;
+  {
+    double walls = 0, floors = 0, wall_runs = 0, floor_runs = 0;
+    for (hm::MeshRenderer* r : h.world().system<hm::Visibility>().renderers()) {
+      const std::string& n = r->object().name;
+      if (n == "Walls") walls += static_cast<double>(r->mesh->triangle_count());
+      if (n == "Floors") floors += static_cast<double>(r->mesh->triangle_count());
+    }
+    for (const auto& o : h.world().objects()) {
+      wall_runs += o->name == "Wall";
+      floor_runs += o->name == "Grass" || o->name == "Sidewalk";
+    }
+    state.counters["x_walls_tris"] = walls;
+    state.counters["x_floor_tris"] = floors;
+    state.counters["x_wall_runs"] = wall_runs;
+    state.counters["x_floor_runs"] = floor_runs;
+  }
+  state.counters["all_batches"] = static_cast<double>(batches.size());
   state.counters["level_tris"] = a.triangles;
   state.counters["level_draws"] = a.draws;
   state.counters["level_tris_far1000"] = b.triangles;

@@ -11,6 +11,7 @@
 #include "content/procedural/assets.hpp"
 #include "platform/core/world.hpp"
 #include "platform/physics/colliders.hpp"
+#include "platform/render/faded_occluder.hpp"
 #include "platform/render/mesh_renderer.hpp"
 
 namespace content {
@@ -50,9 +51,27 @@ std::pair<hm::Vec3, hm::Vec3> run_box(const maze::Maze& maze, const CellRun& run
   return {{(x0 + x1) / 2, (y0 + y1) / 2, z0 + maze.cell / 2}, {x1 - x0, y1 - y0, maze.cell}};
 }
 
-BlockKey block_of(const maze::Maze& maze, const CellRun& run, float block_size) {
+BlockKey block_of_cell(const maze::Maze& maze, int col, int row, float block_size) {
   const auto index = [&](float v) { return static_cast<std::int64_t>(std::floor(v / block_size)); };
-  return {index(cell_x(maze, run.first) + maze.cell / 2), index(cell_z(maze, run.row) + maze.cell / 2)};
+  return {index(cell_x(maze, col) + maze.cell / 2), index(cell_z(maze, row) + maze.cell / 2)};
+}
+
+BlockKey block_of(const maze::Maze& maze, const CellRun& run, float block_size) {
+  return block_of_cell(maze, run.first, run.row, block_size);
+}
+
+// The run cut where it crosses from one square into the next: each part is drawn by the piece
+// of its square.
+std::vector<CellRun> split_by_block(const maze::Maze& maze, const CellRun& run, float block_size) {
+  std::vector<CellRun> parts{{run.row, run.first, run.first}};
+  for (int col = run.first; col < run.end; ++col) {
+    if (col > parts.back().first &&
+        block_of_cell(maze, col, run.row, block_size) != block_of_cell(maze, col - 1, run.row, block_size)) {
+      parts.push_back({run.row, col, col});
+    }
+    parts.back().end = col + 1;
+  }
+  return parts;
 }
 
 // Mesh building with a colour per vertex; triangles are wound to face `outward`.
@@ -243,31 +262,33 @@ std::pair<hm::Vec3, hm::Vec3> floor_box(const maze::Maze& maze, const CellRun& r
 
 std::vector<MazeBlock> build_maze_blocks(const maze::Maze& maze, float block_size) {
   std::map<BlockKey, MazeBlock> blocks;
-  auto block = [&](const CellRun& run) -> MazeBlock& {
-    const BlockKey key = block_of(maze, run, block_size);
-    MazeBlock& b = blocks[key];
-    b.x = key.first;
-    b.z = key.second;
-    return b;
+  // Calls `add(block, part)` for each part of each run, in the square that part lies in.
+  auto each_part = [&](const std::vector<CellRun>& runs, auto add) {
+    for (const CellRun& run : runs) {
+      for (const CellRun& part : split_by_block(maze, run, block_size)) {
+        const BlockKey key = block_of(maze, part, block_size);
+        MazeBlock& b = blocks[key];
+        b.x = key.first;
+        b.z = key.second;
+        add(b, part);
+      }
+    }
   };
-  for (const CellRun& run : floor_runs(maze, maze::Floor::Grass)) {
-    MazeBlock& b = block(run);
-    add_floor_run(b.floors, maze, run);
-    b.grass_runs.push_back(run);
-  }
+  each_part(floor_runs(maze, maze::Floor::Grass), [&](MazeBlock& b, const CellRun& part) {
+    add_floor_run(b.floors, maze, part);
+    b.grass_runs.push_back(part);
+  });
   // Sidewalks are the floors' second submesh.
   for (auto& [key, b] : blocks) b.floors.begin_submesh();
-  for (const CellRun& run : floor_runs(maze, maze::Floor::Sidewalk)) {
-    MazeBlock& b = block(run);
+  each_part(floor_runs(maze, maze::Floor::Sidewalk), [&](MazeBlock& b, const CellRun& part) {
     if (b.floors.submeshes.empty()) b.floors.begin_submesh();
-    add_floor_run(b.floors, maze, run);
-    b.sidewalk_runs.push_back(run);
-  }
-  for (const CellRun& run : wall_runs(maze)) {
-    MazeBlock& b = block(run);
-    add_wall_run(b.walls, maze, run);
-    b.wall_runs.push_back(run);
-  }
+    add_floor_run(b.floors, maze, part);
+    b.sidewalk_runs.push_back(part);
+  });
+  each_part(wall_runs(maze), [&](MazeBlock& b, const CellRun& part) {
+    add_wall_run(b.walls, maze, part);
+    b.wall_runs.push_back(part);
+  });
   std::vector<MazeBlock> out;
   for (auto& [key, b] : blocks) {
     b.walls.changed();
@@ -275,6 +296,27 @@ std::vector<MazeBlock> build_maze_blocks(const maze::Maze& maze, float block_siz
     out.push_back(std::move(b));
   }
   return out;
+}
+
+void WallFade::on_frame() {
+  float amount = 0;
+  bool faded = false;
+  for (const hm::Ref<hm::Object>& wall : walls) {
+    const hm::Object* o = wall.get();
+    const auto* fade = o ? o->get<hm::FadedOccluder>() : nullptr;
+    if (fade && fade->live()) {
+      faded = true;
+      amount = std::max(amount, fade->amount);
+    }
+  }
+  hm::FadedOccluder* own = mirror_.get();
+  if (faded) {
+    if (!own) mirror_ = own = &object().add<hm::FadedOccluder>();
+    own->amount = amount;
+    if (!own->enabled()) own->set_enabled(true);
+  } else if (own && own->enabled()) {
+    own->set_enabled(false);
+  }
 }
 
 void build_maze_geometry(hm::World& world, const maze::Maze& maze, const LevelTheme& theme) {
@@ -286,14 +328,17 @@ void build_maze_geometry(hm::World& world, const maze::Maze& maze, const LevelTh
              theme.ground);
 
   // The pieces first, then the colliders in the order they always came (the physics steps them
-  // in that order).
+  // in that order), each a child of the piece that draws its first cell.
   std::map<BlockKey, hm::Object*> floor_pieces, wall_pieces;
   for (MazeBlock& b : build_maze_blocks(maze)) {
     const BlockKey key{b.x, b.z};
     if (!b.grass_runs.empty() || !b.sidewalk_runs.empty()) {
       floor_pieces[key] = &mesh_piece(world, root, "Floors", std::move(b.floors), {theme.grass, theme.sidewalk});
     }
-    if (!b.wall_runs.empty()) wall_pieces[key] = &mesh_piece(world, root, "Walls", std::move(b.walls), {theme.wall});
+    if (!b.wall_runs.empty()) {
+      wall_pieces[key] = &mesh_piece(world, root, "Walls", std::move(b.walls), {theme.wall});
+      wall_pieces[key]->add<WallFade>();
+    }
   }
   for (maze::Floor kind : {maze::Floor::Grass, maze::Floor::Sidewalk}) {
     const bool sidewalk = kind == maze::Floor::Sidewalk;
@@ -304,8 +349,11 @@ void build_maze_geometry(hm::World& world, const maze::Maze& maze, const LevelTh
     }
   }
   for (const CellRun& run : wall_runs(maze)) {
-    collider_box(world, *wall_pieces.at(block_of(maze, run, kMazeBlockSize)), "Wall", wall_box(maze, run)).tag =
-        "StopMovement";
+    hm::Object& wall = collider_box(world, *wall_pieces.at(block_of(maze, run, kMazeBlockSize)), "Wall", wall_box(maze, run));
+    wall.tag = "StopMovement";
+    for (const CellRun& part : split_by_block(maze, run, kMazeBlockSize)) {
+      wall_pieces.at(block_of(maze, part, kMazeBlockSize))->get<WallFade>()->walls.emplace_back(wall);
+    }
   }
   build_level_props(world, root, maze, theme);
 }

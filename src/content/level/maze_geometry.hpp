@@ -9,17 +9,25 @@
 // Looks: the walls and floors of each square of the ground grid (`kMazeBlockSize` units, the
 // renderer's batching squares) are one mesh each, "Walls" and "Floors", built without the faces
 // that touch another wall or lie under the floor, with the darkening where walls meet the floor
-// baked into the vertex colours. The collider boxes carry no renderer: each is a child of the
-// piece that draws it, and that piece holds the whole of its row of cells, so whatever fades a
-// wall hit by a ray (FadedOccluder) goes on the hit object's parent, the one with the
-// MeshRenderer.
+// baked into the vertex colours. A run of cells that crosses into the next square is drawn in
+// parts by both squares' pieces.
+//
+// The collider boxes carry no renderer; each is a child of the piece that draws its first cell.
+// Whatever fades a wall hit by a ray puts its FadedOccluder on the hit collider's object, as on
+// any other scenery: the pieces mirror it (WallFade), so the looks of that wall fade with it.
 #include <cstdint>
 #include <vector>
 
 #include "content/level/level_theme.hpp"
 #include "content/maze/maze_file.hpp"
+#include "platform/core/component.hpp"
 #include "platform/core/fwd.hpp"
+#include "platform/core/ref.hpp"
 #include "platform/render/mesh.hpp"
+
+namespace hm {
+class FadedOccluder;
+}
 
 namespace content {
 
@@ -40,9 +48,21 @@ struct CellRun {
   bool operator==(const CellRun&) const = default;
 };
 
+// On each piece of walls: while any wall collider it draws has a live FadedOccluder, the piece
+// has one too, with the largest amount among them; otherwise the piece's own is switched off.
+// The cut itself stays near the sight line, so the rest of the piece stays solid.
+class WallFade : public hm::Component {
+public:
+  std::vector<hm::Ref<hm::Object>> walls;  // the wall colliders whose cells this piece draws
+  void on_frame() override;
+
+private:
+  hm::Ref<hm::FadedOccluder> mirror_;
+};
+
 // The merged meshes of one square of the ground grid and the runs of cells drawn in them.
 // `floors` has two submeshes: grass, then sidewalk.
-struct MazeBlock {
+struct MazeBlock {  // the runs are cut at the square's edges
   std::int64_t x = 0, z = 0;  // square index along x and z
   hm::Mesh walls;
   hm::Mesh floors;
@@ -58,8 +78,8 @@ std::vector<CellRun> floor_runs(const maze::Maze& maze, maze::Floor kind);
 std::pair<hm::Vec3, hm::Vec3> wall_box(const maze::Maze& maze, const CellRun& run);
 std::pair<hm::Vec3, hm::Vec3> floor_box(const maze::Maze& maze, const CellRun& run);
 
-// The merged meshes, square by square (only squares holding something), each run in the square
-// of its first cell's centre.
+// The merged meshes, square by square (only squares holding something), each cell in the
+// square of its centre.
 std::vector<MazeBlock> build_maze_blocks(const maze::Maze& maze, float block_size = kMazeBlockSize);
 
 void build_maze_geometry(hm::World& world, const maze::Maze& maze, const LevelTheme& theme);
