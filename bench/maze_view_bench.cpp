@@ -4,12 +4,17 @@
 // up and 7 back, pitched 45° down, the view from behind over lowered walls).
 //
 // Counters: triangles and draws per view, with the camera's far clip as the level sets it
-// (fog) and without (1000); and for the raised camera what a perfect cell visibility would
-// still cull: the share of the maze's wall cells and floor cells inside the frustum (and before
-// full fog) whose surface no ray from the eye reaches. Time per iteration is one draw plan of one view.
+// (fog) and without (1000); and for both cameras what a perfect cell visibility would still
+// cull: the share of the wall cells and floor cells inside the frustum (and before full fog)
+// whose surface no ray from the eye reaches, and the share of the maze's pieces in view that
+// hold no cell the eye reaches. Time per iteration is one draw plan of one view.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "automation/help_path_bot.hpp"
@@ -55,20 +60,27 @@ Counts count(const std::vector<const hm::DrawBatch*>& batches, const View& view)
   return c;
 }
 
-// Share of the maze's cells inside the frustum and nearer than `far` that no ray from the eye
-// reaches (five points on each: a floor cell's floor, a wall cell's top).
-double hidden_share(hm::World& world, const content::maze::Maze& maze, const View& view, float far, bool walls) {
+struct Hidden {
+  double walls = 0, floors = 0;  // share of the cells in view that no ray reaches
+  double pieces = 0;             // share of the maze's pieces in view with no cell reached
+};
+
+// What a perfect cell visibility would leave out of one view: the cells inside the frustum and
+// nearer than `far` that no ray from the eye reaches (five points on each: a floor cell's
+// floor, a wall cell's top), and the pieces (squares of kMazeBlockSize) all of whose cells in
+// view are such.
+Hidden hidden_in(hm::World& world, const content::maze::Maze& maze, const View& view, float far) {
   const hm::Frustum frustum = hm::Frustum::from_matrix(view.view_projection);
-  int inside = 0, hidden = 0;
+  int inside[2] = {0, 0}, hidden[2] = {0, 0};
+  std::map<std::pair<int, int>, bool> piece_seen;
   for (int row = 0; row < maze.rows; ++row) {
     for (int col = 0; col < maze.columns; ++col) {
       const bool wall = maze.tile({col, row}) == content::maze::Tile::Wall;
-      if (wall != walls) continue;
       const float y = wall ? maze.wall_height + 0.02f : 0.02f;
       const float x0 = maze.origin_x + static_cast<float>(col) * maze.cell, z0 = maze.origin_z + static_cast<float>(row) * maze.cell;
       const hm::Bounds box{{x0, -0.2f, z0}, {x0 + maze.cell, wall ? maze.wall_height : 0, z0 + maze.cell}};
       if (!frustum.intersects(box) || glm::length(box.center() - view.eye) > far) continue;
-      ++inside;
+      ++inside[wall];
       bool seen = false;
       for (hm::Vec2 f : {hm::Vec2{0.5f, 0.5f}, {0.15f, 0.15f}, {0.85f, 0.15f}, {0.15f, 0.85f}, {0.85f, 0.85f}}) {
         const hm::Vec3 p{x0 + f.x * maze.cell, y, z0 + f.y * maze.cell};
@@ -80,10 +92,20 @@ double hidden_share(hm::World& world, const content::maze::Maze& maze, const Vie
           break;
         }
       }
-      hidden += !seen;
+      hidden[wall] += !seen;
+      const hm::Vec3 centre = box.center();
+      const std::pair<int, int> piece{static_cast<int>(std::floor(centre.x / content::kMazeBlockSize)),
+                                      static_cast<int>(std::floor(centre.z / content::kMazeBlockSize))};
+      piece_seen[piece] = piece_seen[piece] || seen;
     }
   }
-  return inside ? static_cast<double>(hidden) / inside : 0;
+  Hidden h;
+  h.floors = inside[0] ? static_cast<double>(hidden[0]) / inside[0] : 0;
+  h.walls = inside[1] ? static_cast<double>(hidden[1]) / inside[1] : 0;
+  int unseen = 0;
+  for (const auto& [piece, seen] : piece_seen) unseen += !seen;
+  h.pieces = piece_seen.empty() ? 0 : static_cast<double>(unseen) / static_cast<double>(piece_seen.size());
+  return h;
 }
 
 void BM_LargestMazeViews(benchmark::State& state) {
@@ -134,8 +156,6 @@ void BM_LargestMazeViews(benchmark::State& state) {
     }
     level_camera->far_clip = raised.far_clip = fog_far;
   }
-  state.counters["x_end_time"] = h.world().time().time;
-  state.counters["x_end_level"] = exit->EndOfLevel ? 1 : 0;
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(count(batches, low[i++ % low.size()]));
@@ -165,10 +185,10 @@ void BM_LargestMazeViews(benchmark::State& state) {
       wall_runs += o->name == "Wall";
       floor_runs += o->name == "Grass" || o->name == "Sidewalk";
     }
-    state.counters["x_walls_tris"] = walls;
-    state.counters["x_floor_tris"] = floors;
-    state.counters["x_wall_runs"] = wall_runs;
-    state.counters["x_floor_runs"] = floor_runs;
+    state.counters["maze_wall_tris"] = walls;
+    state.counters["maze_floor_tris"] = floors;
+    state.counters["wall_colliders"] = wall_runs;
+    state.counters["floor_colliders"] = floor_runs;
   }
   state.counters["all_batches"] = static_cast<double>(batches.size());
   state.counters["level_tris"] = a.triangles;
@@ -178,12 +198,18 @@ void BM_LargestMazeViews(benchmark::State& state) {
   state.counters["raised_draws"] = c.draws;
   state.counters["raised_tris_far1000"] = d.triangles;
   state.counters["far_clip"] = fog_far;
-  for (bool walls : {false, true}) {
-    double raised_hidden = 0, level_hidden = 0;
-    for (const View& v : high) raised_hidden += hidden_share(h.world(), *maze, v, fog_far, walls) / static_cast<double>(high.size());
-    for (const View& v : low) level_hidden += hidden_share(h.world(), *maze, v, fog_far, walls) / static_cast<double>(low.size());
-    state.counters[walls ? "raised_hidden_walls" : "raised_hidden_floors"] = raised_hidden;
-    state.counters[walls ? "level_hidden_walls" : "level_hidden_floors"] = level_hidden;
+  for (const auto& [name, views] : {std::pair{"raised", &high}, std::pair{"level", &low}}) {
+    Hidden sum;
+    for (const View& v : *views) {
+      const Hidden one = hidden_in(h.world(), *maze, v, fog_far);
+      const auto n = static_cast<double>(views->size());
+      sum.walls += one.walls / n;
+      sum.floors += one.floors / n;
+      sum.pieces += one.pieces / n;
+    }
+    state.counters[std::string(name) + "_hidden_walls"] = sum.walls;
+    state.counters[std::string(name) + "_hidden_floors"] = sum.floors;
+    state.counters[std::string(name) + "_hidden_pieces"] = sum.pieces;
   }
 }
 BENCHMARK(BM_LargestMazeViews)->Unit(benchmark::kMicrosecond)->Iterations(200);
