@@ -185,30 +185,26 @@ float shade_at(const std::vector<content::MazeBlock>& blocks, bool walls, hm::Ve
   return shade;
 }
 
-TEST(MazeMeshes, WallFeetAndTheFloorAlongThemAreDarkerThanWallTopsAndOpenFloor) {
+TEST(MazeMeshes, WallFeetAreDarkerThanTheRestOfTheWall) {
   const maze::Maze m = fixture();
   const auto blocks = content::build_maze_blocks(m);
-  // The west face of the two-by-two block (x = 4, rows 4 and 5) and the yard east of the stub.
-  const float foot = shade_at(blocks, true, {4, -0.2f, 9});
-  const float above_foot = shade_at(blocks, true, {4, content::kWallFootHeight, 9});
-  const float top = shade_at(blocks, true, {4, m.wall_height, 9});
-  EXPECT_NEAR(foot, content::kWallFootShade - (1 - content::kWallFootShade) * 0.2f / content::kWallFootHeight, 1e-3f);
-  EXPECT_FLOAT_EQ(above_foot, 1);
-  EXPECT_FLOAT_EQ(top, 1);
+  // Along the west face of the two-by-two block (x = 4, rows 4 and 5): dark at the floor,
+  // fading out by the foot's height, the rest of the face and the top as the material is.
+  const float at_floor = content::kWallFootShade;
+  const float below = at_floor - (1 - at_floor) * 0.2f / content::kWallFootHeight;
   const struct {
     const char* where;
     hm::Vec3 at;
-    float low, high;
-  } floors[] = {
-      {"against the block's west face", {4, 0, 9}, content::kFloorEdgeShade - 1e-3f, content::kFloorEdgeShade + 1e-3f},
-      {"against the border wall", {2, 0, 12}, content::kFloorEdgeShade - 1e-3f, content::kFloorEdgeShade + 1e-3f},
-      {"in the middle of the yard", {14, 0, 6}, 0.999f, 1},
-      {"the middle of a corridor cell two units wide", {3, 0, 9}, 0.999f, 1},
+    float shade;
+  } cases[] = {
+      {"below the floor", {4, -0.2f, 9}, below},
+      {"above the foot", {4, content::kWallFootHeight, 9}, 1},
+      {"at the top of the face", {4, m.wall_height, 9}, 1},
   };
-  for (const auto& f : floors) {
-    const float s = shade_at(blocks, false, f.at);
-    EXPECT_GE(s, f.low) << f.where;
-    EXPECT_LE(s, f.high) << f.where;
+  for (const auto& c : cases) EXPECT_NEAR(shade_at(blocks, true, c.at), c.shade, 1e-3f) << c.where;
+  for (const auto& b : blocks) {
+    ASSERT_EQ(b.floors.colors.size(), b.floors.vertices.size());
+    for (const hm::Color& c : b.floors.colors) EXPECT_EQ(c, hm::Color::white()) << "floors keep their material's colour";
   }
 }
 

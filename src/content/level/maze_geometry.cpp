@@ -94,12 +94,6 @@ void quad(hm::Mesh& m, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::u
   triangle(m, a, c, d, outward);
 }
 
-// Sorted, without points closer than a tenth of a millimetre.
-void sort_unique(std::vector<float>& v) {
-  std::sort(v.begin(), v.end());
-  v.erase(std::unique(v.begin(), v.end(), [](float a, float b) { return std::abs(a - b) < 1e-4f; }), v.end());
-}
-
 // One upright face of a wall from (a.x, a.z) to (b.x, b.z) facing `outward`, from below the
 // floor to the top; a row of vertices at the foot's height carries the darkening.
 void wall_side(hm::Mesh& m, hm::Vec2 a, hm::Vec2 b, hm::Vec3 outward, float height) {
@@ -162,49 +156,15 @@ void add_wall_run(hm::Mesh& m, const maze::Maze& maze, const CellRun& run) {
   }
 }
 
-// How much a floor point is darkened by the walls next to it: full at a wall's edge, none from
-// `width` away.
-float floor_shade(const maze::Maze& maze, float x, float z, float width) {
-  const int col = static_cast<int>(std::floor((x - maze.origin_x) / maze.cell));
-  const int row = static_cast<int>(std::floor((z - maze.origin_z) / maze.cell));
-  float occlusion = 0;
-  for (int r = row - 1; r <= row + 1; ++r) {
-    for (int c = col - 1; c <= col + 1; ++c) {
-      if (!is_wall(maze, c, r)) continue;
-      const float dx = std::max({cell_x(maze, c) - x, 0.0f, x - cell_x(maze, c + 1)});
-      const float dz = std::max({cell_z(maze, r) - z, 0.0f, z - cell_z(maze, r + 1)});
-      occlusion = std::max(occlusion, 1 - std::sqrt(dx * dx + dz * dz) / width);
-    }
-  }
-  return 1 - (1 - kFloorEdgeShade) * occlusion;
-}
-
-// The top of one run of floor cells, as a grid fine enough near the walls for the darkening to
-// fade within `kFloorEdgeWidthCells` of a cell and open floor to stay as it is.
+// The top of one run of floor cells: one quad. Floors carry no darkening of their own: a grid
+// fine enough to fade it out from the walls tripled the triangles of a view, and under llvmpipe
+// that cost a quarter of the frame on the largest maze.
 void add_floor_run(hm::Mesh& m, const maze::Maze& maze, const CellRun& run) {
-  const float width = kFloorEdgeWidthCells * maze.cell;
   const float x0 = cell_x(maze, run.first), x1 = cell_x(maze, run.end);
   const float z0 = cell_z(maze, run.row), z1 = cell_z(maze, run.row + 1);
-  std::vector<float> xs{x0, x1};
-  for (int c = run.first; c <= run.end; ++c) {
-    bool changes = false;
-    for (int r = run.row - 1; r <= run.row + 1; ++r) changes |= is_wall(maze, c - 1, r) != is_wall(maze, c, r);
-    if (!changes) continue;
-    for (float x : {cell_x(maze, c) - width, cell_x(maze, c), cell_x(maze, c) + width}) xs.push_back(std::clamp(x, x0, x1));
-  }
-  sort_unique(xs);
-  const float zs[] = {z0, z0 + width, z1 - width, z1};
   const hm::Vec3 up{0, 1, 0};
-  std::vector<std::uint32_t> grid;
-  for (float z : zs) {
-    for (float x : xs) grid.push_back(vertex(m, {x, 0, z}, up, floor_shade(maze, x, z, width)));
-  }
-  const std::size_t n = xs.size();
-  for (std::size_t r = 0; r + 1 < 4; ++r) {
-    for (std::size_t c = 0; c + 1 < n; ++c) {
-      quad(m, grid[r * n + c], grid[(r + 1) * n + c], grid[(r + 1) * n + c + 1], grid[r * n + c + 1], up);
-    }
-  }
+  quad(m, vertex(m, {x0, 0, z0}, up, 1), vertex(m, {x0, 0, z1}, up, 1), vertex(m, {x1, 0, z1}, up, 1),
+       vertex(m, {x1, 0, z0}, up, 1), up);
 }
 
 // A static box: collider and renderer on one object, centred at `centre` with `size`.

@@ -8,7 +8,7 @@
 //
 // Looks: the walls and floors of each square of the ground grid (`kMazeBlockSize` units, the
 // renderer's batching squares) are one mesh each, "Walls" and "Floors", built without the faces
-// that touch another wall or lie under the floor, with the darkening where walls meet the floor
+// that touch another wall or lie under the floor, with the darkening at the foot of the walls
 // baked into the vertex colours. A run of cells that crosses into the next square is drawn in
 // parts by both squares' pieces.
 //
@@ -33,12 +33,10 @@ namespace content {
 
 // Side of the squares the maze's meshes are cut into, in world units.
 inline constexpr float kMazeBlockSize = 64;
-// How dark the foot of a wall and the floor along it get (multiplies the material colour), and
-// how far up the wall / out over the floor the darkening fades to nothing (world units).
+// How dark the foot of a wall gets at floor level (multiplies the material colour), and how far
+// up the wall the darkening fades to nothing (world units).
 inline constexpr float kWallFootShade = 0.55f;
 inline constexpr float kWallFootHeight = 0.7f;
-inline constexpr float kFloorEdgeShade = 0.6f;
-inline constexpr float kFloorEdgeWidthCells = 0.4f;  // as a fraction of the cell
 
 // Cells [first, end) of one row: one collider box, and the part of a mesh made for it.
 struct CellRun {
