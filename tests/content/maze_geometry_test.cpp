@@ -418,4 +418,27 @@ TEST(MazeWallFade, ThePiecesDrawingAFadedWallFadeWithIt) {
   }
 }
 
+// The committed levels: the floor pieces cover every floor cell, and the walls every exposed
+// wall cell top, once.
+TEST(MazeMeshes, EveryLevelsPiecesCoverItsFloorsAndWallTops) {
+  for (int level = 1; level <= 8; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    auto m = maze::load_level(level);
+    ASSERT_TRUE(m.ok()) << m.error().to_string();
+    double floor = 0, top = 0;
+    for (const auto& b : content::build_maze_blocks(*m)) {
+      for (const Triangle& t : triangles(b.floors)) floor += t.area();
+      for (const Triangle& t : triangles(b.walls)) top += glm::normalize(t.face()).y > 0.5f ? t.area() : 0;
+    }
+    double floor_cells = 0, wall_cells = 0;
+    for (std::size_t i = 0; i < m->tiles.size(); ++i) {
+      floor_cells += m->floors[i] != maze::Floor::None;
+      wall_cells += m->tiles[i] == maze::Tile::Wall;
+    }
+    const double cell_area = static_cast<double>(m->cell) * m->cell;
+    EXPECT_NEAR(floor, floor_cells * cell_area, floor_cells * cell_area * 1e-4);
+    EXPECT_NEAR(top, wall_cells * cell_area, wall_cells * cell_area * 1e-4);
+  }
+}
+
 }  // namespace
