@@ -58,7 +58,7 @@ Vec3 surface_colour(World& world, const Material& m) {
 
 struct Expected {
   std::vector<Vec3> floors;  // chroma of every large flat surface
-  Vec3 wall{0, 0, 0};        // chroma of the material most tall pieces share
+  Vec3 wall{0, 0, 0};        // chroma of the material that fills most of the tall pieces' volume
   Rect clock;                // pixels, origin bottom left
   Color clock_colour;
   Vec3 shirt{0, 0, 0};       // chroma of the runner's torso
@@ -72,18 +72,22 @@ Expected expected_of_first_level(World& world) {
   EXPECT_TRUE(world.load_scene_now(content::kFirstLevelIndex));
   world.settle();
   Expected e;
-  std::map<std::size_t, int> wall_votes;
+  std::map<std::size_t, float> wall_votes;  // by the volume the tall pieces fill
   std::vector<Material> wall_materials;
   for (MeshRenderer* r : world.system<Visibility>().renderers()) {
     if (!r->live() || !r->mesh) continue;
     const Bounds b = r->world_bounds();
     const Vec3 size = b.size();
-    if (size.y < 0.3f && size.x * size.z > 4) e.floors.push_back(chroma(surface_colour(world, r->material_for_submesh(0))));
+    if (size.y < 0.3f && size.x * size.z > 4) {
+      for (std::size_t i = 0; i < r->mesh->submesh_count(); ++i) {
+        e.floors.push_back(chroma(surface_colour(world, r->material_for_submesh(i))));
+      }
+    }
     if (size.y > 1.5f) {
       const Material& m = r->material_for_submesh(0);
       auto it = std::find(wall_materials.begin(), wall_materials.end(), m);
       if (it == wall_materials.end()) it = wall_materials.insert(wall_materials.end(), m);
-      ++wall_votes[static_cast<std::size_t>(it - wall_materials.begin())];
+      wall_votes[static_cast<std::size_t>(it - wall_materials.begin())] += size.x * size.y * size.z;
     }
   }
   if (!wall_votes.empty()) {

@@ -210,6 +210,8 @@ void build_level(hm::World& world, const maze::Maze& maze) {
   clock.PointsTextUI = gui.points;
   rig.camera->get<hm::Camera>()->background = theme.sky.horizon;
   if (hm::Camera* map = rig.map_rig->get_in_children<hm::Camera>()) map->object().add<MapViewLiftsFog>();
+  // Nothing past full fog can be seen, so the runner's camera draws nothing beyond it.
+  if (theme.fog_end > 0) rig.camera->get<hm::Camera>()->far_clip = theme.fog_end;
   game::musicSwitcher& sound = build_sound(world, rig, clock, exit);
   auto& character = world.create("InstCharacter").add<game::instCharacter>();
   build_character_setup(rig, character);
