@@ -352,10 +352,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CullCase{"AcrossTheMiddleSquareFromTooFar", {96, 6, -120}, 0, 90, {}}),
     [](const ::testing::TestParamInfo<CullCase>& p) { return std::string(p.param.name); });
 
-// The runner's camera ends where the theme's fog hides everything; a theme without fog keeps
-// the default far clip.
+// The runner's camera ends where the theme's fog hides everything (every theme has fog; one
+// without would keep the default far clip).
 TEST(LevelCamera, FarClipIsTheFogEndOfTheTheme) {
-  for (const char* theme : {"desert", "volcano", "hedge"}) {
+  for (const char* theme : {"desert", "volcano", "hedge", "crystal"}) {
     SCOPED_TRACE(theme);
     hm::reset_process_state();
     hm::Harness h;
@@ -367,7 +367,6 @@ TEST(LevelCamera, FarClipIsTheFogEndOfTheTheme) {
     hm::Camera* camera = hm::main_camera(h.world());
     ASSERT_NE(camera, nullptr);
     EXPECT_FLOAT_EQ(camera->far_clip, look.fog_end > 0 ? look.fog_end : 1000.0f);
-    EXPECT_EQ(look.fog_end > 0, std::string(theme) != "hedge") << "the table covers both kinds";
   }
 }
 
