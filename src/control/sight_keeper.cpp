@@ -22,10 +22,12 @@ constexpr int kMostWallsPerLine = 8;    // a line crossing more is cut through t
 
 std::vector<hm::Vec3> kept_points(const hm::Object& runner) {
   const auto* capsule = runner.get<hm::CapsuleCollider>();
-  if (!capsule) return {runner.transform.position(), runner.transform.position()};
+  if (!capsule) return {runner.transform.position(), runner.transform.position(), runner.transform.position()};
   const hm::WorldShape shape = hm::world_shape(*capsule);
   const float reach = shape.half_segment + shape.radius - std::min(kHeadInset, shape.radius);
-  return {shape.center, shape.center + shape.axes[1] * reach};
+  // The knees as well: a wall that hides the legs up to the waist hides half the runner, and
+  // with the camera stepped back that is common right behind a wall.
+  return {shape.center, shape.center - shape.axes[1] * (reach / 2), shape.center + shape.axes[1] * reach};
 }
 
 std::vector<hm::Object*> walls_between(hm::World& world, const hm::Vec3& from, const hm::Vec3& to) {
