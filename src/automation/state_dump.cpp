@@ -1,7 +1,7 @@
 #include "automation/state_dump.hpp"
 
-#include <nlohmann/json.hpp>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <variant>
 
 #include "automation/runner_visibility.hpp"

@@ -1,5 +1,6 @@
 // The state dump: labels by their path below the scene, so none hides another; the scene, the
-// clock, what the player can see and press, and the analytics record.
+// clock, what the player can see and press, the analytics record, and where the picture shows
+// the runner.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -7,6 +8,9 @@
 #include "automation/state_dump.hpp"
 #include "platform/headless/harness.hpp"
 #include "platform/input/keys.hpp"
+#include "platform/physics/colliders.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/shadow_caster.hpp"
 #include "platform/services/analytics.hpp"
 #include "platform/ui/widgets.hpp"
 
@@ -120,6 +124,44 @@ TEST(StateDump, NamesTheObjectTheKeyboardFocusSitsOn) {
   h.world().find("Canvas")->set_active(false);  // nothing left to take it
   h.step();
   EXPECT_TRUE(nlohmann::json::parse(automation::state_dump(h.world()))["focus"].is_null());
+}
+
+// Where the picture shows the runner: a camera 10 behind a runner standing on a floor, both on
+// the middle line of the picture; the feet below the head on screen, the floor under the feet,
+// the shadow's edge to the right. Without a main camera there is no view.
+TEST(StateDump, SaysWhereThePictureShowsTheRunnerAndTheFloorUnderIt) {
+  hm::Harness h;
+  h.load(1, "level0", [](hm::World& world) {
+    world.create("Floor").add<hm::BoxCollider>().size = {20, 0.2f, 20};
+    hm::Object& runner = world.create("Runner");
+    runner.tag = "Player";
+    runner.transform.local_position = {0, 1.1f, 0};
+    auto& body = runner.add<hm::CapsuleCollider>();
+    body.radius = 0.4f;
+    body.height = 1.8f;
+    runner.add<hm::ShadowCaster>().radius = 0.5f;
+    hm::Object& eye = world.create("Camera");
+    eye.tag = "MainCamera";
+    eye.transform.local_position = {0, 1.1f, -10};
+    eye.add<hm::Camera>();
+  });
+  h.step();
+  const auto view = nlohmann::json::parse(automation::state_dump(h.world()))["view"];
+  ASSERT_TRUE(view.is_object()) << view.dump();
+  EXPECT_EQ(view["screen"], nlohmann::json::parse("[1280, 720]"));
+  const auto& feet = view["runner"][0];
+  const auto& head = view["runner"][2];
+  EXPECT_EQ(feet[0], 640);
+  EXPECT_EQ(view["runner"][1], nlohmann::json::parse("[640, 360]")) << "the waist, on the middle line";
+  EXPECT_GT(feet[1].get<int>(), head[1].get<int>()) << "rows count from the top";
+  EXPECT_EQ(view["ground"][0], 640);
+  EXPECT_GT(view["ground"][1].get<int>(), feet[1].get<int>());
+  EXPECT_GT(view["shadow_edge"][0].get<int>(), 640);
+  EXPECT_EQ(view["shadow_edge"][1], view["ground"][1]);
+
+  h.world().find("Camera")->set_active(false);
+  h.step();
+  EXPECT_TRUE(nlohmann::json::parse(automation::state_dump(h.world()))["view"].is_null());
 }
 
 }  // namespace

@@ -110,8 +110,9 @@ TEST_P(LevelFrames, ShowTheRunnerItsShadowTheSkyAndFloorsApartFromWalls) {
   ASSERT_EQ(as_is->height, kHeight);
   const Vec2 screen{kWidth, kHeight};
 
-  // The runner: a good part of the box round its body changes when it is not drawn. (A wall
-  // that hides no more than its legs stays standing, so not all of it.)
+  // The runner: a good part of the box round its body changes when it is not drawn. (Not all of
+  // it: the box holds some of the scene beside the body, and a wall that hides no more than the
+  // feet stays standing.)
   const Vec3 centre = runner->transform.position();
   const Vec3 up = camera->transform().up() * 0.9f, side = camera->transform().right() * 0.35f;
   const Vec3 low = camera->world_to_screen_point(centre - up - side, screen);
