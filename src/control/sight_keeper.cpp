@@ -25,9 +25,9 @@ std::vector<hm::Vec3> kept_points(const hm::Object& runner) {
   if (!capsule) return {runner.transform.position(), runner.transform.position(), runner.transform.position()};
   const hm::WorldShape shape = hm::world_shape(*capsule);
   const float reach = shape.half_segment + shape.radius - std::min(kHeadInset, shape.radius);
-  // The knees as well: a wall that hides the legs up to the waist hides half the runner, and
+  // The thighs as well: a wall that hides the legs up to the waist hides half the runner, and
   // with the camera stepped back that is common right behind a wall.
-  return {shape.center, shape.center - shape.axes[1] * (reach / 2), shape.center + shape.axes[1] * reach};
+  return {shape.center, shape.center - shape.axes[1] * (reach * 0.4f), shape.center + shape.axes[1] * reach};
 }
 
 std::vector<hm::Object*> walls_between(hm::World& world, const hm::Vec3& from, const hm::Vec3& to) {

@@ -1,7 +1,7 @@
 #pragma once
 // Keeps the runner in sight of the camera it sits on. Each frame it points the window's sight
 // cut (`RenderSettings::sight`) at the runner's body and looks along straight lines from the
-// camera to the runner's knees, waist and head: every wall or solid prop (tag "StopMovement") on such a
+// camera to the runner's thighs, waist and head: every wall or solid prop (tag "StopMovement") on such a
 // line gets a `FadedOccluder` that eases in to fully cut away, and eases back out, then switches
 // off, once it no longer hides the runner. Switched off (the map view turns the player camera
 // off), it drops the cut and every fade at once.
@@ -42,7 +42,7 @@ private:
 };
 
 // The points of the runner the keeper keeps clear, in world space: the waist (the capsule's
-// centre), the knees (halfway from there to the feet) and the head (0.1 inside the capsule's
+// centre), the thighs (0.4 of the way from there to the feet) and the head (0.1 inside the capsule's
 // top). A runner without a capsule gives its position three times.
 std::vector<hm::Vec3> kept_points(const hm::Object& runner);
 

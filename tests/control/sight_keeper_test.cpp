@@ -1,4 +1,4 @@
-// The sight keeper: walls that stand between the camera and the runner's knees, waist or head are
+// The sight keeper: walls that stand between the camera and the runner's thighs, waist or head are
 // faded (eased in, and out again once they no longer hide it), the window's sight cut points at
 // the runner, and the runner counts as seen through the faded walls only.
 //
@@ -110,7 +110,7 @@ TEST_F(SightKeeperTest, FadesAWallThatHidesTheRunnerAndBringsItBackOnceItNoLonge
 }
 
 // What the keeper leaves standing: only walls and solid props ("StopMovement") that hide the
-// knees, the waist or the head are faded.
+// thighs, the waist or the head are faded.
 struct LeftCase {
   const char* name;
   std::function<hm::Object&(SightKeeperTest&)> build;
@@ -132,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, LeftStanding,
     ::testing::Values(
         LeftCase{"wall_beside_the_lines", [](K& k) -> hm::Object& { return k.wall("Wall", {4, 2, -2}, {2, 4, 0.8f}); }},
-        // The lines to the waist cross z = -0.5 at 1.25, to the knees at 0.875 and to the feet at
-        // 0.5: a kerb hides the feet alone.
+        // The lines to the waist cross z = -0.5 at 1.25, to the thighs at 0.95 and to the feet
+        // at 0.5: a kerb hides the feet alone.
         LeftCase{"kerb_hiding_the_feet", [](K& k) -> hm::Object& { return k.wall("Kerb", {0, 0.4f, -0.5f}, {6, 0.8f, 0.2f}); }},
         LeftCase{"untagged_body_between", [](K& k) -> hm::Object& { return k.mover("Ghost", {0, 1, -2}).object(); }},
         LeftCase{"trigger_between",

@@ -120,6 +120,7 @@ protected:
 // batches: the window must not take the first World's for them.
 TEST_F(SceneShading, ANewWorldAtTheSameAddressDrawsItsOwnScene) {
   alignas(World) unsigned char storage[sizeof(World)];
+  Rect middle{};  // where the box shows, taken while its World's camera still exists
   const auto picture_of = [&](Color colour) {
     World* w = new (storage) World(prefs);
     Object& cam = w->create("Camera");
@@ -141,6 +142,8 @@ TEST_F(SceneShading, ANewWorldAtTheSameAddressDrawsItsOwnScene) {
     const auto file = dir / "same_address.png";
     std::optional<Picture> pic;
     if (front->save_screenshot(file)) pic = testing::load_png(file);
+    middle = around({0, 0, 0}, 10);
+    view = nullptr;
     w->~World();
     return pic;
   };
@@ -148,8 +151,8 @@ TEST_F(SceneShading, ANewWorldAtTheSameAddressDrawsItsOwnScene) {
   const auto first = picture_of(red);
   const auto second = picture_of(blue);
   ASSERT_TRUE(first && second);
-  EXPECT_GT(share_near(*first, around({0, 0, 0}, 10), red, 0.02f), 0.99f);
-  EXPECT_GT(share_near(*second, around({0, 0, 0}, 10), blue, 0.02f), 0.99f) << "the first World's box";
+  EXPECT_GT(share_near(*first, middle, red, 0.02f), 0.99f);
+  EXPECT_GT(share_near(*second, middle, blue, 0.02f), 0.99f) << "the first World's box";
 }
 
 // ---- colours per vertex ----

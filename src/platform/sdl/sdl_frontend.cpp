@@ -216,7 +216,12 @@ bool SdlFrontEnd::open(const WindowOptions& options) {
   if (anisotropy > 1) frame += ", " + std::to_string(static_cast<int>(anisotropy)) + "x anisotropic filtering";
   if (render_scale_ < 1) frame += ", 3D at " + std::to_string(static_cast<int>(std::lround(render_scale_ * 100))) + "%";
   log::info("window: OpenGL " + gl::string_of(GL_VERSION) + " on " + renderer + " (" + driver + ", " + frame + ")");
-  mixer_opening_ = std::async(std::launch::async, [this] { return MixerDevice::open(mixer_note_); });
+  mixer_opening_ = std::async(std::launch::async, [this] {
+    auto device = MixerDevice::open(mixer_note_);
+    // SDL keeps its error text per thread; a thread it did not start must free its own.
+    SDL_TLSCleanup();
+    return device;
+  });
   SDL_GameControllerEventState(SDL_ENABLE);
   last_counter_ = first_counter_ = SDL_GetPerformanceCounter();
   return true;
