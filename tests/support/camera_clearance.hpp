@@ -1,7 +1,9 @@
 #pragma once
 // Whether a camera stands inside the scenery: the level's solid colliders (no triggers, nothing of
 // the runner's) against a ball around the camera as large as its near-plane distance, so a camera
-// that pokes its near plane into a wall counts as inside it.
+// that pokes its near plane into a wall counts as inside it. The bounds of the scenery are taken
+// once, when the clearance is made (a level's solid scenery stays where it is built), and only
+// the colliders whose bounds the ball reaches get the exact test against their shape as it is.
 #include <string>
 #include <vector>
 
@@ -21,7 +23,7 @@ public:
       if (runner.is_ancestor_of(*object) || object.get() == &runner) continue;
       for (const auto& component : object->components()) {
         auto* collider = dynamic_cast<hm::Collider*>(component.get());
-        if (collider && !collider->is_trigger) solids_.emplace_back(collider);
+        if (collider && !collider->is_trigger) solids_.push_back({hm::Ref<hm::Collider>(collider), collider->world_bounds()});
       }
     }
   }
@@ -34,8 +36,10 @@ public:
     ball.kind = hm::ShapeKind::Sphere;
     ball.center = camera.transform().position();
     ball.radius = camera.near_clip;
-    for (const hm::Ref<hm::Collider>& ref : solids_) {
-      const hm::Collider* collider = ref.get();
+    const hm::Aabb reach{ball.center - hm::Vec3{ball.radius}, ball.center + hm::Vec3{ball.radius}};
+    for (const Solid& solid : solids_) {
+      if (!solid.bounds.overlaps(reach)) continue;
+      const hm::Collider* collider = solid.collider.get();
       if (!collider || !collider->live()) continue;
       if (hm::shapes_overlap(ball, hm::world_shape(*collider))) {
         const hm::Vec3 at = collider->object().transform.position();
@@ -47,7 +51,11 @@ public:
   }
 
 private:
-  std::vector<hm::Ref<hm::Collider>> solids_;
+  struct Solid {
+    hm::Ref<hm::Collider> collider;
+    hm::Aabb bounds;  // in the world, as built
+  };
+  std::vector<Solid> solids_;
 };
 
 }  // namespace test

@@ -493,6 +493,9 @@ bool PhysicsWorld::cast_ray(const Vec3& origin, const Vec3& direction, float max
   for (int index : m.dynamic) {
     const Impl::Entry& e = m.entries[index];
     if (e.collider->is_trigger && !include_triggers) continue;
+    // The shape of a moving collider or a trigger is made from its transforms up the parent
+    // chain, which costs more than the filters asked here: a refused one is skipped first.
+    if (stops_at && *stops_at && !(*stops_at)(*e.collider)) continue;
     consider(e.collider, e.serial, world_shape(*e.collider));
   }
   m.grid.walk_ray(origin, dir, max_distance, [&](int index) {
