@@ -47,13 +47,7 @@ constexpr int kWidth = 1280, kHeight = 720;
 float luminance(Vec3 p) { return 0.3f * p.r + 0.59f * p.g + 0.11f * p.b; }
 float difference(Vec3 a, Vec3 b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
-struct Moment {
-  int level;
-  int frames;  // of the bot's run before the picture; 0: the start frame, nothing pressed
-  std::string name;
-};
-
-class LevelFrames : public testing::WorldTest, public ::testing::WithParamInterface<Moment> {
+class LevelFrames : public testing::WorldTest, public ::testing::WithParamInterface<int> {
 protected:
   std::unique_ptr<FrontEnd> front;
   testing::TempDir temp;
@@ -65,45 +59,55 @@ protected:
   }
 
   // The world as it stands, drawn and read back.
-  std::optional<Picture> draw(const std::string& name) {
+  std::optional<Picture> draw(const std::string& moment, const std::string& name) {
     front->end_frame(world);
-    const auto file = dir / (GetParam().name + "_" + name + ".png");
+    const auto file = dir / ("level" + std::to_string(GetParam()) + "_" + moment + "_" + name + ".png");
     if (!front->save_screenshot(file)) return std::nullopt;
     return testing::load_png(file);
   }
+
+  // The frame as it stands: `start` when nothing was pressed yet.
+  void check_frame(const std::string& moment, bool start);
 };
 
-TEST_P(LevelFrames, ShowTheRunnerItsShadowTheSkyAndFloorsApartFromWalls) {
-  const Moment moment = GetParam();
+TEST_P(LevelFrames, ShowTheRunnerItsShadowTheSkyAndFloorsApartFromWallsAtTheStartAndInTheRun) {
   ASSERT_TRUE(testing::hold_video_system());
   front = open_window({.width = kWidth, .height = kHeight, .fullscreen = false, .vsync = false});
   ASSERT_NE(front, nullptr) << "no window";
   content::register_procedural_assets(world);
   content::register_scenes(world.scenes());
   game::choose_joystick_controls(world.prefs());
-  ASSERT_TRUE(world.load_scene_now(moment.level));
+  ASSERT_TRUE(world.load_scene_now(GetParam()));
   step();
+  {
+    SCOPED_TRACE("the start frame");
+    check_frame("start", true);
+  }
   std::unique_ptr<automation::Bot> bot = automation::scene_bot(world);
   ASSERT_NE(bot, nullptr);
-  for (int f = 0; f < moment.frames; ++f) automation::play_frame(world, *bot);
-  front->begin_frame(world);
+  for (int f = 0; f < 20 * 60; ++f) automation::play_frame(world, *bot);
+  SCOPED_TRACE("20 s into the bot's run");
+  check_frame("mid_run", false);
+}
 
+void LevelFrames::check_frame(const std::string& moment, bool start) {
+  front->begin_frame(world);
   Object* runner = world.find_with_tag("Player");
   Camera* camera = main_camera(world);
   ASSERT_TRUE(runner && camera);
   auto* shadow = runner->get<ShadowCaster>();
   ASSERT_NE(shadow, nullptr) << "the runner casts no shadow";
 
-  const auto as_is = draw("as_is");
+  const auto as_is = draw(moment, "as_is");
   shadow->set_enabled(false);
-  const auto no_shadow = draw("no_shadow");
+  const auto no_shadow = draw(moment, "no_shadow");
   shadow->set_enabled(true);
   std::vector<MeshRenderer*> body;
   for (MeshRenderer* r : runner->get_all_in_children<MeshRenderer>()) {
     if (r->enabled()) body.push_back(r);
   }
   for (MeshRenderer* r : body) r->set_enabled(false);
-  const auto no_runner = draw("no_runner");
+  const auto no_runner = draw(moment, "no_runner");
   for (MeshRenderer* r : body) r->set_enabled(true);
   ASSERT_TRUE(as_is && no_shadow && no_runner) << "no picture";
   ASSERT_EQ(as_is->width, kWidth);
@@ -150,14 +154,14 @@ TEST_P(LevelFrames, ShowTheRunnerItsShadowTheSkyAndFloorsApartFromWalls) {
       (darker > 0 ? darkening : lightening) += std::abs(darker);
     }
   }
-  if (floor_in_sight || moment.frames == 0) {
+  if (floor_in_sight || start) {
     EXPECT_GT(shadowed, 60) << "no shadow shows round the runner's feet";
     EXPECT_GT(darkening, 4 * lightening) << "the shadow lights the picture";
   }
 
   // The sky: the top band is this level's sky (the far maze fades into its horizon colour), nearer
   // to its own gradient than to any other theme's.
-  const content::maze::Theme own = content::maze::level_targets(moment.level).theme;
+  const content::maze::Theme own = content::maze::level_targets(GetParam()).theme;
   Vec3 top{0, 0, 0};
   int n = 0;
   for (int y = kHeight - 6; y < kHeight; ++y) {
@@ -197,17 +201,9 @@ TEST_P(LevelFrames, ShowTheRunnerItsShadowTheSkyAndFloorsApartFromWalls) {
       << "the floors look like the walls";
 }
 
-std::vector<Moment> moments() {
-  std::vector<Moment> all;
-  for (int level = content::kFirstLevelIndex; level <= content::kLastLevelIndex; ++level) {
-    all.push_back({level, 0, "level" + std::to_string(level) + "_start"});
-    all.push_back({level, 20 * 60, "level" + std::to_string(level) + "_mid_run"});
-  }
-  return all;
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelFrames, ::testing::ValuesIn(moments()),
-                         [](const auto& param_info) { return param_info.param.name; });
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelFrames,
+                         ::testing::Range(content::kFirstLevelIndex, content::kLastLevelIndex + 1),
+                         [](const auto& param_info) { return "level" + std::to_string(param_info.param); });
 
 }  // namespace
 }  // namespace hm
