@@ -75,13 +75,6 @@ nlohmann::ordered_json pixel_of(const hm::Camera& camera, const hm::Vec3& point,
   return {std::lround(at.x), std::lround(screen.y - at.y)};
 }
 
-bool below(const hm::Object& object, const hm::Object& ancestor) {
-  for (const hm::Object* o = &object; o; o = o->parent()) {
-    if (o == &ancestor) return true;
-  }
-  return false;
-}
-
 // Where the main camera shows the runner and the floor under it, or null outside a level (no
 // runner or no live main camera, as under the map).
 nlohmann::ordered_json view_of(hm::World& world) {
@@ -97,7 +90,7 @@ nlohmann::ordered_json view_of(hm::World& world) {
   // The floor straight below the runner's feet, where its shadow falls.
   const hm::Vec3 feet = sight_points(*runner, *camera)[0];
   hm::RayHit hit;
-  const auto floor = [runner](const hm::Collider& c) { return !c.is_trigger && !below(c.object(), *runner); };
+  const auto floor = [runner](const hm::Collider& c) { return blocks_sight(c, *runner, Fades::Solid); };
   if (hm::physics(world).raycast_filtered(feet, {0, -1, 0}, 50, hit, floor)) {
     view["ground"] = pixel_of(*camera, hit.point, screen);
     const auto* caster = runner->get<hm::ShadowCaster>();

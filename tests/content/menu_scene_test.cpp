@@ -527,13 +527,12 @@ TEST(MenuFileRead, TheShippedFileIsCleanAndItsPricesFitTheGame) {
 }  // namespace
 
 #ifdef HM_HAS_WINDOW
-#include <stb/stb_image.h>
-
 #include <cstdlib>
 #include <optional>
 
 #include "platform/sdl/sdl_frontend.hpp"
 #include "support/held_video.hpp"
+#include "support/picture.hpp"
 #include "prefs/temp_dir.hpp"
 
 namespace {
@@ -576,13 +575,9 @@ protected:
     }
     const auto file = dir / name;
     if (!front->save_screenshot(file)) return std::nullopt;
-    Picture pic;
-    int channels = 0;
-    unsigned char* data = stbi_load(file.string().c_str(), &pic.width, &pic.height, &channels, 3);
-    if (!data) return std::nullopt;
-    pic.rgb.assign(data, data + static_cast<std::size_t>(pic.width * pic.height * 3));
-    stbi_image_free(data);
-    return pic;
+    auto png = hm::testing::load_png(file);
+    if (!png) return std::nullopt;
+    return Picture{png->width, png->height, std::move(png->rgb)};
   }
   hm::Vec2 seen_at(std::string_view name) {
     hm::Object* o = h.object(name);
