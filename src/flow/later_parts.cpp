@@ -1,6 +1,7 @@
 #include "flow/later_parts.hpp"
 
 #include "flow/gui_controller.hpp"
+#include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
 
 namespace game {
@@ -25,7 +26,10 @@ public:
 
 class NoVideos : public RewardedVideos {
 public:
-  // No rewarded video can be had yet, so a request grants nothing.
+  // No rewarded video can be had yet: none is ever available and a request grants nothing.
+  bool rewarded_video_available() override { return false; }
+  void ShowRewardedAd_Continue_Button() override { Show_No_Internet_Popup(); }
+  void Show_No_Internet_Popup() override { hm::log::info("rewarded video: no video available"); }
   void ShowRewardedAd_ExtraPoints_Button() override {}
   void ShowRewardedAd_rembads_Button() override {}
   void ShowRewardedAd_Help_Path_VideoAd() override {}

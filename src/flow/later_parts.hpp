@@ -31,6 +31,13 @@ public:
 class RewardedVideos {
 public:
   virtual ~RewardedVideos() = default;
+  // Whether the ad network has a rewarded video ready to show now.
+  virtual bool rewarded_video_available() = 0;
+  // Records the reward kind "continue" and shows a video, or the no-video popup; a granted
+  // reward ends in `ghostController::Ad_Finished()` of the current scene.
+  virtual void ShowRewardedAd_Continue_Button() = 0;
+  // The short popup that says no video is available.
+  virtual void Show_No_Internet_Popup() = 0;
   virtual void ShowRewardedAd_ExtraPoints_Button() = 0;
   virtual void ShowRewardedAd_rembads_Button() = 0;
   virtual void ShowRewardedAd_Help_Path_VideoAd() = 0;

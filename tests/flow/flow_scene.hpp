@@ -63,6 +63,10 @@ private:
 class RecordingVideos : public game::RewardedVideos {
 public:
   explicit RecordingVideos(CallLog& log) : log_(log) {}
+  bool available = false;
+  bool rewarded_video_available() override { return available; }
+  void ShowRewardedAd_Continue_Button() override { log_.add("ShowRewardedAd_Continue_Button"); }
+  void Show_No_Internet_Popup() override { log_.add("Show_No_Internet_Popup"); }
   void ShowRewardedAd_ExtraPoints_Button() override { log_.add("ShowRewardedAd_ExtraPoints_Button"); }
   void ShowRewardedAd_rembads_Button() override { log_.add("ShowRewardedAd_rembads_Button"); }
   void ShowRewardedAd_Help_Path_VideoAd() override { log_.add("ShowRewardedAd_Help_Path_VideoAd"); }
