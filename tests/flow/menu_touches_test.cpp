@@ -36,6 +36,9 @@ public:
   void ShowRewardedAd_ExtraPoints_Button() override { ++calls_.extra_points_video; }
   void ShowRewardedAd_rembads_Button() override {}
   void ShowRewardedAd_Help_Path_VideoAd() override {}
+  bool rewarded_video_available() override { return false; }
+  void ShowRewardedAd_Continue_Button() override {}
+  void Show_No_Internet_Popup() override {}
 
 private:
   Calls& calls_;
