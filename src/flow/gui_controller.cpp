@@ -40,7 +40,7 @@ void tint(const hm::Ref<hm::Image>& image, hm::Color color) {
 
 void GUIController::on_create() {
   Instance = hm::Ref<GUIController>(this);
-  later_parts(world()).help_path->top_up_credits_once();
+  HelpPath_TopUp_Credits();
 }
 
 void GUIController::on_first_frame() {
@@ -61,7 +61,7 @@ void GUIController::on_first_frame() {
     later.ads->Check_RCONF_settings_Map_Exit_Ads();
   }
   Controls_Setup();
-  if (HelpPathButton) later.help_path->Help_Path_Button_Show();
+  if (HelpPathButton) Help_Path_Button_Show();
   if (currentLevelID != kMenuIndex) later.rewards->Stop_Hedra_Fireworks();
 }
 

@@ -2,12 +2,12 @@
 // The flow and interface controller of every scene, the menu and each level: it starts the
 // scene (time scale, level score, sound, control mode), loads levels behind the loading screen,
 // moves between the menu's panels, pauses and resumes, switches the map view, stores the chosen
-// control mode and the sound switch, and keeps the character roster's trial record
-// (gui_controller_roster.cpp). The scene content wires its panels, buttons, cameras and player
+// control mode and the sound switch, keeps the character roster's trial record
+// (gui_controller_roster.cpp) and runs the help path (gui_controller_help_path.cpp). The scene content wires its panels, buttons, cameras and player
 // components; an operation that touches an unassigned object skips it.
 //
 // What the controller asks of later parts of the game (banners, interstitials, reward panels,
-// the offer, the consent region, the help path) goes through `LaterParts` (later_parts.hpp).
+// the offer, the consent region, rewarded videos) goes through `LaterParts` (later_parts.hpp).
 #include <string>
 #include <vector>
 
@@ -24,10 +24,13 @@ class UltimateController;
 class SwipeManager;
 class SmoothFollowWithCameraBumper;
 class SmoothFollowM3;
+class HelpPathSounds;
 
 class GUIController : public hm::Component {
 public:
   static inline hm::Static<hm::Ref<GUIController>> Instance{};
+  // What a finished rewarded video grants ("helppath", "continue", …), set by each show request.
+  static inline hm::Static<std::string> myRewardIs{};
 
   int currentLevelID = 0;
   bool level1 = false, level2 = false, level3 = false, level4 = false;
@@ -67,9 +70,19 @@ public:
   hm::Ref<SwipeManager> _SwipeManager;
   hm::Ref<SmoothFollowWithCameraBumper> _SmoothFollowWithCameraBumper;
   hm::Ref<SmoothFollowM3> _SmoothFollowM3;
-  hm::Ref<hm::Object> HelpPathButton;         // optional
+  hm::Ref<hm::Object> HelpPathButton;         // optional: unassigned in the menu
   hm::Ref<hm::Object> hedra_ingame_effects;   // optional
   hm::Ref<hm::Object> hedra_ingame_image;     // optional
+
+  // Help path (gui_controller_help_path.cpp)
+  static inline hm::Static<bool> doOnceRenewHelppath{false};  // the credit top-up ran in this process
+  hm::Ref<hm::Object> HelpPath;                 // the level's path, shown while active
+  hm::Ref<hm::Text> HelpPathLeft_text;          // "x 2" on the button
+  hm::Ref<hm::Text> HelpPath_GetMore_text;      // "GET\nMORE!" on the button when no credit is left
+  hm::Ref<hm::Object> Panel_HelpPath;           // offers more credits for a video
+  hm::Ref<hm::Text> HelpPath_RewardedUnlocks_text;
+  hm::Ref<HelpPathSounds> _HelpPathSounds;
+  bool hp_isNowEnabled = false;  // from the path's showing until its blinks end; the button hides meanwhile
 
   // Sounds
   hm::Ref<hm::AudioSource> _asorce;
@@ -138,6 +151,28 @@ public:
   void Reset_All_Characters();
   void Check_and_Remove_Character_to_Restore();
   void Debug_Save_Current_Character();
+
+  // Help path (gui_controller_help_path.cpp)
+  int HelpPath_GetRCONF_StartUnlocks();
+  int HelpPath_GetRCONF_Reward();
+  void HelpPath_TopUp_Credits();
+  void Help_Path_Button_Show();
+  void Help_Path_Button_Hide_Check();
+  void Help_Path_Button_Hide();
+  void Open_Help_Path_Panel();
+  void HelpPath_VisibleForCredit();
+  void Exit_Show_Path_Panel();
+  void ShowRewardedAd_Help_Path_VideoAd();
+  void Watch_Video_Help_Path_Video_Completed();
+  void Help_Path_Show();
+  void Help_Path_Hide();
+  void Help_Path_Blink();
+  hm::Sequence Help_Path_Delay_Blinking();
+
+  static constexpr int kHelpPathDefaultCredits = 2;   // starting credits and credits per video
+  static constexpr float kHelpPathShowSeconds = 10;   // scaled time the path stays before blinking
+  static constexpr float kHelpPathBlinkSeconds = 0.75f;  // each half of a blink
+  static constexpr int kHelpPathBlinks = 4;
 
   void on_create() override;
   void on_first_frame() override;

@@ -32,7 +32,8 @@ public:
   void Show_No_Internet_Popup() override { hm::log::info("rewarded video: no video available"); }
   void ShowRewardedAd_ExtraPoints_Button() override {}
   void ShowRewardedAd_rembads_Button() override {}
-  void ShowRewardedAd_Help_Path_VideoAd() override {}
+  // Never reached while no video is available; if it were, nothing would be shown or granted.
+  void show_rewarded_video(const std::string&) override {}
 };
 
 class NoRewardPanels : public RewardPanels {
@@ -58,23 +59,13 @@ public:
   void Firebase_Check_Region() override {}
 };
 
-class NoHelpPath : public HelpPathPanel {
-public:
-  // The help path does not exist yet: no credits, no button, no panel.
-  void top_up_credits_once() override {}
-  void Help_Path_Button_Show() override {}
-  void Open_Help_Path_Panel() override {}
-  void Exit_Show_Path_Panel() override {}
-};
-
 }  // namespace
 
 LaterParts::LaterParts()
     : ads(std::make_unique<NoAds>()),
       videos(std::make_unique<NoVideos>()),
       rewards(std::make_unique<NoRewardPanels>()),
-      consent(std::make_unique<NoConsentRegion>()),
-      help_path(std::make_unique<NoHelpPath>()) {}
+      consent(std::make_unique<NoConsentRegion>()) {}
 
 LaterParts::~LaterParts() = default;
 

@@ -1,9 +1,10 @@
 #pragma once
 // What the scene controller asks of parts of the game that are built later: the ad policy, the
-// reward panels and offer, the consent region check and the help path. Each is a small interface
+// reward panels and offer and the consent region check. Each is a small interface
 // with a stand-in that does nothing; the World's `LaterParts` holds the ones in use, so a later
 // part replaces its stand-in in one place and tests can watch the calls.
 #include <memory>
+#include <string>
 
 #include "platform/core/subsystem.hpp"
 
@@ -40,7 +41,11 @@ public:
   virtual void Show_No_Internet_Popup() = 0;
   virtual void ShowRewardedAd_ExtraPoints_Button() = 0;
   virtual void ShowRewardedAd_rembads_Button() = 0;
-  virtual void ShowRewardedAd_Help_Path_VideoAd() = 0;
+  // Shows a rewarded video under `placement`, the ad network's name for where it was asked for
+  // ("Rewarded_HelpPath_LevelID_3"). The caller has stored the reward kind in
+  // `GUIController::myRewardIs` and checked `rewarded_video_available()`; a granted reward is
+  // routed by that kind (for "helppath": `GUIController::Watch_Video_Help_Path_Video_Completed`).
+  virtual void show_rewarded_video(const std::string& placement) = 0;
 };
 
 // The congratulations panel, the points fireworks, the need-more-points panel and the offer.
@@ -67,15 +72,6 @@ public:
   virtual bool firstLoadInter() const { return false; }
 };
 
-class HelpPathPanel {
-public:
-  virtual ~HelpPathPanel() = default;
-  virtual void top_up_credits_once() = 0;
-  virtual void Help_Path_Button_Show() = 0;
-  virtual void Open_Help_Path_Panel() = 0;
-  virtual void Exit_Show_Path_Panel() = 0;
-};
-
 class LaterParts : public hm::Subsystem {
 public:
   LaterParts();
@@ -84,7 +80,6 @@ public:
   std::unique_ptr<RewardedVideos> videos;
   std::unique_ptr<RewardPanels> rewards;
   std::unique_ptr<ConsentRegion> consent;
-  std::unique_ptr<HelpPathPanel> help_path;
 };
 
 LaterParts& later_parts(hm::World& world);

@@ -15,8 +15,8 @@ void with_controller(Op op) {
 
 }  // namespace
 
-// The reward, banner and help-path operations belong to the controller's later parts; they are
-// reached through the same World the controller lives in.
+// The reward and banner operations belong to the controller's later parts; they are reached
+// through the same World the controller lives in.
 void ScriptHub::Hub_Rewarded_Show_Rembads_Video() {
   with_controller([](GUIController& gui) { later_parts(gui.world()).videos->ShowRewardedAd_rembads_Button(); });
 }
@@ -26,15 +26,15 @@ void ScriptHub::Hub_Panel_Dismiss_Banner_Ads() {
 }
 
 void ScriptHub::Hub_HelpPath_GetMore() {
-  with_controller([](GUIController& gui) { later_parts(gui.world()).videos->ShowRewardedAd_Help_Path_VideoAd(); });
+  with_controller([](GUIController& gui) { gui.ShowRewardedAd_Help_Path_VideoAd(); });
 }
 
 void ScriptHub::Hub_HelpPath_ExitPanel() {
-  with_controller([](GUIController& gui) { later_parts(gui.world()).help_path->Exit_Show_Path_Panel(); });
+  with_controller([](GUIController& gui) { gui.Exit_Show_Path_Panel(); });
 }
 
 void ScriptHub::Hub_HelpPath_Button() {
-  with_controller([](GUIController& gui) { later_parts(gui.world()).help_path->Open_Help_Path_Panel(); });
+  with_controller([](GUIController& gui) { gui.Open_Help_Path_Panel(); });
 }
 
 void ScriptHub::Hub_End_PlayNextLevel() {

@@ -69,7 +69,15 @@ public:
   void Show_No_Internet_Popup() override { log_.add("Show_No_Internet_Popup"); }
   void ShowRewardedAd_ExtraPoints_Button() override { log_.add("ShowRewardedAd_ExtraPoints_Button"); }
   void ShowRewardedAd_rembads_Button() override { log_.add("ShowRewardedAd_rembads_Button"); }
-  void ShowRewardedAd_Help_Path_VideoAd() override { log_.add("ShowRewardedAd_Help_Path_VideoAd"); }
+  // Logs "show_rewarded_video <placement>"; with `grants` the player watches it to the end and
+  // the reward goes where the stored reward kind says (the help path's, here).
+  bool grants = false;
+  void show_rewarded_video(const std::string& placement) override {
+    log_.add("show_rewarded_video " + placement);
+    if (!grants) return;
+    game::GUIController* gui = game::GUIController::Instance->get();
+    if (gui && game::GUIController::myRewardIs.get() == "helppath") gui->Watch_Video_Help_Path_Video_Completed();
+  }
 
 private:
   CallLog& log_;
@@ -108,18 +116,6 @@ private:
   CallLog& log_;
 };
 
-class RecordingHelpPath : public game::HelpPathPanel {
-public:
-  explicit RecordingHelpPath(CallLog& log) : log_(log) {}
-  void top_up_credits_once() override { log_.add("top_up_credits_once"); }
-  void Help_Path_Button_Show() override { log_.add("Help_Path_Button_Show"); }
-  void Open_Help_Path_Panel() override { log_.add("Open_Help_Path_Panel"); }
-  void Exit_Show_Path_Panel() override { log_.add("Exit_Show_Path_Panel"); }
-
-private:
-  CallLog& log_;
-};
-
 class FlowScene : public ::testing::Test {
 public:
   static constexpr float kDt = 0.02f;
@@ -132,8 +128,7 @@ protected:
   RecordingVideos* videos = nullptr;
   RecordingRewards* rewards = nullptr;
   RecordingConsent* consent = nullptr;
-  RecordingHelpPath* help = nullptr;
-  // Whether level scenes get a help-path button.
+  // Whether level scenes get the help path: its button and labels, its panel and the path.
   bool level_help_button = false;
 
   // The runner of the level built last.
@@ -152,12 +147,10 @@ protected:
     later.videos = std::make_unique<RecordingVideos>(log);
     later.rewards = std::make_unique<RecordingRewards>(log);
     later.consent = std::make_unique<RecordingConsent>(log);
-    later.help_path = std::make_unique<RecordingHelpPath>(log);
     ads = static_cast<RecordingAds*>(later.ads.get());
     videos = static_cast<RecordingVideos*>(later.videos.get());
     rewards = static_cast<RecordingRewards*>(later.rewards.get());
     consent = static_cast<RecordingConsent*>(later.consent.get());
-    help = static_cast<RecordingHelpPath*>(later.help_path.get());
 
     h.world().scenes().add(0, "menu", [this](hm::World& w) { build_menu(w); });
     for (int i = 1; i <= kLevels; ++i) {
@@ -301,7 +294,16 @@ private:
     c._SmoothFollowM3 = &m3;
     c.LoadingScreen = &panel(w, "LoadingScreen", false, &ui);
     c.hedra_ingame_effects = &panel(w, "hedra_ingame_effects", true, &ui);
-    if (level_help_button) c.HelpPathButton = &panel(w, "HelpPathButton", true, &on_screen);
+    if (level_help_button) {
+      hm::Object& button = panel(w, "HelpPathButton", true, &on_screen);
+      c.HelpPathButton = &button;
+      c.HelpPathLeft_text = &w.create("HelpPathLeft_text", &button).add<hm::Text>();
+      c.HelpPath_GetMore_text = &w.create("HelpPath_GetMore_text", &button).add<hm::Text>();
+      hm::Object& help_panel = panel(w, "Panel_HelpPath", false, &ui);
+      c.Panel_HelpPath = &help_panel;
+      c.HelpPath_RewardedUnlocks_text = &w.create("HelpPath_RewardedUnlocks_text", &help_panel).add<hm::Text>();
+      c.HelpPath = &panel(w, "HelpPath", false);
+    }
 
     player = &p;
     joystick = &ultimate;

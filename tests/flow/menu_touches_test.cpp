@@ -35,7 +35,7 @@ public:
   explicit CountingVideos(Calls& calls) : calls_(calls) {}
   void ShowRewardedAd_ExtraPoints_Button() override { ++calls_.extra_points_video; }
   void ShowRewardedAd_rembads_Button() override {}
-  void ShowRewardedAd_Help_Path_VideoAd() override {}
+  void show_rewarded_video(const std::string&) override {}
   bool rewarded_video_available() override { return false; }
   void ShowRewardedAd_Continue_Button() override {}
   void Show_No_Internet_Popup() override {}

@@ -24,7 +24,8 @@ TEST_F(SceneStart, TheMenuShowsThePointsAndAsksForItsPanelsWithoutBanner) {
   EXPECT_EQ(gui().currentLevelID, 0);
   EXPECT_EQ(game::scoreCounter::score.get(), 0);
   EXPECT_EQ(h.text_of("hedra_points"), "1234");
-  EXPECT_EQ(log.calls, (Strings{"top_up_credits_once", "Congrats_Show_Panel"}));
+  EXPECT_EQ(log.calls, (Strings{"Congrats_Show_Panel"}));
+  EXPECT_EQ(h.prefs().get_int("ShowHelpCap"), 2) << "the help-path credits are topped up";
 }
 
 TEST_F(SceneStart, ALevelShowsTheBannerReadsTheMapCountAndStopsTheFireworks) {
@@ -34,8 +35,9 @@ TEST_F(SceneStart, ALevelShowsTheBannerReadsTheMapCountAndStopsTheFireworks) {
 
   EXPECT_EQ(gui().currentLevelID, 6);
   EXPECT_EQ(game::scoreCounter::score.get(), 0);
-  EXPECT_EQ(log.calls, (Strings{"top_up_credits_once", "Show_Banner", "Check_RCONF_settings_Map_Exit_Ads",
-                                "Help_Path_Button_Show", "Stop_Hedra_Fireworks"}));
+  EXPECT_EQ(log.calls, (Strings{"Show_Banner", "Check_RCONF_settings_Map_Exit_Ads", "Stop_Hedra_Fireworks"}));
+  EXPECT_TRUE(active("HelpPathButton"));
+  EXPECT_EQ(h.text_of("HelpPathLeft_text"), "x 2") << "the button shows the credits topped up at creation";
 }
 
 TEST_F(SceneStart, AskForAnInterstitialOnlyOnceTheGateDidAndNoneIsReady) {

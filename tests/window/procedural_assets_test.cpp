@@ -168,7 +168,7 @@ TEST(ProceduralSound, StreamedTunesPlayExactlyTheWholeRenderRoundAfterRound) {
 TEST(ProceduralSound, EffectsAreShortAudibleAndEndQuietly) {
   using E = p::Effect;
   for (E effect : {E::Gem, E::Shield, E::Speed, E::Scary, E::Fight, E::Jump, E::FootstepGrass, E::FootstepSidewalk,
-                   E::Start, E::Success, E::HelpTick}) {
+                   E::Start, E::Success, E::HelpTick, E::HelpTickOff, E::HelpStart, E::HelpEnd}) {
     const AudioClip clip = p::make_effect(effect);
     SCOPED_TRACE(clip.name);
     EXPECT_GT(clip.length(), 0.03f);
@@ -196,7 +196,8 @@ TEST_F(ProceduralLibrary, EveryNamedAssetIsRegistered) {
   EXPECT_GT(textures(world).get(a::kGrass)->width, 0);
   for (const char* name : {a::kMusicMenu, a::kMusicHedge, a::kMusicDesert, a::kMusicRainy, a::kMusicCircle, a::kMusicVolcano,
                            a::kSfxGem, a::kSfxShield, a::kSfxSpeed, a::kSfxScary, a::kSfxFight, a::kSfxJump, a::kSfxStepGrass,
-                           a::kSfxStepSidewalk, a::kSfxStart, a::kSfxSuccess, a::kSfxHelpTick}) {
+                           a::kSfxStepSidewalk, a::kSfxStart, a::kSfxSuccess, a::kSfxHelpTick, a::kSfxHelpTickOff,
+                           a::kSfxHelpStart, a::kSfxHelpEnd}) {
     EXPECT_TRUE(clips(world).has(name)) << name;
   }
   EXPECT_EQ(clips(world).get(a::kSfxGem)->name, a::kSfxGem);

@@ -59,9 +59,53 @@ public:
   }
 };
 
+// The help path's button: a gold disc at the right edge, half way up, so it stays clear of the
+// points plate above it (and the save notice under that) and of the jump and 180-degree buttons
+// below at every screen shape. "PATH" names it; under that either the credits left or, when none
+// is left and a video can be had, "GET" and "MORE!" on two lines. The scene controller fills the
+// two labels and shows or hides the button.
+void build_help_path_button(hm::World& world, hm::Object& hud, LevelGui& gui) {
+  constexpr float kSide = 124;
+  ButtonLook look;
+  look.sprite = asset::kUiDisc;
+  look.color = {1.0f, 0.82f, 0.2f, 0.85f};
+  look.font_size = 24;
+  look.caption_color = {0.07f, 0.09f, 0.18f, 1};
+  hm::Button& button = text_button(world, hud, "HelpPathButton", {{1, 0.5f}, {-kEdge - 16, 0}, {kSide, kSide}}, "",
+                                   "Hub_HelpPath_Button", call(*gui.hub, &game::ScriptHub::Hub_HelpPath_Button), look);
+  button.keyboard_focus = false;
+  hm::Object& o = button.object();
+  const hm::Color ink = look.caption_color;
+  label(world, o, "HelpPathTitle", {{0.5f, 0.5f}, {0, 30}, {kSide - 16, 30}}, 24, "PATH").color = ink;
+  gui.help_path_left = &label(world, o, "HelpPathLeft_text", {{0.5f, 0.5f}, {0, -14}, {kSide - 16, 46}}, 38);
+  gui.help_path_left->color = ink;
+  gui.help_path_get_more = &label(world, o, "HelpPath_GetMore_text", {{0.5f, 0.5f}, {0, -18}, {kSide - 16, 60}}, 22);
+  gui.help_path_get_more->color = {0.75f, 0.1f, 0.05f, 1};
+  gui.help_path_button = &o;
+}
+
+// The offer of more help-path credits: a card over the dimmed maze with the controller's message,
+// the video button and Close.
+void build_help_path_panel(hm::World& world, hm::Object& canvas, LevelGui& gui) {
+  game::ScriptHub& hub = *gui.hub;
+  hm::Object& panel = filling(world, canvas, "Panel_HelpPath");
+  backdrop(panel, {0, 0, 0, 0.45f}, false);
+  hm::Object& card = widget(world, panel, "HelpPathCard", {{0.5f, 0.5f}, {0, 0}, {600, 420}});
+  backdrop(card, {0.1f, 0.12f, 0.2f, 0.92f});
+  label(world, card, "HelpPathPanelTitle", {{0.5f, 1.0f}, {0, -24}, {540, 64}}, 46, "<COLOR=YELLOW>Out of hints</COLOR>");
+  gui.help_path_message = &label(world, card, "HelpPath_RewardedUnlocks_text", {{0.5f, 1.0f}, {0, -100}, {540, 130}}, 32);
+  text_button(world, card, "ButtonHelpPathVideo", {{0.5f, 0}, {0, 132}, {380, 84}}, "Watch a video", "Hub_HelpPath_GetMore",
+              call(hub, &game::ScriptHub::Hub_HelpPath_GetMore), {nullptr, {0.15f, 0.7f, 0.35f, 0.95f}, 36});
+  text_button(world, card, "ButtonHelpPathClose", {{0.5f, 0}, {0, 30}, {260, 76}}, "Close", "Hub_HelpPath_ExitPanel",
+              call(hub, &game::ScriptHub::Hub_HelpPath_ExitPanel));
+  panel.set_active(false);
+  gui.help_path_panel = &panel;
+}
+
 // The top row: pause and map at the left, the clock in the middle, the points at the right, each
 // text on a plate of its own. The bottom row: the joystick at the left, the jump buttons of both
-// modes at the right with the 180-degree button beside them.
+// modes at the right with the 180-degree button beside them; the help-path button at the right
+// between the two rows.
 void build_on_screen(hm::World& world, hm::Object& canvas, const LevelGuiLinks& links, LevelGui& gui) {
   game::ScriptHub& hub = *gui.hub;
   hm::Object& hud = filling(world, canvas, "OnScreen_GUI");
@@ -91,6 +135,7 @@ void build_on_screen(hm::World& world, hm::Object& canvas, const LevelGuiLinks& 
   gui.turn_button = &round_button(world, hud, "Joystick_180button", {{1, 0}, {-kEdge - 208, kEdge + 26}, {120, 120}}, "180",
                                   "Turn180degreeButtonIE",
                                   call(*links.joystick, &game::UltimateController::Turn180degreeButtonIE), "turn");
+  build_help_path_button(world, hud, gui);
   gui.jump_swipe = &round_button(world, hud, "Jump_Swipe", {{1, 0}, {-kEdge - 16, kEdge + 16}, {170, 170}}, "JUMP", "JumpJS",
                                  call(*links.swipe, &game::CameraRelativeControl::JumpJS), "jump");
 }
@@ -211,6 +256,7 @@ LevelGui build_level_gui(hm::World& world, const LevelGuiLinks& links) {
   map_off.object().add<hm::ButtonShortcut>().shortcut = "map";
   map_off.object().set_active(false);
   gui.map_off_button = &map_off.object();
+  build_help_path_panel(world, canvas, gui);
   build_pause_panel(world, canvas, gui);
   build_end_panel(world, canvas, links, gui);
   build_save_problem_notice(world, canvas);

@@ -4,8 +4,12 @@
 //   Canvas (ScriptHub)
 //     OnScreen_GUI — everything shown while running: the clock and the points at the top, each
 //       on a see-through plate, the pause and map buttons at the top left, the joystick at the
-//       bottom left, the jump buttons of both modes and the 180-degree button at the bottom right
+//       bottom left, the jump buttons of both modes and the 180-degree button at the bottom right,
+//       the help-path button (HelpPathButton: "PATH" over "x 2", or "GET\nMORE!") at the right,
+//       half way up
 //     ButtonMap_Off — closes the map view (shown while the map is open, when OnScreen_GUI is not)
+//     Panel_HelpPath — the offer of more help-path credits for a video: its message, Close
+//       (Hub_HelpPath_ExitPanel) and Watch video (Hub_HelpPath_GetMore)
 //     Panel_Pause — "Paused", Resume, Main menu
 //     EndLevelPanel — the run's time, best time, points and stars, Next level (not on the last
 //       level) and Menu; it hides the banner and the running controls when it opens
@@ -39,6 +43,11 @@ struct LevelGui {
   hm::Object* pause_button = nullptr;
   hm::Object* map_button = nullptr;
   hm::Object* map_off_button = nullptr;
+  hm::Object* help_path_button = nullptr;
+  hm::Text* help_path_left = nullptr;      // the credits left, "x 2"
+  hm::Text* help_path_get_more = nullptr;  // "GET\nMORE!" when none is left
+  hm::Object* help_path_panel = nullptr;
+  hm::Text* help_path_message = nullptr;
   hm::Object* pause_panel = nullptr;
   hm::Object* end_panel = nullptr;
   hm::Object* next_level_button = nullptr;  // null on the last level

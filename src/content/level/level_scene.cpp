@@ -2,12 +2,12 @@
 
 #include "content/character/shirt_textures.hpp"
 #include "content/level/level_gui.hpp"
+#include "content/level/level_help_path.hpp"
 #include "content/level/level_pickups.hpp"
 #include "content/level/level_theme.hpp"
 #include "content/procedural/ambience.hpp"
 #include "content/level/maze_geometry.hpp"
 #include "content/level/player_rig.hpp"
-#include "content/maze/help_path.hpp"
 #include "content/music_player.hpp"
 #include "content/procedural/assets.hpp"
 #include "content/scenes.hpp"
@@ -19,6 +19,7 @@
 #include "control/ultimate_controller.hpp"
 #include "flow/back_key.hpp"
 #include "flow/gui_controller.hpp"
+#include "flow/help_path_sounds.hpp"
 #include "flow/inst_character.hpp"
 #include "pickups/shield_from_prefs.hpp"
 #include "platform/audio/audio.hpp"
@@ -101,19 +102,6 @@ game::musicSwitcher& build_sound(hm::World& world, const PlayerRig& rig, game::t
   return sound;
 }
 
-void build_help_path(hm::World& world, const maze::Maze& maze) {
-  auto path = maze::find_help_path(maze);
-  if (!path) {
-    hm::log::error(path.error().to_string());
-    return;
-  }
-  hm::Object& root = world.create("HelpPath");
-  for (const hm::Vec3& corner : path->corners) {
-    world.create("HelpPathMarker", &root).transform.local_position = corner + hm::Vec3{0, 0.05f, 0};
-  }
-  root.set_active(false);
-}
-
 void build_end_level(hm::World& world, const LevelGui& gui, game::EndTimer2& exit) {
   auto& end = world.create("EndLevel").add<game::EndLevel>();
   end.EndTimer2Script = &exit;
@@ -160,10 +148,24 @@ void build_character_setup(const PlayerRig& rig, game::instCharacter& character)
   character.tulowTexture_indo = shirts.tulowTexture_indo;
 }
 
+// The blink sequence's sounds, on a source of their own so a tick never cuts the music's effects.
+game::HelpPathSounds& build_help_path_sounds(hm::World& world) {
+  hm::Object& o = world.create("HelpPathSounds");
+  auto& sounds = o.add<game::HelpPathSounds>();
+  hm::ClipLibrary& lib = hm::clips(world);
+  sounds.hp_audio_start = lib.get(asset::kSfxHelpStart);
+  sounds.hp_audio_end = lib.get(asset::kSfxHelpEnd);
+  sounds.hp_audio_tick = lib.get(asset::kSfxHelpTick);
+  sounds.hp_audio_tick_off = lib.get(asset::kSfxHelpTickOff);
+  sounds.hp_audio_source = &o.add<hm::AudioSource>();
+  return sounds;
+}
+
 // The scene controller with every object and component of the level it switches. It applies
 // the stored control mode on its first frame. Esc beside it pauses and resumes (so no button
 // carries the "pause" shortcut as well).
-void build_controller(hm::World& world, const PlayerRig& rig, const LevelGui& gui, game::musicSwitcher& sound) {
+void build_controller(hm::World& world, const PlayerRig& rig, const LevelGui& gui, game::musicSwitcher& sound,
+                      hm::Object* help_path) {
   hm::Object& o = world.create("GUIController");
   auto& controller = o.add<game::GUIController>();
   o.add<game::BackKey>();
@@ -186,6 +188,13 @@ void build_controller(hm::World& world, const PlayerRig& rig, const LevelGui& gu
   // silences with the rest.
   controller._asorce = sound.object().get<hm::AudioSource>();
   controller.sound_gems = sound.gemsound;
+  controller.HelpPath = help_path;
+  controller.HelpPathButton = gui.help_path_button;
+  controller.HelpPathLeft_text = gui.help_path_left;
+  controller.HelpPath_GetMore_text = gui.help_path_get_more;
+  controller.Panel_HelpPath = gui.help_path_panel;
+  controller.HelpPath_RewardedUnlocks_text = gui.help_path_message;
+  controller._HelpPathSounds = &build_help_path_sounds(world);
 }
 
 }  // namespace
@@ -221,8 +230,8 @@ void build_level(hm::World& world, const maze::Maze& maze) {
   shield.musicSwitcherScript = &sound;
 
   build_end_level(world, gui, exit);
-  build_help_path(world, maze);
-  build_controller(world, rig, gui, sound);
+  hm::Object* help_path = build_help_path(world, maze);
+  build_controller(world, rig, gui, sound, help_path);
 }
 
 void build_level_from_file(hm::World& world, int level_index) {

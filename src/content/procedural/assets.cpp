@@ -112,7 +112,8 @@ void register_clips(hm::ClipLibrary& lib) {
       {asset::kSfxFight, E::Fight},       {asset::kSfxJump, E::Jump},
       {asset::kSfxStepGrass, E::FootstepGrass}, {asset::kSfxStepSidewalk, E::FootstepSidewalk},
       {asset::kSfxStart, E::Start},       {asset::kSfxSuccess, E::Success},
-      {asset::kSfxHelpTick, E::HelpTick},
+      {asset::kSfxHelpTick, E::HelpTick},       {asset::kSfxHelpTickOff, E::HelpTickOff},
+      {asset::kSfxHelpStart, E::HelpStart},     {asset::kSfxHelpEnd, E::HelpEnd},
   };
   for (const auto& [name, effect] : effects) lib.add_generator(name, [effect] { return p::make_effect(effect); });
 }

@@ -83,6 +83,9 @@ inline constexpr const char* kSfxStepSidewalk = "sfx_step_sidewalk";
 inline constexpr const char* kSfxStart = "sfx_start";
 inline constexpr const char* kSfxSuccess = "sfx_success";
 inline constexpr const char* kSfxHelpTick = "sfx_help_tick";
+inline constexpr const char* kSfxHelpTickOff = "sfx_help_tick_off";
+inline constexpr const char* kSfxHelpStart = "sfx_help_start";
+inline constexpr const char* kSfxHelpEnd = "sfx_help_end";
 }  // namespace asset
 
 }  // namespace content

@@ -499,6 +499,27 @@ hm::AudioClip make_effect(Effect effect) {
       b.note(0.0, 0.015, 2200, 0.5f, Wave::Sine, {0.001, 0.01, 0.4f, 0.04});
       return b.finish("sfx_help_tick", 0.4f);
     }
+    case Effect::HelpTickOff: {
+      Score b(0.08, false);
+      b.note(0.0, 0.015, 1470, 0.5f, Wave::Sine, {0.001, 0.01, 0.4f, 0.04});
+      return b.finish("sfx_help_tick_off", 0.4f);
+    }
+    case Effect::HelpStart: {
+      Score b(0.8, false);
+      const int notes[3] = {76, 81, 88};
+      for (int i = 0; i < 3; ++i) {
+        b.note(i * 0.08, 0.08, midi_to_hz(notes[i]), 0.4f, Wave::Bell, {0.002, 0.06, 0.5f, 0.35});
+      }
+      return b.finish("sfx_help_start", 0.5f);
+    }
+    case Effect::HelpEnd: {
+      Score b(0.8, false);
+      const int notes[3] = {88, 81, 76};
+      for (int i = 0; i < 3; ++i) {
+        b.note(i * 0.1, 0.08, midi_to_hz(notes[i]), 0.35f, Wave::Bell, {0.002, 0.06, 0.5f, 0.3});
+      }
+      return b.finish("sfx_help_end", 0.45f);
+    }
   }
   return {};
 }

@@ -31,6 +31,9 @@ enum class Effect {
   Start,           // three-note "go" jingle
   Success,         // fanfare arpeggio
   HelpTick,        // tiny high blip
+  HelpTickOff,     // the same blip a fifth lower
+  HelpStart,       // rising three-note chime: the help path appears
+  HelpEnd,         // falling chime: the help path has gone
 };
 
 hm::AudioClip make_effect(Effect effect);
