@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <variant>
 
+#include "automation/help_path_state.hpp"
 #include "automation/runner_visibility.hpp"
 #include "platform/core/world.hpp"
 #include "platform/input/input.hpp"
@@ -122,6 +123,7 @@ std::string state_dump(hm::World& world) {
   const hm::Object* focused = focus ? focus->object.get() : nullptr;
   dump["focus"] = focused ? nlohmann::json(object_path(*focused)) : nlohmann::json(nullptr);
   dump["view"] = view_of(world);
+  dump["help_path"] = help_path_state(world);
   return dump.dump();
 }
 

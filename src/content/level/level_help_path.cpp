@@ -24,11 +24,11 @@ struct ChevronShape {
   float sweep;       // how far back the arm ends lie behind the tip
   float thickness;   // of each arm, along the way
 };
-constexpr ChevronShape kCore{0.42f, 0.38f, 0.22f};
-constexpr ChevronShape kRim{0.56f, 0.46f, 0.42f};
-constexpr float kCoreTip = 0.26f;  // the core's tip ahead of the chevron's centre
-constexpr float kRimTip = 0.36f;
-constexpr float kHaloHalf = 0.9f;  // half the side of the halo's square
+constexpr ChevronShape kCore{0.55f, 0.5f, 0.28f};
+constexpr ChevronShape kRim{0.72f, 0.6f, 0.54f};
+constexpr float kCoreTip = 0.34f;  // the core's tip ahead of the chevron's centre
+constexpr float kRimTip = 0.47f;
+constexpr float kHaloHalf = 1.1f;  // half the side of the halo's square
 
 // A flat quad facing up, whichever way its corners were given round.
 void floor_quad(hm::Mesh& m, hm::Vec3 a, hm::Vec3 b, hm::Vec3 c, hm::Vec3 d) {
