@@ -91,10 +91,12 @@ game::GUIController& menu_controller() {
   return *g;
 }
 
-// The longest texts the running screens show: a clock past the hour, the points of a full level.
+// The longest texts the running screens show: a clock past the hour, the points of a full level,
+// the help-path credits after many videos.
 void longest_running_texts(hm::Harness& h) {
   set_text(h, "TimerText", "9:59:59");
   set_text(h, "PointsText", "9999");
+  set_text(h, "HelpPathLeft_text", "x 99");
 }
 
 struct Screen {
@@ -111,13 +113,24 @@ const std::vector<Screen>& screens() {
          open_level(h, true);
          longest_running_texts(h);
        },
-       {"ButtonPause", "ButtonMap", "TimerText", "PointsPlate", "Joystick_Obj", "Joystick_180button", "Jump_Joy"}},
+       {"ButtonPause", "ButtonMap", "TimerText", "PointsPlate", "HelpPathButton", "Joystick_Obj", "Joystick_180button",
+        "Jump_Joy"}},
+      {"running_help_path_get_more",
+       [](hm::Harness& h) {
+         open_level(h, true);
+         longest_running_texts(h);
+         set_text(h, "HelpPathLeft_text", "");
+         set_text(h, "HelpPath_GetMore_text", "GET\nMORE!");
+       },
+       {"ButtonPause", "ButtonMap", "TimerText", "PointsPlate", "HelpPath_GetMore_text", "Joystick_Obj",
+        "Joystick_180button", "Jump_Joy"},
+       "HelpPathButton"},
       {"running_swipe",
        [](hm::Harness& h) {
          open_level(h, false);
          longest_running_texts(h);
        },
-       {"ButtonPause", "ButtonMap", "TimerText", "PointsPlate", "Jump_Swipe"}},
+       {"ButtonPause", "ButtonMap", "TimerText", "PointsPlate", "HelpPathButton", "Jump_Swipe"}},
       {"running_save_problem",
        [](hm::Harness& h) {
          open_level(h, true);
@@ -126,8 +139,17 @@ const std::vector<Screen>& screens() {
          set_text(h, "SaveProblemText",
                   "Progress cannot be saved: the store cannot be written (attempt to write a readonly database)");
        },
-       {"ButtonPause", "ButtonMap", "TimerText", "PointsPlate", "SaveProblemPanel", "Joystick_Obj", "Joystick_180button",
-        "Jump_Joy"}},
+       {"ButtonPause", "ButtonMap", "TimerText", "PointsPlate", "SaveProblemPanel", "HelpPathButton", "Joystick_Obj",
+        "Joystick_180button", "Jump_Joy"}},
+      {"help_path_panel",
+       [](hm::Harness& h) {
+         open_level(h, true);
+         h.prefs().set_int("ShowHelpCap", 0);
+         game::GUIController::Instance->get()->Open_Help_Path_Panel();  // the button, with no credit left
+         h.step(2);
+       },
+       {"HelpPathPanelTitle", "HelpPath_RewardedUnlocks_text", "ButtonHelpPathVideo", "ButtonHelpPathClose"},
+       "HelpPathCard"},
       {"map_view",
        [](hm::Harness& h) {
          open_level(h, true);

@@ -90,7 +90,7 @@ void build_help_path_panel(hm::World& world, hm::Object& canvas, LevelGui& gui) 
   game::ScriptHub& hub = *gui.hub;
   hm::Object& panel = filling(world, canvas, "Panel_HelpPath");
   backdrop(panel, {0, 0, 0, 0.45f}, false);
-  hm::Object& card = widget(world, panel, "HelpPathCard", {{0.5f, 0.5f}, {0, 0}, {600, 420}});
+  hm::Object& card = widget(world, panel, "HelpPathCard", {{0.5f, 0.5f}, {0, 0}, {600, 480}});
   backdrop(card, {0.1f, 0.12f, 0.2f, 0.92f});
   label(world, card, "HelpPathPanelTitle", {{0.5f, 1.0f}, {0, -24}, {540, 64}}, 46, "<COLOR=YELLOW>Out of hints</COLOR>");
   gui.help_path_message = &label(world, card, "HelpPath_RewardedUnlocks_text", {{0.5f, 1.0f}, {0, -100}, {540, 130}}, 32);

@@ -24,11 +24,11 @@ struct ChevronShape {
   float sweep;       // how far back the arm ends lie behind the tip
   float thickness;   // of each arm, along the way
 };
-constexpr ChevronShape kCore{0.55f, 0.5f, 0.28f};
-constexpr ChevronShape kRim{0.72f, 0.6f, 0.54f};
-constexpr float kCoreTip = 0.34f;  // the core's tip ahead of the chevron's centre
-constexpr float kRimTip = 0.47f;
-constexpr float kHaloHalf = 1.1f;  // half the side of the halo's square
+constexpr ChevronShape kCore{0.72f, 0.62f, 0.36f};
+constexpr ChevronShape kRim{0.92f, 0.76f, 0.68f};
+constexpr float kCoreTip = 0.44f;  // the core's tip ahead of the chevron's centre
+constexpr float kRimTip = 0.6f;
+constexpr float kHaloHalf = 1.35f;  // half the side of the halo's square
 
 // A flat quad facing up, whichever way its corners were given round.
 void floor_quad(hm::Mesh& m, hm::Vec3 a, hm::Vec3 b, hm::Vec3 c, hm::Vec3 d) {
@@ -68,11 +68,19 @@ void each_chevron(const std::vector<hm::Vec3>& points, Visit visit) {
     const float length = glm::length(leg);
     if (length < 1e-4f) continue;
     const hm::Vec3 along = leg / length;
-    for (; next <= walked + length; next += kHelpPathSpacing) {
+    // One on a corner points the way out of it: it belongs to the leg that starts there.
+    for (; next < walked + length; next += kHelpPathSpacing) {
       visit(from + along * (next - walked), along);
     }
     walked += length;
   }
+}
+
+// The glow of the trail: a bright cyan, which no floor comes near, but on the pale blue and teal
+// floors of ice and crystal a warm gold.
+hm::Color glow_colour(maze::Theme theme, float alpha) {
+  const bool pale_blue = theme == maze::Theme::Ice || theme == maze::Theme::Crystal;
+  return pale_blue ? hm::Color{1.0f, 0.72f, 0.1f, alpha} : hm::Color{0.45f, 1.0f, 1.0f, alpha};
 }
 
 hm::Material trail_paint(hm::Color color, float emission) {
@@ -108,11 +116,11 @@ hm::Object* build_help_path(hm::World& world, const maze::Maze& maze) {
   }
   auto& look = root.add<hm::MeshRenderer>();
   look.mesh = std::make_shared<hm::Mesh>(help_path_trail(path->points));
-  // A deep blue rim that sets the core off from the palest sand and snow; a core of bright
-  // cyan, which no theme's floor comes near; a halo of the same round each chevron.
-  hm::Material halo = trail_paint({0.35f, 1.0f, 1.0f, 0.55f}, 1);
+  // A deep blue rim that sets the core off from the palest sand and snow, the glowing core, and
+  // a halo of the same round each chevron.
+  hm::Material halo = trail_paint(glow_colour(maze.theme, 0.55f), 1);
   halo.main_texture = asset::kGlow;
-  look.materials = {trail_paint({0.02f, 0.08f, 0.3f, 1}, 0.6f), trail_paint({0.45f, 1.0f, 1.0f, 1}, 1), halo};
+  look.materials = {trail_paint({0.02f, 0.08f, 0.3f, 1}, 0.6f), trail_paint(glow_colour(maze.theme, 1), 1), halo};
   root.set_active(false);
   return &root;
 }
