@@ -3,10 +3,12 @@
 // banners are recording stand-ins; a video that "grants" ends in the help path's completion.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "automation/state_dump.hpp"
 #include "content/level/level_scene.hpp"
 #include "content/procedural/assets.hpp"
 #include "flow/control_choice.hpp"
@@ -270,6 +272,21 @@ TEST_F(HelpPathLevel, SwitchedOffRemotelyTheButtonStaysHiddenButCreditsAreTopped
   EXPECT_FALSE(path_visible());
   gui().Help_Path_Button_Show();  // a video becoming available does not bring it back
   EXPECT_FALSE(button_visible());
+}
+
+TEST_F(HelpPathLevel, TheStateDumpFollowsTheCreditsTheShowingAndTheButton) {
+  videos->available = true;
+  h.prefs().set_string("RCONF_HELPPATH_UNLOCKS", "1");
+  open();
+  auto help_path = [&] { return nlohmann::json::parse(automation::state_dump(h.world()))["help_path"]; };
+  EXPECT_EQ(help_path(), nlohmann::json::parse(R"({"credits": 1, "showing": false, "visible": false, "button": "x 1"})"));
+  ASSERT_TRUE(click("HelpPathButton")) << last_failure;
+  EXPECT_EQ(help_path(), nlohmann::json::parse(R"({"credits": 0, "showing": true, "visible": true, "button": null})"));
+  ASSERT_TRUE(h.step_until([&] { return !path_visible(); }, static_cast<int>(12 / kDt)));
+  EXPECT_EQ(help_path(), nlohmann::json::parse(R"({"credits": 0, "showing": true, "visible": false, "button": null})"))
+      << "a blink's dark half";
+  ASSERT_TRUE(run_out_the_blinks());
+  EXPECT_EQ(help_path(), nlohmann::json::parse(R"({"credits": 0, "showing": false, "visible": false, "button": "GET\nMORE!"})"));
 }
 
 }  // namespace

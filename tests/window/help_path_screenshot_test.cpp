@@ -4,7 +4,6 @@
 // shows none. Three themes: the green hedge, the dark volcano and the pale ice.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -63,7 +62,6 @@ TEST_P(HelpPathScreenshot, ThePressedButtonPaintsTheTrailOnTheFloorAhead) {
   const float off = before.share(kAhead, trail), on = after.share(kAhead, trail);
   EXPECT_LT(off, 0.002f) << "trail colours in the level without the path";
   EXPECT_GT(on, 0.005f) << "the trail is hard to see (" << on << " of the floor ahead)";
-  std::printf("%s: trail share %.4f without, %.4f with\n", level.c_str(), off, on);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, HelpPathScreenshot, ::testing::Values(1, 5, kIceLevel),
