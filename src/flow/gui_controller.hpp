@@ -3,8 +3,9 @@
 // scene (time scale, level score, sound, control mode), loads levels behind the loading screen,
 // moves between the menu's panels, pauses and resumes, switches the map view, stores the chosen
 // control mode and the sound switch, keeps the character roster's trial record
-// (gui_controller_roster.cpp) and runs the help path (gui_controller_help_path.cpp). The scene content wires its panels, buttons, cameras and player
-// components; an operation that touches an unassigned object skips it.
+// (gui_controller_roster.cpp) and runs the help path (gui_controller_help_path.cpp). The scene
+// content wires its panels, buttons, cameras and player components; an operation that touches an
+// unassigned object skips it.
 //
 // What the controller asks of later parts of the game (banners, interstitials, reward panels,
 // the offer, the consent region, rewarded videos) goes through `LaterParts` (later_parts.hpp).
