@@ -28,8 +28,14 @@ void ghost::hold_runner(bool hold) {
   }
 }
 
+bool ghost::level_over() const {
+  const CameraRelativeControl* swipe = CameraRelativeControlScript.get();
+  const EndTimer2* exit = swipe ? swipe->EndTimer2Script.get() : nullptr;
+  return exit && exit->EndOfLevel;
+}
+
 void ghost::on_trigger_enter(hm::Collider& other) {
-  if (!pickup::is_player(other) || doOnce) return;
+  if (!pickup::is_player(other) || doOnce || level_over()) return;
   if (GemBlue::shieldOnBool) {
     start(DestroyGhost());
   } else if (scoreCounter::score >= 0 && scoreCounter::score < kPrice) {
