@@ -69,6 +69,7 @@ public:
 private:
   // The fight's opening shared by the two panel sequences.
   void begin_fight();
+  void show_fight();
   // Holds or frees the joystick-mode runner (the popup hold).
   void hold_runner(bool hold);
 
