@@ -2,6 +2,7 @@
 
 #include "content/character/shirt_textures.hpp"
 #include "content/level/level_gui.hpp"
+#include "content/level/level_hints.hpp"
 #include "content/level/level_pickups.hpp"
 #include "content/level/level_theme.hpp"
 #include "content/procedural/ambience.hpp"
@@ -222,6 +223,7 @@ void build_level(hm::World& world, const maze::Maze& maze) {
 
   build_end_level(world, gui, exit);
   build_help_path(world, maze);
+  build_level_hints(world, maze, rig, gui);
   build_controller(world, rig, gui, sound);
 }
 
