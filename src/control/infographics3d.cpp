@@ -42,6 +42,9 @@ void infographics3d::on_first_frame() {
 }
 
 void infographics3d::on_frame() {
+  // A hint removed earlier in this frame (its runner left the stop volume in the physics step)
+  // still gets this frame's call; showing its picture again would leave it on screen for good.
+  if (object().destroy_pending()) return;
   if (firstTimeInfo && Triggered && !isJoystickControl) GesturePart();
   if (firstTimeInfo2D && object().name == kMap) MapPart();
 }

@@ -80,6 +80,12 @@ float pinch_hand(Vec2 p) {
   return d;
 }
 
+// The hands are drawn larger than their shapes above, about this point of the picture.
+constexpr Vec2 kHandCentre{0.5f, 0.55f};
+constexpr float kHandScale = 1.3f;
+Vec2 to_hand(Vec2 p) { return kHandCentre + (p - kHandCentre) / kHandScale; }
+Vec2 from_hand(Vec2 p) { return kHandCentre + (p - kHandCentre) * kHandScale; }
+
 struct Layer {
   float distance;  // signed, picture units
   Color fill;
@@ -110,28 +116,30 @@ hm::Texture hint_picture(HintGesture gesture, int size) {
   const float pixel = 1.0f / static_cast<float>(n);
   const Color skin{1.0f, 0.87f, 0.74f, 1}, cuff{0.25f, 0.55f, 0.95f, 1}, motion{1.0f, 0.82f, 0.12f, 1};
   const float rim = 0.018f, thick = 0.06f;
+  const Vec2 tip = from_hand(kTip);
+  const Vec2 index_tip = from_hand(kPinchIndex), thumb_tip = from_hand(kPinchThumb);
   for (int y = 0; y < n; ++y) {
     for (int x = 0; x < n; ++x) {
       const Vec2 p{(static_cast<float>(x) + 0.5f) * pixel, (static_cast<float>(y) + 0.5f) * pixel};
       std::vector<Layer> layers;
       switch (gesture) {
-        case HintGesture::SwipeUp: layers.push_back({arrow(p, {0.2f, 0.32f}, {0.2f, 0.94f}, thick), motion, rim}); break;
-        case HintGesture::SwipeDown: layers.push_back({arrow(p, {0.2f, 0.94f}, {0.2f, 0.32f}, thick), motion, rim}); break;
-        case HintGesture::SwipeLeft: layers.push_back({arrow(p, {0.88f, 0.86f}, {0.1f, 0.86f}, thick), motion, rim}); break;
-        case HintGesture::SwipeRight: layers.push_back({arrow(p, {0.12f, 0.86f}, {0.9f, 0.86f}, thick), motion, rim}); break;
+        case HintGesture::SwipeUp: layers.push_back({arrow(p, {0.16f, 0.3f}, {0.16f, 0.95f}, thick), motion, rim}); break;
+        case HintGesture::SwipeDown: layers.push_back({arrow(p, {0.16f, 0.95f}, {0.16f, 0.3f}, thick), motion, rim}); break;
+        case HintGesture::SwipeLeft: layers.push_back({arrow(p, {0.92f, 0.9f}, {0.08f, 0.9f}, thick), motion, rim}); break;
+        case HintGesture::SwipeRight: layers.push_back({arrow(p, {0.08f, 0.9f}, {0.92f, 0.9f}, thick), motion, rim}); break;
         case HintGesture::Tap: {
           // Two rings round the fingertip: the touch.
-          const float ring1 = std::abs(circle(p, kTip, 0.13f)) - 0.022f;
-          const float ring2 = std::abs(circle(p, kTip, 0.22f)) - 0.02f;
+          const float ring1 = std::abs(circle(p, tip, 0.13f)) - 0.022f;
+          const float ring2 = std::abs(circle(p, tip, 0.22f)) - 0.02f;
           layers.push_back({std::min(ring1, ring2), motion, 0.012f});
           break;
         }
         case HintGesture::Drag: {
           // A cross of four arrows under the fingertip: move the map any way.
           const float reach = 0.3f;
-          float d = arrow(p, kTip, {kTip.x - reach, kTip.y}, thick * 0.8f);
-          d = std::min(d, arrow(p, kTip, {kTip.x + reach, kTip.y}, thick * 0.8f));
-          d = std::min(d, arrow(p, kTip, {kTip.x, std::min(kTip.y + reach, 0.97f)}, thick * 0.8f));
+          float d = arrow(p, tip, {tip.x - reach, tip.y}, thick * 0.8f);
+          d = std::min(d, arrow(p, tip, {tip.x + reach, tip.y}, thick * 0.8f));
+          d = std::min(d, arrow(p, tip, {tip.x, std::min(tip.y + reach, 0.97f)}, thick * 0.8f));
           layers.push_back({d, motion, rim});
           break;
         }
@@ -139,16 +147,14 @@ hm::Texture hint_picture(HintGesture gesture, int size) {
       }
       if (gesture == HintGesture::Pinch) {
         // Arrows outward from both fingertips along the line between them, and a tap ring on each.
-        const Vec2 along = (kPinchIndex - kPinchThumb) / len(kPinchIndex - kPinchThumb);
-        float d = arrow(p, kPinchIndex + along * 0.05f, kPinchIndex + along * 0.24f, thick * 0.75f);
-        d = std::min(d, arrow(p, kPinchThumb - along * 0.05f, kPinchThumb - along * 0.24f, thick * 0.75f));
+        const Vec2 along = (index_tip - thumb_tip) / len(index_tip - thumb_tip);
+        float d = arrow(p, index_tip + along * 0.06f, index_tip + along * 0.22f, thick * 0.75f);
+        d = std::min(d, arrow(p, thumb_tip - along * 0.06f, thumb_tip - along * 0.22f, thick * 0.75f));
         layers.push_back({d, motion, rim});
-        layers.push_back({sleeve(p), cuff, rim});
-        layers.push_back({pinch_hand(p), skin, rim});
-      } else {
-        layers.push_back({sleeve(p), cuff, rim});
-        layers.push_back({hand(p), skin, rim});
       }
+      const Vec2 h = to_hand(p);
+      layers.push_back({sleeve(h) * kHandScale, cuff, rim});
+      layers.push_back({(gesture == HintGesture::Pinch ? pinch_hand(h) : hand(h)) * kHandScale, skin, rim});
       Color c = t.pixel(x, y);
       for (const Layer& l : layers) c = over(c, shade(l, pixel));
       t.set_pixel(x, y, c);
