@@ -117,6 +117,8 @@ std::string name_of(const GestureCase& c) {
   return hint + "By" + c.gesture;
 }
 
+void PrintTo(const GestureCase& c, std::ostream* out) { *out << name_of(c); }
+
 class AnyGesture : public Hints, public ::testing::WithParamInterface<GestureCase> {};
 
 TEST_P(AnyGesture, RemovesTheHintButATapDoesNot) {
@@ -251,6 +253,8 @@ struct NotDueCase {
   bool joystick;
   bool seen;
 };
+void PrintTo(const NotDueCase& c, std::ostream* out) { *out << c.name; }
+
 class NotDue : public Hints, public ::testing::WithParamInterface<NotDueCase> {};
 
 TEST_P(NotDue, NoGestureHintEverShows) {
