@@ -99,8 +99,9 @@ private:
 };
 
 // Of its slots (children, each holding one card), shows only the one whose card was switched on
-// last: when the runner reaches a hint while an earlier one still shows, the new one takes its
-// place, and the earlier one comes back if it outlasts it.
+// last: when the runner reaches a hint while an earlier one still waits for its gesture, the new
+// one takes its place, and the earlier one does not come back (its hint still goes at the next
+// gesture). So a lesson the runner has run past does not reappear later, at the start line say.
 class HintCardStack : public hm::Component {
 public:
   void on_frame() override {
@@ -110,7 +111,7 @@ public:
     for (hm::Object* slot : object().children()) {
       const hm::Object* card = slot->children().empty() ? nullptr : slot->children().front();
       const bool on = card && card->active_self() && !card->destroy_pending();
-      auto& since = since_[slot];
+      long& since = since_[slot];
       if (!on) {
         since = 0;
       } else if (since == 0) {
@@ -121,6 +122,9 @@ public:
         newest_since = since;
       }
     }
+    // Only a card newer than the one shown before may take its place.
+    if (newest && newest_since < shown_since_) newest = nullptr;
+    if (newest) shown_since_ = newest_since;
     for (hm::Object* slot : object().children()) {
       if (slot->active_self() != (slot == newest)) slot->set_active(slot == newest);
     }
@@ -128,6 +132,7 @@ public:
 
 private:
   long frame_ = 0;
+  long shown_since_ = 0;
   std::unordered_map<const hm::Object*, long> since_;
 };
 
@@ -158,7 +163,7 @@ constexpr hm::Vec2 kCard{300, 352};
 hm::Object& card(hm::World& world, hm::Object& parent, const CardText& text, const Place& place) {
   hm::Object& o = widget(world, parent, text.name, place);
   plate(o);
-  hm::Object& picture = widget(world, o, "Picture", {{0.5f, 1}, {0, -6}, {220, 220}});
+  hm::Object& picture = widget(world, o, "Picture", {{0.5f, 1}, {0, -16}, {206, 206}});
   picture.add<hm::Image>().sprite = texture_of(text.gesture);
   if (text.travel != hm::Vec2{0, 0}) picture.add<HintPictureMotion>().travel = text.travel;
   label(world, o, "Caption", {{0.5f, 1}, {0, -222}, {kCard.x - 24, 80}}, 30, text.caption);
@@ -316,9 +321,9 @@ void build_level_hints(hm::World& world, const maze::Maze& maze, const PlayerRig
     const Place right_middle{{1, 0.5f}, {-24, 0}, kCard};
     auto& info = hint.add<game::infographics3d>();
     info.slide_infographics = &card(world, hint, {"MapHint_Drag", p::HintGesture::Drag, "Drag to move the map",
-                                                  "mouse: drag · keys: arrows", {40, 0}}, right_middle);
+                                                  "or drag with the mouse", {40, 0}}, right_middle);
     info.slide_pinch = &card(world, hint, {"MapHint_Pinch", p::HintGesture::Pinch, "Pinch with two fingers to zoom",
-                                           "mouse: wheel · keys: + and −", {0, 0}}, right_middle);
+                                           "or turn the mouse wheel", {0, 0}}, right_middle);
     info.Camera2D = rig.map_rig;
     hm::Object* map_camera = rig.map_rig ? rig.map_rig->find_child("MapCamera") : nullptr;
     info.touchcameraScript = map_camera ? map_camera->get<game::TouchCamera>() : nullptr;
@@ -355,16 +360,16 @@ void build_level_hints(hm::World& world, const maze::Maze& maze, const PlayerRig
     info.SwipeManagerScript = rig.swipe_detector;
     switch (h.role) {
       case HintRole::Up:
-        up_card = &slot_card({"HintCard_Up", p::HintGesture::SwipeUp, "Swipe up to run", "or press \xE2\x86\x91", {0, 44}});
+        up_card = &slot_card({"HintCard_Up", p::HintGesture::SwipeUp, "Swipe up to run", "or press \xE2\x86\x91", {0, 30}});
         info.slide_infographics = up_card;
         break;
       case HintRole::Down:
         info.slide_infographics =
-            &slot_card({"HintCard_Down", p::HintGesture::SwipeDown, "Swipe down to turn round", "or press \xE2\x86\x93", {0, -44}});
+            &slot_card({"HintCard_Down", p::HintGesture::SwipeDown, "Swipe down to turn round", "or press \xE2\x86\x93", {0, -30}});
         break;
       case HintRole::Stop:
         info.slide_infographics = &slot_card({"HintCard_Stop", p::HintGesture::Tap, "Tap to stop", "or click", {0, 0}});
-        stop_up_card = &slot_card({"HintCard_RunOn", p::HintGesture::SwipeUp, "Swipe up to run on", "or press \xE2\x86\x91", {0, 44}});
+        stop_up_card = &slot_card({"HintCard_RunOn", p::HintGesture::SwipeUp, "Swipe up to run on", "or press \xE2\x86\x91", {0, 30}});
         info.slide_up = stop_up_card;
         break;
       case HintRole::Right:

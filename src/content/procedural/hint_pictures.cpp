@@ -166,7 +166,7 @@ hm::Texture hint_picture(HintGesture gesture, int size) {
 
 hm::Texture hint_chevrons(int size) {
   const int n = std::max(16, size);
-  const Color ground{1.0f, 0.7f, 0.1f, 0.5f}, chevron{1.0f, 0.97f, 0.6f, 1};
+  const Color ground{1.0f, 0.66f, 0.08f, 0.72f}, chevron{1.0f, 0.97f, 0.6f, 1};
   hm::Texture t(n, n, ground);
   const float pixel = 1.0f / static_cast<float>(n);
   for (int y = 0; y < n; ++y) {
