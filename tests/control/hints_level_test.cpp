@@ -17,6 +17,7 @@
 #include "control/infographics3d.hpp"
 #include "control/touch_camera.hpp"
 #include "platform/physics/colliders.hpp"
+#include "progress/timer.hpp"
 #include "platform/ui/ui_tree.hpp"
 #include "support/control_modes.hpp"
 
@@ -183,6 +184,57 @@ INSTANTIATE_TEST_SUITE_P(Runs, LevelMapHint,
                                            MapCase{"SwipeSeen", Mode::Swipe, true},
                                            MapCase{"JoystickFirstTime", Mode::Joystick, false}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// The marker over the start line goes as the runner crosses it, with its column of light on the
+// last four levels, in both modes.
+struct StartCase {
+  int level;
+  Mode mode;
+};
+std::string name_of(const StartCase& c) { return hm::testing::mode_name(c.mode) + "Level" + std::to_string(c.level); }
+void PrintTo(const StartCase& c, std::ostream* out) { *out << name_of(c); }
+
+class StartArrow : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartArrow, GoesWhenTheRunnerCrossesTheStartLine) {
+  const StartCase& c = GetParam();
+  hm::Harness h;
+  hm::testing::prepare_levels(h, c.mode);
+  ASSERT_TRUE(h.world().load_scene_now(c.level));
+  auto markers = automation::HelpPathBot::markers_of(h.world());
+  std::unique_ptr<automation::Bot> bot;
+  if (c.mode == Mode::Joystick) {
+    bot = std::make_unique<automation::HelpPathBot>(markers);
+  } else {
+    bot = std::make_unique<automation::SwipeBot>(markers);
+  }
+  hm::Object* arrow = h.object("StartArrow");
+  ASSERT_NE(arrow, nullptr);
+  hm::Object* rays = h.object("StartRays");
+  EXPECT_EQ(rays != nullptr, c.level >= 5);
+  const game::timer* clock = h.object("StartLine")->get<game::timer>();
+  int crossed = -1;
+  for (int frame = 0; frame < 60 * 30 && (crossed < 0 || frame < crossed + 30); ++frame) {
+    if (crossed < 0) {
+      ASSERT_TRUE(arrow->active_self()) << "frame " << frame;
+      if (rays) {
+        ASSERT_TRUE(rays->active_self()) << "frame " << frame;
+      }
+    }
+    automation::play_frame(h.world(), *bot, 1.0f / 60);
+    if (crossed < 0 && clock->timerStart) crossed = frame;
+  }
+  ASSERT_GE(crossed, 0) << "the runner did not cross the start line";
+  EXPECT_FALSE(arrow->active_self());
+  if (rays) {
+    EXPECT_FALSE(rays->active_self());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, StartArrow,
+                         ::testing::Values(StartCase{1, Mode::Swipe}, StartCase{4, Mode::Joystick},
+                                           StartCase{5, Mode::Swipe}, StartCase{8, Mode::Joystick}),
+                         [](const auto& p) { return name_of(p.param); });
 
 // The plan of level 1: the roles in the order the route meets the spots, and volumes that keep
 // clear of the start line and of each other.

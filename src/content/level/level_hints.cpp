@@ -5,8 +5,10 @@
 #include <numbers>
 #include <unordered_map>
 
+#include "content/procedural/assets.hpp"
 #include "content/procedural/hint_pictures.hpp"
 #include "content/ui_pieces.hpp"
+#include "control/arrow_0.hpp"
 #include "control/infographics3d.hpp"
 #include "control/ocean_tex_movement.hpp"
 #include "control/swipe_manager.hpp"
@@ -45,6 +47,7 @@ constexpr Picture kPictures[] = {
 };
 constexpr const char* kChevrons = "hint_chevrons";
 constexpr const char* kFloorArrow = "hint_floor_arrow";
+constexpr const char* kStartArrow = "hint_start_arrow";
 
 const char* texture_of(p::HintGesture gesture) {
   for (const Picture& picture : kPictures) {
@@ -67,6 +70,32 @@ hm::Mesh floor_arrow_mesh() {
   return m;
 }
 
+// A thick arrow pointing down, its tip at the origin, its faces towards -z and +z.
+hm::Mesh start_arrow_mesh() {
+  constexpr float kHalfDepth = 0.09f;
+  // The outline, counter-clockwise seen from -z.
+  const std::vector<hm::Vec2> outline = {{0, 0},        {-0.45f, 0.6f}, {-0.17f, 0.6f}, {-0.17f, 1.3f},
+                                         {0.17f, 1.3f}, {0.17f, 0.6f},  {0.45f, 0.6f}};
+  auto front = [&](hm::Vec2 p) { return hm::Vec3{p.x, p.y, -kHalfDepth}; };
+  auto back = [&](hm::Vec2 p) { return hm::Vec3{p.x, p.y, kHalfDepth}; };
+  hm::Mesh m;
+  const hm::Vec2 tip = outline[0], left = outline[1], right = outline[6];
+  m.add_triangle(front(tip), front(left), front(right));
+  m.add_triangle(back(tip), back(right), back(left));
+  const hm::Vec2 a = outline[2], b = outline[3], c = outline[4], d = outline[5];
+  m.add_quad(front(a), front(b), front(c), front(d));
+  m.add_quad(back(d), back(c), back(b), back(a));
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    const hm::Vec2 p = outline[i], q = outline[(i + 1) % outline.size()];
+    // The side's outward normal in the outline's plane; wind the quad to face it.
+    const hm::Vec3 out{q.y - p.y, p.x - q.x, 0};
+    hm::Vec3 v0 = front(p), v1 = back(p), v2 = back(q), v3 = front(q);
+    if (glm::dot(glm::cross(v1 - v0, v2 - v0), out) < 0) std::swap(v1, v3);
+    m.add_quad(v0, v1, v2, v3);
+  }
+  return m;
+}
+
 void register_assets(hm::World& world) {
   hm::TextureLibrary& lib = hm::textures(world);
   for (const Picture& picture : kPictures) {
@@ -74,6 +103,7 @@ void register_assets(hm::World& world) {
   }
   if (!lib.has(kChevrons)) lib.add_generator(kChevrons, [] { return p::hint_chevrons(); });
   if (!hm::meshes(world).has(kFloorArrow)) hm::meshes(world).add(kFloorArrow, floor_arrow_mesh());
+  if (!hm::meshes(world).has(kStartArrow)) hm::meshes(world).add(kStartArrow, start_arrow_mesh());
 }
 
 // Moves a picture back and forth along its gesture, a swipe every `period` seconds: out over the
@@ -226,6 +256,42 @@ hm::Vec3 volume_size(const maze::Maze& maze, const PlannedHint& h) {
           static_cast<float>(h.last.row - h.first.row + 1) * maze.cell};
 }
 
+// The marker over the start line: an arrow bobbing over its middle, facing the spawn, that goes
+// when the runner crosses the line; on the four darker last levels a column of light there too,
+// seen from across the start yard, which goes with it.
+void build_start_arrow(hm::World& world, const maze::Maze& maze) {
+  const hm::Vec3 line = maze.start_line.centre;
+  hm::Object& o = world.create("StartArrow");
+  o.transform.local_position = {line.x, 1, line.z};
+  const hm::Vec3 to_spawn = maze.spawn.position - line;
+  o.transform.set_local_euler_angles(
+      {0, std::atan2(-to_spawn.x, -to_spawn.z) * 180 / std::numbers::pi_v<float>, 0});
+  auto& look = o.add<hm::MeshRenderer>();
+  look.mesh = hm::meshes(world).get(kStartArrow);
+  look.material().color = {1.0f, 0.78f, 0.15f, 1};
+  look.material().emission = 0.55f;
+  look.material().specular = 0.4f;
+  // Below the arrow down to the floor at its lowest, as wide as the line: the runner crosses it
+  // wherever it runs through.
+  auto& volume = o.add<hm::BoxCollider>();
+  volume.is_trigger = true;
+  const float across = std::max(maze.start_line.size.x, maze.start_line.size.z);
+  volume.size = {across, 2.2f, maze.cell};
+  volume.center = {0, -0.2f, 0};
+  auto& marker = o.add<game::arrow_0>();
+  marker.arrow = &o;
+  if (maze.level >= game::arrow_0::kFirstLevelWithRays && maze.level <= game::arrow_0::kLastLevelWithRays) {
+    hm::Object& rays = world.create("StartRays");
+    rays.transform.local_position = {line.x, 6, line.z};
+    rays.transform.local_scale = {across * 0.45f, 12, across * 0.45f};
+    auto& beam = rays.add<hm::MeshRenderer>();
+    beam.mesh = hm::meshes(world).get(asset::kCylinder);
+    beam.material().color = {1.0f, 0.9f, 0.55f, 0.13f};
+    beam.material().emission = 1;
+    marker.rays = &rays;
+  }
+}
+
 }  // namespace
 
 const char* hint_object_name(HintRole role) {
@@ -310,6 +376,7 @@ std::vector<PlannedHint> plan_hints(const maze::Maze& maze, const maze::HelpPath
 
 void build_level_hints(hm::World& world, const maze::Maze& maze, const PlayerRig& rig, const LevelGui& gui) {
   register_assets(world);
+  if (!maze.start_line.cells.empty()) build_start_arrow(world, maze);
 
   // The map hint, in every level.
   {
