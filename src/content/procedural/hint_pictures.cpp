@@ -115,7 +115,7 @@ hm::Texture hint_picture(HintGesture gesture, int size) {
   hm::Texture t(n, n, Color{0.09f, 0.07f, 0.12f, 0});
   const float pixel = 1.0f / static_cast<float>(n);
   const Color skin{1.0f, 0.87f, 0.74f, 1}, cuff{0.25f, 0.55f, 0.95f, 1}, motion{1.0f, 0.82f, 0.12f, 1};
-  const float rim = 0.018f, thick = 0.06f;
+  const float rim = 0.018f, thick = 0.075f;
   const Vec2 tip = from_hand(kTip);
   const Vec2 index_tip = from_hand(kPinchIndex), thumb_tip = from_hand(kPinchThumb);
   for (int y = 0; y < n; ++y) {
@@ -123,10 +123,10 @@ hm::Texture hint_picture(HintGesture gesture, int size) {
       const Vec2 p{(static_cast<float>(x) + 0.5f) * pixel, (static_cast<float>(y) + 0.5f) * pixel};
       std::vector<Layer> layers;
       switch (gesture) {
-        case HintGesture::SwipeUp: layers.push_back({arrow(p, {0.16f, 0.3f}, {0.16f, 0.95f}, thick), motion, rim}); break;
-        case HintGesture::SwipeDown: layers.push_back({arrow(p, {0.16f, 0.95f}, {0.16f, 0.3f}, thick), motion, rim}); break;
-        case HintGesture::SwipeLeft: layers.push_back({arrow(p, {0.92f, 0.9f}, {0.08f, 0.9f}, thick), motion, rim}); break;
-        case HintGesture::SwipeRight: layers.push_back({arrow(p, {0.08f, 0.9f}, {0.92f, 0.9f}, thick), motion, rim}); break;
+        case HintGesture::SwipeUp: layers.push_back({arrow(p, {0.19f, 0.3f}, {0.19f, 0.96f}, thick), motion, rim}); break;
+        case HintGesture::SwipeDown: layers.push_back({arrow(p, {0.19f, 0.96f}, {0.19f, 0.3f}, thick), motion, rim}); break;
+        case HintGesture::SwipeLeft: layers.push_back({arrow(p, {0.93f, 0.84f}, {0.06f, 0.84f}, thick), motion, rim}); break;
+        case HintGesture::SwipeRight: layers.push_back({arrow(p, {0.07f, 0.84f}, {0.94f, 0.84f}, thick), motion, rim}); break;
         case HintGesture::Tap: {
           // Two rings round the fingertip: the touch.
           const float ring1 = std::abs(circle(p, tip, 0.13f)) - 0.022f;
@@ -146,12 +146,17 @@ hm::Texture hint_picture(HintGesture gesture, int size) {
         case HintGesture::Pinch: break;
       }
       if (gesture == HintGesture::Pinch) {
-        // Arrows outward from both fingertips along the line between them, and a tap ring on each.
+        // A double arrow beside the line between the fingertips: they move apart and together.
         const Vec2 along = (index_tip - thumb_tip) / len(index_tip - thumb_tip);
-        float d = arrow(p, index_tip + along * 0.06f, index_tip + along * 0.22f, thick * 0.75f);
-        d = std::min(d, arrow(p, thumb_tip - along * 0.06f, thumb_tip - along * 0.22f, thick * 0.75f));
+        const Vec2 beside{-along.y, along.x};
+        const Vec2 mid = (index_tip + thumb_tip) * 0.5f + beside * 0.16f;
+        const float reach = 0.27f;
+        float d = arrow(p, mid, mid + along * reach, thick * 0.8f);
+        d = std::min(d, arrow(p, mid, mid - along * reach, thick * 0.8f));
         layers.push_back({d, motion, rim});
       }
+      // The motion's rim is thinner than the hand's, so a narrow shaft keeps its yellow.
+      for (Layer& l : layers) l.rim = std::min(l.rim, 0.012f);
       const Vec2 h = to_hand(p);
       layers.push_back({sleeve(h) * kHandScale, cuff, rim});
       layers.push_back({(gesture == HintGesture::Pinch ? pinch_hand(h) : hand(h)) * kHandScale, skin, rim});
