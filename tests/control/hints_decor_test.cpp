@@ -167,6 +167,28 @@ TEST_F(Decor, TheWaveMovesEachVertexFromWhereItWasAndLeavesTheSharedMeshAlone) {
   for (const hm::Vec3& v : still->get<hm::MeshRenderer>()->mesh->vertices) ASSERT_EQ(v.y, 0) << "the library's mesh stays flat";
 }
 
+TEST_F(Decor, WithAMeshColliderTheBoxFollowsTheWavingMesh) {
+  hm::Object* sea = nullptr;
+  h.load(1, "level0", [&](hm::World& w) {
+    hm::meshes(w).add("sea", grid_mesh(4, 1));
+    sea = &w.create("Sea");
+    sea->add<hm::MeshRenderer>().mesh = hm::meshes(w).get("sea");
+    sea->add<hm::BoxCollider>();
+    auto& wave = sea->add<game::SinusCurveModifier>();
+    wave.scale = 1;
+    wave.HasMeshCollider = true;
+  });
+  for (int i = 0; i < 3; ++i) {
+    h.step(7);
+    const hm::Bounds b = sea->get<hm::MeshRenderer>()->mesh->bounds();
+    const auto* box = sea->get<hm::BoxCollider>();
+    EXPECT_EQ(box->center, b.center());
+    EXPECT_EQ(box->size, b.size());
+    EXPECT_GT(box->size.y, 0) << "the waves lift the flat square";
+    EXPECT_TRUE(box->live());
+  }
+}
+
 TEST(MeshNormals, FollowTheFacesThatShareEachVertex) {
   // A roof of two slopes meeting at a ridge along z: the eaves point along their own slope, the
   // ridge's vertices between the two, weighted by the area of the faces that use them (ridge

@@ -28,10 +28,11 @@ using maze::Cell;
 
 constexpr float kVolumeHeight = 2.5f;
 constexpr int kMostAcross = 8;  // cells scanned to either side for the corridor's width
-// Where the stop hint's volume ends: this many cells before the start line, so that it never
-// touches the start line's own trigger.
+// The stop hint's volume runs from two cells before its spot to kStopDepth cells past it, but ends
+// kStopClearOfStartLine cells before the start line, so that it never touches the line's own
+// trigger: on level 1 about a second and a half of running, to read "tap" and tap.
 constexpr int kStopClearOfStartLine = 2;
-constexpr int kStopDepth = 6;  // cells past the spot: about a second and a half of running
+constexpr int kStopDepth = 6;
 
 // ---------------------------------------------------------------- pictures
 
@@ -331,7 +332,7 @@ std::vector<PlannedHint> plan_hints(const maze::Maze& maze, const maze::HelpPath
       if (h.role == HintRole::Up) {
         set_volume(h, maze, route, i, 0, i + 1);
       } else if (h.role == HintRole::Stop) {
-        set_volume(h, maze, route, i, i - 1, std::max(i + 1, std::min(i + kStopDepth, start_line - kStopClearOfStartLine)));
+        set_volume(h, maze, route, i, i - 2, std::max(i + 1, std::min(i + kStopDepth, start_line - kStopClearOfStartLine)));
       } else {
         set_volume(h, maze, route, i, i - 1, i + 1);
       }
