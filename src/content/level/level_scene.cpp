@@ -4,6 +4,7 @@
 #include "content/level/level_ghosts.hpp"
 #include "content/level/level_gui.hpp"
 #include "content/level/level_help_path.hpp"
+#include "content/level/level_hints.hpp"
 #include "content/level/level_pickups.hpp"
 #include "content/level/level_theme.hpp"
 #include "content/procedural/ambience.hpp"
@@ -233,6 +234,7 @@ void build_level(hm::World& world, const maze::Maze& maze) {
 
   build_end_level(world, gui, exit);
   hm::Object* help_path = build_help_path(world, maze);
+  build_level_hints(world, maze, rig, gui);
   build_controller(world, rig, gui, sound, help_path);
 }
 

@@ -10,6 +10,7 @@
 #include "control/smooth_follow_m3.hpp"
 #include "control/smooth_follow_with_camera_bumper.hpp"
 #include "control/swipe_manager.hpp"
+#include "control/touch_camera.hpp"
 #include "control/ultimate_controller.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/core/world.hpp"
@@ -99,6 +100,7 @@ hm::Object& build_map_rig(hm::World& world, const maze::Maze& maze) {
   auto& view = camera.add<hm::Camera>();
   view.set_orthographic(true);
   view.orthographic_size = 0.5f * std::max(maze.max_z() - maze.min_z(), maze.max_x() - maze.min_x());
+  camera.add<game::TouchCamera>();
   rig.set_active(false);
   return rig;
 }

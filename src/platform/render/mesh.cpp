@@ -39,6 +39,24 @@ void Mesh::changed() {
   ++version_;
 }
 
+void Mesh::recalculate_normals() {
+  std::vector<Vec3> sum(vertices.size(), Vec3{0, 0, 0});
+  for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+    const std::uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+    if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size()) continue;
+    // The cross product's length is twice the triangle's area: larger faces weigh more.
+    const Vec3 n = glm::cross(vertices[b] - vertices[a], vertices[c] - vertices[a]);
+    sum[a] += n;
+    sum[b] += n;
+    sum[c] += n;
+  }
+  normals.resize(vertices.size(), Vec3{0, 1, 0});
+  for (std::size_t v = 0; v < vertices.size(); ++v) {
+    const Vec3 n = normalized_or_zero(sum[v]);
+    if (n != Vec3{0, 0, 0}) normals[v] = n;
+  }
+}
+
 void Mesh::add_triangle(Vec3 a, Vec3 b, Vec3 c, Vec2 ua, Vec2 ub, Vec2 uc) {
   const Vec3 n = normalized_or_zero(glm::cross(b - a, c - a));
   const auto base = static_cast<std::uint32_t>(vertices.size());

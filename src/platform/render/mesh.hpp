@@ -65,6 +65,11 @@ public:
   // Call after editing vertices: recomputes the bounds and tells the renderer to upload again.
   void changed();
   std::uint64_t version() const { return version_; }
+  // Works the normals out again from the triangles after the vertices moved: each vertex takes
+  // the area-weighted mean of the faces that use it (a vertex shared by several triangles is
+  // smooth, one of a single face keeps that face's normal). A vertex no triangle uses keeps its
+  // normal. Call `changed()` afterwards as after any edit.
+  void recalculate_normals();
 
   // Appends a triangle / a quad (a, b, c, d in order round the face) with one flat normal.
   // The winding must already face out; see the rule at the top of this file.
