@@ -1,7 +1,7 @@
 // The help path in the real window: the game binary runs a level under a display (Xvfb in CI),
 // a script clicks the help-path button, and the screenshot a few frames later must show the
 // trail's glowing cyan on the floor ahead of the runner, where the same level without the click
-// shows none. Three themes: the green hedge, the dark volcano and the pale ice.
+// shows little. Three themes: the green hedge, the dark volcano and the pale ice.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -59,9 +59,12 @@ TEST_P(HelpPathScreenshot, ThePressedButtonPaintsTheTrailOnTheFloorAhead) {
   const Picture after = shoot(true, "help_path_on_" + level);
   ASSERT_EQ(after.width, 1280);
   auto trail = GetParam() == kIceLevel ? trail_gold : trail_cyan;
+  // The level has a little of the trail's colour of its own (the start line's gold marker on
+  // ice), so what counts is what the press adds.
   const float off = before.share(kAhead, trail), on = after.share(kAhead, trail);
-  EXPECT_LT(off, 0.002f) << "trail colours in the level without the path";
-  EXPECT_GT(on, 0.005f) << "the trail is hard to see (" << on << " of the floor ahead)";
+  EXPECT_LT(off, 0.02f) << "the level without the path is already full of trail colours";
+  EXPECT_GT(on - off, 0.005f) << "the trail is hard to see (" << on << " of the floor ahead, " << off
+                              << " without it)";
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, HelpPathScreenshot, ::testing::Values(1, 5, kIceLevel),
