@@ -1,5 +1,7 @@
 #include "content/level/player_rig.hpp"
 
+#include <algorithm>
+
 #include "content/character/roster_models.hpp"
 #include "content/procedural/assets.hpp"
 #include "control/animations.hpp"
@@ -10,6 +12,7 @@
 #include "control/smooth_follow_m3.hpp"
 #include "control/smooth_follow_with_camera_bumper.hpp"
 #include "control/swipe_manager.hpp"
+#include "control/touch_camera.hpp"
 #include "control/ultimate_controller.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/core/world.hpp"
@@ -86,15 +89,26 @@ hm::Object& build_player_camera(hm::World& world) {
   return camera;
 }
 
+// The view from above: an orthographic camera 60 above the rig, looking straight down with +x
+// to the right and +z up the picture, so the map reads as the maze file does and follows the
+// finger (TouchCamera moves the rig by minus the finger's travel). It opens zoomed out as far as
+// the level allows, where the whole maze is in view, centred on the maze within the rectangle
+// the rig may be panned in.
 hm::Object& build_map_rig(hm::World& world, const maze::Maze& maze) {
+  const hm::Vec3 centre{(maze.min_x() + maze.max_x()) / 2, 0, (maze.min_z() + maze.max_z()) / 2};
+  const auto limits = game::map_limits(maze.level);
   hm::Object& rig = world.create("MapRig");
-  rig.transform.local_position = {(maze.min_x() + maze.max_x()) / 2, 0, (maze.min_z() + maze.max_z()) / 2};
+  rig.transform.local_position =
+      limits ? hm::Vec3{std::clamp(centre.x, limits->x_min, limits->x_max), 0, std::clamp(centre.z, limits->z_min, limits->z_max)}
+             : centre;
   hm::Object& camera = world.create("MapCamera", &rig);
   camera.transform.local_position = {0, 60, 0};
   camera.transform.set_local_euler_angles({90, 0, 0});
   auto& view = camera.add<hm::Camera>();
   view.set_orthographic(true);
-  view.orthographic_size = 0.5f * std::max(maze.max_z() - maze.min_z(), maze.max_x() - maze.min_x());
+  view.orthographic_size =
+      limits ? limits->ortoStartValue : 0.5f * std::max(maze.max_z() - maze.min_z(), maze.max_x() - maze.min_x());
+  camera.add<game::TouchCamera>().ortoStartValue = view.orthographic_size;
   rig.set_active(false);
   return rig;
 }
