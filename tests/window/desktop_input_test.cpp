@@ -101,6 +101,31 @@ TEST(TouchSynthesizer, TouchesOfOtherSourcesStayAndKeepTheirIds) {
   EXPECT_TRUE(input.touches.empty());
 }
 
+TEST(TouchSynthesizer, ATouchOfAnotherSourceTakingTheIdOfOneThatJustEndedStays) {
+  // A key swipe ends; the next frame a tap (the keyboard focus, a script's click) begins at the
+  // lowest free id, the swipe's old one. The synthesizer's next frame must leave it alone.
+  Input input;
+  TouchSynthesizer synth;
+  synth.swipe(Direction::Left);
+  int ended_id = -1;
+  for (int i = 0; i < 8 && ended_id < 0; ++i) {
+    input.begin_frame();
+    synth.write_frame(input);
+    if (!input.touches.empty() && input.touches[0].phase == TouchPhase::Ended) ended_id = input.touches[0].id;
+  }
+  ASSERT_EQ(ended_id, 0);
+  input.begin_frame();
+  input.apply_touch(0, TouchPhase::Began, {300, 300});
+  synth.write_frame(input);
+  ASSERT_EQ(input.touches.size(), 1u);
+  EXPECT_EQ(input.touches[0].phase, TouchPhase::Began);
+  input.begin_frame();
+  input.apply_touch(0, TouchPhase::Ended, {300, 300});
+  synth.write_frame(input);
+  ASSERT_EQ(input.touches.size(), 1u);
+  EXPECT_EQ(input.touches[0].phase, TouchPhase::Ended) << "the tap ends as it began: a press";
+}
+
 TEST(TouchSynthesizer, MouseDragReportsMovementSinceTheLastFrame) {
   Frames f;
   f.synth.mouse_down({10, 10});

@@ -280,9 +280,12 @@ void TouchSynthesizer::write_frame(Input& input) {
   advance_scripts(input.screen_size);
   advance_gesture(input.screen_size);
   // Touches of other sources (a script, a tap of the keyboard focus) stay as they are; ours are
-  // reported anew below.
+  // reported anew below. A touch that ended last frame may already be gone (Input::begin_frame)
+  // and its id taken by another source this frame: only the ended touch itself goes.
   std::erase_if(input.touches, [&](const Touch& t) {
-    return std::find(reported_.begin(), reported_.end(), t.id) != reported_.end();
+    if (std::find(reported_.begin(), reported_.end(), t.id) == reported_.end()) return false;
+    const bool ended_here = std::find(ended_.begin(), ended_.end(), t.id) != ended_.end();
+    return !ended_here || t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
   });
   auto taken = [&](int id) {
     return std::any_of(input.touches.begin(), input.touches.end(), [&](const Touch& t) { return t.id == id; }) ||
@@ -328,7 +331,11 @@ void TouchSynthesizer::write_frame(Input& input) {
     });
   });
   reported_.clear();
-  for (const Touch& t : out) reported_.push_back(t.id);
+  ended_.clear();
+  for (const Touch& t : out) {
+    reported_.push_back(t.id);
+    if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) ended_.push_back(t.id);
+  }
   input.touches.insert(input.touches.end(), out.begin(), out.end());
 }
 

@@ -176,6 +176,7 @@ private:
   std::deque<Direction> swipes_;
   std::optional<Script> script_;
   std::vector<int> reported_;  // ids written the last frame
+  std::vector<int> ended_;     // those of them that ended
 };
 
 }  // namespace hm
