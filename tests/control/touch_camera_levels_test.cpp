@@ -244,4 +244,45 @@ TEST(MapGestures, ActOnlyWhileTheMapShowsAndTheArrowsSteerAgainAfterItCloses) {
   EXPECT_EQ(rig->transform.position(), kept);
 }
 
+// In swipe mode the fingers on the map are the map's: a drag pans it without steering the
+// runner and a tap does not stop it; after the map closes a swipe steers again.
+TEST(MapGestures, InSwipeModeAFingerOnTheMapNeitherSwipesNorStopsTheRunner) {
+  hm::Harness h;
+  hm::testing::prepare_levels(h, Mode::Swipe);
+  ASSERT_TRUE(h.world().load_scene_now(3));
+  hm::Object* player = h.object("Player");
+  hm::Object* rig = h.object("MapRig");
+  auto play = [&](const std::string& text) {
+    auto parsed = hm::parse_input_script(text, "swipes.jsonl");
+    ASSERT_TRUE(std::holds_alternative<std::vector<hm::ScriptFrame>>(parsed));
+    hm::ScriptPlayer player_of_script(std::get<std::vector<hm::ScriptFrame>>(parsed));
+    bool more = true;
+    h.automation = [&](hm::World& w) { more = player_of_script.apply(w); };
+    while (more) h.step();
+    h.automation = nullptr;
+    if (player_of_script.failure()) FAIL() << player_of_script.failure()->message;
+  };
+  const std::string swipe_up =
+      R"({"touches": [{"id": 0, "phase": "began", "x": 640, "y": 200}]})" "\n"
+      R"({"touches": [{"id": 0, "phase": "moved", "x": 640, "y": 320}]})" "\n"
+      R"({"touches": [{"id": 0, "phase": "moved", "x": 640, "y": 450}]})" "\n"
+      R"({"touches": [{"id": 0, "phase": "ended"}]})" "\n";
+  const std::string tap = R"({"touches": [{"id": 0, "phase": "began", "x": 640, "y": 360}]})" "\n"
+                          R"({"touches": [{"id": 0, "phase": "ended"}]})" "\n";
+  play(R"({"repeat": 30})" "\n" R"({"click": "ButtonMap"})" "\n" R"({"repeat": 3})" "\n");
+  ASSERT_TRUE(rig->active_in_hierarchy());
+  const hm::Vec3 standing = player->transform.position();
+  const hm::Vec3 map_at = rig->transform.position();
+  play(swipe_up + R"({"repeat": 90})" "\n");
+  EXPECT_NE(rig->transform.position(), map_at) << "the drag did not pan the map";
+  EXPECT_LT(glm::length(player->transform.position() - standing), 0.05f) << "the drag on the map ran the runner";
+
+  // Running (the map closed), then the map opened and tapped: the runner goes on.
+  play(R"({"click": "ButtonMap_Off"})" "\n" R"({"repeat": 3})" "\n" + swipe_up + R"({"repeat": 30})" "\n");
+  const hm::Vec3 running_from = player->transform.position();
+  EXPECT_GT(glm::length(running_from - standing), 0.5f) << "a swipe after the map closed did not run the runner";
+  play(R"({"click": "ButtonMap"})" "\n" R"({"repeat": 3})" "\n" + tap + R"({"repeat": 60})" "\n");
+  EXPECT_GT(glm::length(player->transform.position() - running_from), 2.0f) << "a tap on the map stopped the runner";
+}
+
 }  // namespace
