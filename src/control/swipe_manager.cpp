@@ -19,8 +19,16 @@ Swipe classify_swipe(hm::Vec2 v) {
 void SwipeManager::on_first_frame() { levelDetect = world().active_scene_name(); }
 
 void SwipeManager::DetectSwipe() {
-  const std::vector<hm::Touch>& touches = hm::input(world()).touches;
+  const hm::Input& in = hm::input(world());
+  const std::vector<hm::Touch>& touches = in.touches;
   if (touches.empty()) {
+    swipeDirection = Swipe::None;
+    return;
+  }
+  // While the map pans and zooms under the fingers they are the map's: a drag there is no swipe
+  // and a tap no stop.
+  if (in.pan_zoom) {
+    pressedTouch_ = -1;
     swipeDirection = Swipe::None;
     return;
   }

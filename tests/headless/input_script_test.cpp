@@ -85,7 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"touch_x_beyond_float", "{\"touches\": [{\"phase\": \"began\", \"x\": 3.5e38}]}", "touch \"x\" is out of range"},
         BadLine{"unknown_key", "{\"jump\": true}", "unknown key \"jump\""},
         BadLine{"unknown_phase", "{\"touches\": [{\"phase\": \"wiggle\"}]}", "wiggle"},
-        BadLine{"press_number", "{\"press\": [3]}", "list of names"}),
+        BadLine{"press_number", "{\"press\": [3]}", "list of names"},
+        BadLine{"wheel_text", "{\"wheel\": \"up\"}", "\"wheel\" must be a number, got \"up\""},
+        BadLine{"wheel_too_far", "{\"wheel\": 101}", "\"wheel\" must be from -100 to 100 notches, got 101"},
+        BadLine{"wheel_beyond_float", "{\"wheel\": -1e39}", "\"wheel\" is out of range"},
+        BadLine{"hold_not_a_list", "{\"hold\": \"right\"}", "\"hold\" must be a list of key names"},
+        BadLine{"hold_unknown_key", "{\"hold\": [\"right\", \"shift\"]}", "\"hold\": no key is named \"shift\" (known: escape,"},
+        BadLine{"hold_and_key_alike", "{\"key\": \"plus\", \"hold\": [\"plus\"]}", "\"key\" and \"hold\" both name \"plus\""}),
     [](const ::testing::TestParamInfo<BadLine>& p) { return std::string(p.param.name); });
 
 TEST(InputScript, PlaysFramesIntoTheInputModel) {
@@ -109,6 +115,25 @@ TEST(InputScript, PlaysFramesIntoTheInputModel) {
   EXPECT_EQ(in.touches[0].delta, hm::Vec2(10, 0));
   EXPECT_FALSE(player.apply(h.world()));
   EXPECT_EQ(in.joystick("Movement"), hm::Vec2(0.5f, 1)) << "the stick stays where the script left it";
+}
+
+TEST(InputScript, HeldKeysStayDownForTheLinesFramesAndTheWheelTurnsOnce) {
+  hm::Harness h;
+  h.load(1, "level0", [](hm::World&) {});
+  hm::ScriptPlayer player(parse_ok("{\"hold\": [\"right\", \"keypad_plus\"], \"wheel\": -2.5, \"repeat\": 3}\n{\"key\": \"minus\"}\n"));
+  auto& in = h.input();
+  std::vector<std::string> seen;
+  for (int frame = 0; frame < 6; ++frame) {
+    in.begin_frame();
+    player.apply(h.world());
+    std::string s = std::to_string(in.wheel()) .substr(0, 4) + ":";
+    for (hm::Key k : {hm::Key::Right, hm::Key::KeypadPlus, hm::Key::Minus}) s += in.key_held(k) ? "1" : "0";
+    s += in.keys_down().empty() ? "" : " down";
+    seen.push_back(s);
+  }
+  // Down once at the line's start, held through its frames, up after them; the wheel turns on
+  // the first frame only.
+  EXPECT_EQ(seen, (std::vector<std::string>{"-2.5:110 down", "0.00:110", "0.00:110", "0.00:001 down", "0.00:000", "0.00:000"}));
 }
 
 }  // namespace

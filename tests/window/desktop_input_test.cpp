@@ -1,6 +1,9 @@
 // The desktop's mouse, keys and pads mapped onto the one touch-and-joystick input model.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 #include "platform/input/desktop_input.hpp"
 
 namespace hm {
@@ -98,6 +101,31 @@ TEST(TouchSynthesizer, TouchesOfOtherSourcesStayAndKeepTheirIds) {
   EXPECT_TRUE(input.touches.empty());
 }
 
+TEST(TouchSynthesizer, ATouchOfAnotherSourceTakingTheIdOfOneThatJustEndedStays) {
+  // A key swipe ends; the next frame a tap (the keyboard focus, a script's click) begins at the
+  // lowest free id, the swipe's old one. The synthesizer's next frame must leave it alone.
+  Input input;
+  TouchSynthesizer synth;
+  synth.swipe(Direction::Left);
+  int ended_id = -1;
+  for (int i = 0; i < 8 && ended_id < 0; ++i) {
+    input.begin_frame();
+    synth.write_frame(input);
+    if (!input.touches.empty() && input.touches[0].phase == TouchPhase::Ended) ended_id = input.touches[0].id;
+  }
+  ASSERT_EQ(ended_id, 0);
+  input.begin_frame();
+  input.apply_touch(0, TouchPhase::Began, {300, 300});
+  synth.write_frame(input);
+  ASSERT_EQ(input.touches.size(), 1u);
+  EXPECT_EQ(input.touches[0].phase, TouchPhase::Began);
+  input.begin_frame();
+  input.apply_touch(0, TouchPhase::Ended, {300, 300});
+  synth.write_frame(input);
+  ASSERT_EQ(input.touches.size(), 1u);
+  EXPECT_EQ(input.touches[0].phase, TouchPhase::Ended) << "the tap ends as it began: a press";
+}
+
 TEST(TouchSynthesizer, MouseDragReportsMovementSinceTheLastFrame) {
   Frames f;
   f.synth.mouse_down({10, 10});
@@ -179,7 +207,7 @@ TEST(TouchSynthesizer, SwipesQueueUpOneAfterAnother) {
   EXPECT_GT(ends[1].second.y, 0);
 }
 
-TEST(TouchSynthesizer, RightDragPinchesAroundThePressPoint) {
+TEST(TouchSynthesizer, RightDragPinchesWithTheFirstFingerResting) {
   Frames f;
   const Vec2 press{600, 300};
   f.synth.right_down(press);
@@ -187,39 +215,144 @@ TEST(TouchSynthesizer, RightDragPinchesAroundThePressPoint) {
   ASSERT_EQ(t.size(), 2u);
   EXPECT_EQ(t[0].phase, TouchPhase::Began);
   EXPECT_EQ(t[1].phase, TouchPhase::Began);
+  EXPECT_LT(t[0].id, t[1].id);
   const float start = glm::length(t[0].position - t[1].position);
+  expect_near((t[0].position + t[1].position) * 0.5f, press);
   f.synth.mouse_move(press + Vec2{50, 20});
   t = f.next();
   ASSERT_EQ(t.size(), 2u);
-  expect_near((t[0].position + t[1].position) * 0.5f, press);  // a pure pinch: the centre stays
-  expect_near(t[0].delta, {50, 20});
-  expect_near(t[1].delta, {-50, -20});
-  EXPECT_GT(glm::length(t[0].position - t[1].position), start);
-  f.synth.right_up(press + Vec2{50, 20});
+  // The first finger stays put, so a reader that pans with it only zooms; the gap changes as
+  // with both fingers moving apart by the mouse's travel.
+  EXPECT_EQ(t[0].phase, TouchPhase::Stationary);
+  expect_near(t[1].delta, {100, 40});
+  EXPECT_NEAR(glm::length(t[0].position - t[1].position), glm::length(Vec2{start + 100, 40}), kEps);
+  f.synth.mouse_move(press - Vec2{30, 0});  // back past the press point: the fingers close
+  t = f.next();
+  EXPECT_LT(glm::length(t[0].position - t[1].position), start);
+  f.synth.right_up(press - Vec2{30, 0});
   t = f.next();
   EXPECT_EQ(t[0].phase, TouchPhase::Ended);
   EXPECT_EQ(t[1].phase, TouchPhase::Ended);
 }
 
-TEST(TouchSynthesizer, WheelSpreadsUpClosesDownAndLiftsWhenQuiet) {
-  Frames f;
-  f.synth.wheel({400, 400}, 2);
-  auto t = f.next();
-  ASSERT_EQ(t.size(), 2u);
-  const float start = glm::length(t[0].position - t[1].position);
-  t = f.next();
-  const float spread = glm::length(t[0].position - t[1].position);
-  EXPECT_EQ(t[0].phase, TouchPhase::Moved);
-  EXPECT_NEAR(spread, start + 2 * TouchSynthesizer::Settings{}.wheel_step, kEps);
-  f.synth.wheel({400, 400}, -3);
-  t = f.next();
-  EXPECT_LT(glm::length(t[0].position - t[1].position), spread);
-  int frames = 0;
-  while (!t.empty() && t[0].phase != TouchPhase::Ended && frames < 20) {
-    t = f.next();
-    ++frames;
+TEST(PanZoomGestures, DirectionsDragAgainstTheArrowAndPinchKeysSpreadOrClose) {
+  struct Case {
+    const char* what;
+    Vec2 direction;
+    int pinch;
+    Vec2 drag;
+    std::optional<float> spread;
+  };
+  const PanZoomGestures::Settings s;
+  const Case cases[] = {
+      {"nothing held", {0, 0}, 0, {0, 0}, std::nullopt},
+      {"right: the finger goes left", {1, 0}, 0, {-s.drag_step, 0}, std::nullopt},
+      {"up: the finger goes down", {0, 1}, 0, {0, -s.drag_step}, std::nullopt},
+      {"plus spreads", {0, 0}, 1, {0, 0}, s.pinch_step},
+      {"minus closes while dragging", {-1, 0}, -1, {s.drag_step, 0}, -s.pinch_step},
+  };
+  for (const Case& c : cases) {
+    PanZoomGestures g;
+    const auto frame = g.frame(c.direction, c.pinch, 0);
+    expect_near(frame.drag, c.drag);
+    EXPECT_EQ(frame.spread.has_value(), c.spread.has_value()) << c.what;
+    if (frame.spread && c.spread) {
+      EXPECT_NEAR(*frame.spread, *c.spread, kEps) << c.what;
+    }
   }
-  EXPECT_EQ(frames, TouchSynthesizer::Settings{}.wheel_idle_frames);
+}
+
+TEST(PanZoomGestures, AWheelNotchIsSharedOutOverFramesThenThePinchLiftsWhenQuiet) {
+  PanZoomGestures g;
+  const PanZoomGestures::Settings s;
+  float total = 0;
+  int frames = 0;
+  auto frame = g.frame({0, 0}, 0, -2);  // two notches down: the fingers close
+  while (frame.spread && frames < 100) {
+    EXPECT_LE(std::abs(*frame.spread), s.wheel_rate + kEps);
+    total += *frame.spread;
+    ++frames;
+    frame = g.frame({0, 0}, 0, 0);
+  }
+  EXPECT_NEAR(total, -2 * s.wheel_step, kEps);
+  const int moving = static_cast<int>(std::ceil(2 * s.wheel_step / s.wheel_rate));
+  EXPECT_EQ(frames, moving + s.wheel_idle_frames - 1) << "the pinch stays down for a quiet spell, then lifts";
+  // A notch during the quiet spell goes on with the same pinch.
+  g.frame({0, 0}, 0, 1);
+  for (int i = 0; i < s.wheel_idle_frames - 1; ++i) EXPECT_TRUE(g.frame({0, 0}, 0, 0).spread.has_value());
+  g.frame({0, 0}, 0, 0.5f);
+  EXPECT_TRUE(g.frame({0, 0}, 0, 0).spread.has_value());
+}
+
+// Plays a gesture for `frames` frames and adds up what a reader of the first finger's movement
+// and of the gap between the first two fingers sees.
+struct GestureSeen {
+  Vec2 first_travel{0, 0};
+  float gap_change = 0;
+  bool first_finger_lowest_id = true;
+  bool on_screen = true;
+};
+
+GestureSeen play_gesture(Frames& f, Vec2 drag, std::optional<float> spread, int frames) {
+  GestureSeen seen;
+  for (int i = 0; i <= frames; ++i) {
+    if (i < frames) f.synth.gesture(drag, spread);  // the last frame asks for nothing: it lifts
+    const auto t = f.next();
+    for (const Touch& touch : t) {
+      seen.on_screen = seen.on_screen && touch.position.x >= 0 && touch.position.y >= 0 && touch.position.x <= 1280 &&
+                       touch.position.y <= 720;
+    }
+    if (t.empty()) continue;
+    if (t[0].phase == TouchPhase::Moved) seen.first_travel += t[0].delta;
+    if (t.size() == 2) {
+      seen.first_finger_lowest_id = seen.first_finger_lowest_id && t[0].id < t[1].id;
+      const float before = glm::length((t[0].position - t[0].delta) - (t[1].position - t[1].delta));
+      seen.gap_change += glm::length(t[0].position - t[1].position) - before;
+    }
+  }
+  return seen;
+}
+
+TEST(TouchSynthesizer, AGestureTravelsAsFarAsAskedTakingHoldAgainInTheMiddle) {
+  struct Case {
+    const char* what;
+    Vec2 drag;
+    std::optional<float> spread;
+  };
+  // Long enough that the fingers reach the edge of their range and take hold again.
+  const int frames = 300;
+  const Case cases[] = {
+      {"drag right", {6, 0}, std::nullopt},
+      {"drag up-left", {-4, 4}, std::nullopt},
+      {"spread", {0, 0}, 20.0f},
+      {"close", {0, 0}, -20.0f},
+      {"drag and close at once", {0, -6}, -20.0f},
+  };
+  for (const Case& c : cases) {
+    Frames f;
+    const GestureSeen seen = play_gesture(f, c.drag, c.spread, frames);
+    // The frames that take hold stand still; the movement asked for meanwhile comes after.
+    // Only what was asked while the fingers were letting go at the very end is not shown.
+    const float slack = 3;
+    EXPECT_NEAR(seen.first_travel.x, c.drag.x * frames, std::abs(c.drag.x) * slack + kEps) << c.what;
+    EXPECT_NEAR(seen.first_travel.y, c.drag.y * frames, std::abs(c.drag.y) * slack + kEps) << c.what;
+    if (c.spread) {
+      EXPECT_NEAR(seen.gap_change, *c.spread * frames, std::abs(*c.spread) * slack) << c.what;
+      EXPECT_TRUE(seen.first_finger_lowest_id) << c.what;
+    }
+    EXPECT_TRUE(seen.on_screen) << c.what;
+    EXPECT_TRUE(f.next().empty()) << c.what << ": the fingers lift when nothing is asked";
+  }
+}
+
+TEST(TouchSynthesizer, APinchAloneLeavesTheFirstFingerResting) {
+  Frames f;
+  for (int i = 0; i < 120; ++i) {
+    f.synth.gesture({0, 0}, 25.0f);
+    const auto t = f.next();
+    ASSERT_FALSE(t.empty());
+    EXPECT_NE(t[0].phase, TouchPhase::Moved) << "frame " << i;
+  }
 }
 
 TEST(TouchSynthesizer, LosingFocusCancelsEveryTouch) {

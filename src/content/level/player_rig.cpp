@@ -1,6 +1,9 @@
 #include "content/level/player_rig.hpp"
 
+#include <algorithm>
+
 #include "content/character/roster_models.hpp"
+#include "content/level/map_marker.hpp"
 #include "content/procedural/assets.hpp"
 #include "control/animations.hpp"
 #include "control/animations_maze.hpp"
@@ -91,16 +94,47 @@ hm::Object& build_player_camera(hm::World& world) {
   return camera;
 }
 
-hm::Object& build_map_rig(hm::World& world, const maze::Maze& maze) {
+// The view from above: an orthographic camera 60 above the rig, looking straight down with +x
+// to the right and +z up the picture, so the map reads as the maze file does and follows the
+// finger (TouchCamera moves the rig by minus the finger's travel). It opens zoomed out as far as
+// the level allows, where the whole maze is in view, centred on the maze within the rectangle
+// the rig may be panned in.
+// A bright disc with a dark rim, drawn flat over everything below it.
+hm::Object& build_map_marker(hm::World& world) {
+  hm::Object& marker = world.create("MapMarker");
+  auto disc = [&](const char* name, float width, float lift, hm::Color color, float emission) {
+    hm::Object& o = world.create(name, &marker);
+    o.transform.local_position = {0, lift, 0};
+    o.transform.local_scale = {width, 0.05f, width};
+    auto& renderer = o.add<hm::MeshRenderer>();
+    renderer.mesh = hm::meshes(world).get(asset::kCylinder);
+    renderer.material().color = color;
+    renderer.material().emission = emission;
+  };
+  disc("MapMarkerRim", 1.0f, 0, {0.08f, 0.06f, 0.1f, 1}, 0);
+  disc("MapMarkerDot", 0.7f, 0.05f, {1.0f, 0.85f, 0.15f, 1}, 1);
+  marker.set_active(false);
+  return marker;
+}
+
+hm::Object& build_map_rig(hm::World& world, const maze::Maze& maze, hm::Object& player) {
+  const hm::Vec3 centre{(maze.min_x() + maze.max_x()) / 2, 0, (maze.min_z() + maze.max_z()) / 2};
+  const auto limits = game::map_limits(maze.level);
   hm::Object& rig = world.create("MapRig");
-  rig.transform.local_position = {(maze.min_x() + maze.max_x()) / 2, 0, (maze.min_z() + maze.max_z()) / 2};
+  rig.transform.local_position =
+      limits ? hm::Vec3{std::clamp(centre.x, limits->x_min, limits->x_max), 0, std::clamp(centre.z, limits->z_min, limits->z_max)}
+             : centre;
   hm::Object& camera = world.create("MapCamera", &rig);
   camera.transform.local_position = {0, 60, 0};
   camera.transform.set_local_euler_angles({90, 0, 0});
   auto& view = camera.add<hm::Camera>();
   view.set_orthographic(true);
-  view.orthographic_size = 0.5f * std::max(maze.max_z() - maze.min_z(), maze.max_x() - maze.min_x());
-  camera.add<game::TouchCamera>();
+  view.orthographic_size =
+      limits ? limits->ortoStartValue : 0.5f * std::max(maze.max_z() - maze.min_z(), maze.max_x() - maze.min_x());
+  camera.add<game::TouchCamera>().ortoStartValue = view.orthographic_size;
+  auto& marker = camera.add<MapMarker>();
+  marker.marker = &build_map_marker(world);
+  marker.runner = &player;
   rig.set_active(false);
   return rig;
 }
@@ -170,7 +204,7 @@ PlayerRig build_player_rig(hm::World& world, const maze::Maze& maze, game::EndTi
 
   rig.player = &player;
   rig.camera = &camera;
-  rig.map_rig = &build_map_rig(world, maze);
+  rig.map_rig = &build_map_rig(world, maze, player);
   rig.joystick_control = &joystick;
   rig.swipe_control = &swipe;
   rig.swipe_detector = &detector;

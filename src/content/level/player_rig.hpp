@@ -12,7 +12,9 @@
 //     Shield, Flame (power-up visuals, hidden)
 //   PlayerCamera (tag "MainCamera": both follow components, one enabled per control mode)
 //   SwipeManager (the swipe-mode gesture detector)
-//   MapRig / MapCamera (the view from above, inactive until the map opens)
+//   MapRig / MapCamera (the view from above, inactive until the map opens; TouchCamera pans and
+//     pinches it)
+//   MapMarker (the runner's disc on the map, shown while the map is open)
 #include <array>
 
 #include "content/maze/maze_file.hpp"

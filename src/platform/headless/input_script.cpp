@@ -1,5 +1,6 @@
 #include "platform/headless/input_script.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -84,6 +85,16 @@ std::vector<std::string> names(const json& value, const char* key) {
   return out;
 }
 
+constexpr float kMaxWheelNotches = 100;
+
+// A key name of platform/input/keys.hpp, or a message listing them.
+std::string known_key(const std::string& name, const char* field) {
+  if (key_named(name)) return name;
+  std::string known;
+  for (Key k : all_keys()) known += (known.empty() ? "" : ", ") + std::string(key_name(k));
+  throw LineError{std::string("\"") + field + "\": no key is named \"" + name + "\" (known: " + known + ")"};
+}
+
 ScriptedTouch parse_touch(const json& t) {
   if (!t.is_object()) throw LineError{"each touch must be an object"};
   ScriptedTouch touch;
@@ -118,17 +129,29 @@ ScriptFrame parse_frame(const json& line) {
       (key == "tap" ? frame.tap : frame.click) = value.get<std::string>();
     } else if (key == "key") {
       if (!value.is_string()) throw LineError{"\"key\" must be the name of a key" + written(value)};
-      if (!key_named(value.get<std::string>())) {
-        std::string known;
-        for (Key k : all_keys()) known += (known.empty() ? "" : ", ") + std::string(key_name(k));
-        throw LineError{"\"key\": no key is named \"" + value.get<std::string>() + "\" (known: " + known + ")"};
+      frame.key = known_key(value.get<std::string>(), "key");
+    } else if (key == "hold") {
+      if (!value.is_array()) throw LineError{"\"hold\" must be a list of key names" + written(value)};
+      for (const auto& item : value) {
+        if (!item.is_string()) throw LineError{"\"hold\" must be a list of key names" + written(value)};
+        frame.hold.push_back(known_key(item.get<std::string>(), "hold"));
       }
-      frame.key = value.get<std::string>();
+    } else if (key == "wheel") {
+      const float notches = number(value, "\"wheel\"");
+      if (std::fabs(notches) > kMaxWheelNotches) {
+        throw LineError{"\"wheel\" must be from -" + std::to_string(static_cast<int>(kMaxWheelNotches)) + " to " +
+                        std::to_string(static_cast<int>(kMaxWheelNotches)) + " notches" + written(value)};
+      }
+      frame.wheel = notches;
     } else if (key == "repeat") {
       frame.repeat = whole_number(value, "\"repeat\"", 1, std::numeric_limits<int>::max());
     } else {
       throw LineError{"unknown key \"" + key + "\""};
     }
+  }
+  // A key tapped on a line that also holds it would be let go after one frame.
+  if (frame.key && std::find(frame.hold.begin(), frame.hold.end(), *frame.key) != frame.hold.end()) {
+    throw LineError{"\"key\" and \"hold\" both name \"" + *frame.key + "\""};
   }
   return frame;
 }
@@ -198,6 +221,12 @@ bool ScriptPlayer::apply(World& world) {
     if (tap) interface_input(world).tap(*tap);
     if (click) interface_input(world).tap(*click);
     if (frame.key) in.tap_key(*key_named(*frame.key));
+    for (const auto& name : frame.hold) in.key_down(*key_named(name));
+    if (frame.wheel) in.scroll(*frame.wheel);
+  }
+  // Held keys go up after the line's last frame.
+  if (repeated_ + 1 >= frame.repeat) {
+    for (const auto& name : frame.hold) in.key_up_next_frame(*key_named(name));
   }
   if (frame.joystick) in.set_joystick("Movement", *frame.joystick);
   if (++repeated_ >= frame.repeat) {

@@ -8,6 +8,8 @@
 //   {"click": "Play_Button"}
 //   {"tap": "L4"}
 //   {"key": "escape"}
+//   {"wheel": 2}
+//   {"hold": ["right", "plus"], "repeat": 30}
 //
 // Keys, all optional: "joystick" [x, y] (held until changed), "touches" (finger events of that
 // frame, pixels from the bottom left), "press" (shortcut buttons such as "jump", "pause"),
@@ -15,7 +17,10 @@
 // touch, began then ended a frame later, where the main camera sees the named 3D object),
 // "click" (the same at the centre of the visible button of that object name or operation),
 // "key" (a key pressed for one frame, through the window's own key path; the names are those
-// of platform/input/keys.hpp), "repeat" (the line stands for that many frames; default 1).
+// of platform/input/keys.hpp), "hold" (keys held down for every frame of the line and let go
+// after it, as a player holds them), "wheel" (mouse wheel notches, up positive, from -100 to
+// 100, through the window's own wheel path: a pinch on the map, nothing elsewhere), "repeat"
+// (the line stands for that many frames; default 1).
 // Blank lines and lines starting with '#' are skipped.
 //
 // Where to tap or click is looked up when the line is played (platform/headless/touch_targets):
@@ -52,6 +57,9 @@ struct ScriptFrame {
   std::optional<std::string> tap;
   std::optional<std::string> click;
   std::optional<std::string> key;
+  // Keys held down for the line's frames and let go after them; wheel notches (up positive).
+  std::vector<std::string> hold;
+  std::optional<float> wheel;
   int repeat = 1;
   std::string where;  // "script.jsonl:4", for messages
 };

@@ -51,6 +51,30 @@ std::optional<Vec2> JoystickGrip::update(const std::vector<Touch>& touches, cons
   return std::nullopt;
 }
 
+// ---------------------------------------------------------------- pan and zoom
+
+PanZoomGestures::Frame PanZoomGestures::frame(Vec2 direction, int pinch, float wheel) {
+  Frame out;
+  out.drag = -direction * settings_.drag_step;
+  if (wheel != 0) {
+    wheel_pending_ += wheel * settings_.wheel_step;
+    wheel_active_ = true;
+  }
+  const float share = std::clamp(wheel_pending_, -settings_.wheel_rate, settings_.wheel_rate);
+  wheel_pending_ -= share;
+  if (share != 0) {
+    wheel_idle_ = 0;
+  } else if (wheel_active_ && ++wheel_idle_ >= settings_.wheel_idle_frames) {
+    wheel_active_ = false;
+    wheel_idle_ = 0;
+  }
+  const int held = std::clamp(pinch, -1, 1);
+  if (held != 0 || wheel_active_) out.spread = static_cast<float>(held) * settings_.pinch_step + share;
+  return out;
+}
+
+void PanZoomGestures::reset() { *this = PanZoomGestures(settings_); }
+
 // ---------------------------------------------------------------- touches
 
 int TouchSynthesizer::free_id() const {
@@ -107,8 +131,10 @@ void TouchSynthesizer::mouse_move(Vec2 p) {
     if (Contact* c = find(Source::Mouse, 0)) c->position = p;
   }
   if (right_down_) {
-    const Vec2 first = right_pivot_ + Vec2{settings_.pinch_gap * 0.5f, 0} + (p - right_press_);
-    update_pinch_pair(Source::RightDrag, first, right_pivot_ * 2.0f - first);
+    // The first finger rests; the gap changes as it would with both fingers moving apart.
+    if (Contact* second = find(Source::RightDrag, 1)) {
+      second->position = right_pivot_ + Vec2{settings_.pinch_gap * 0.5f, 0} + (p - right_press_) * 2.0f;
+    }
   }
 }
 
@@ -125,8 +151,8 @@ void TouchSynthesizer::right_down(Vec2 p) {
   right_down_ = true;
   right_pivot_ = right_press_ = p;
   const Vec2 half{settings_.pinch_gap * 0.5f, 0};
-  add(Source::RightDrag, 0, p + half);
-  add(Source::RightDrag, 1, p - half);
+  add(Source::RightDrag, 0, p - half);
+  add(Source::RightDrag, 1, p + half);
 }
 
 void TouchSynthesizer::right_up(Vec2 p) {
@@ -137,31 +163,19 @@ void TouchSynthesizer::right_up(Vec2 p) {
   lift(Source::RightDrag, 1);
 }
 
-void TouchSynthesizer::update_pinch_pair(Source source, Vec2 first, Vec2 second) {
-  if (Contact* a = find(source, 0)) a->position = first;
-  if (Contact* b = find(source, 1)) b->position = second;
-}
-
-void TouchSynthesizer::wheel(Vec2 at, float notches) {
-  if (notches == 0) return;
-  if (!wheel_active_) {
-    wheel_active_ = true;
-    wheel_center_ = at;
-    wheel_gap_ = settings_.pinch_gap;
-    wheel_idle_ = 0;
-    const Vec2 half{wheel_gap_ * 0.5f, 0};
-    add(Source::Wheel, 0, at + half);
-    add(Source::Wheel, 1, at - half);
-  }
-  wheel_pending_ += notches;
-}
-
 void TouchSynthesizer::swipe(Direction direction) { swipes_.push_back(direction); }
+
+bool TouchSynthesizer::swiping() const {
+  return script_.has_value() || !swipes_.empty() ||
+         std::any_of(contacts_.begin(), contacts_.end(), [](const Contact& c) { return c.source == Source::Gesture; });
+}
 
 void TouchSynthesizer::cancel_all() {
   for (Contact& c : contacts_) c.canceled = true;
-  mouse_down_ = right_down_ = wheel_active_ = false;
-  wheel_pending_ = 0;
+  mouse_down_ = right_down_ = false;
+  gesture_ = {};
+  carry_drag_ = {0, 0};
+  carry_spread_ = 0;
   swipes_.clear();
   script_.reset();
 }
@@ -194,32 +208,84 @@ void TouchSynthesizer::advance_scripts(Vec2 screen) {
     script.id = add(Source::Swipe, 0, origin).id;
     script_ = std::move(script);
   }
+}
 
-  // Wheel pinch: spread by the notches since the last frame; lift after a quiet spell.
-  if (wheel_active_) {
-    Contact* a = find(Source::Wheel, 0);
-    if (a && a->began_reported) {
-      if (wheel_pending_ != 0) {
-        wheel_gap_ = std::max(20.0f, wheel_gap_ + wheel_pending_ * settings_.wheel_step);
-        wheel_pending_ = 0;
-        wheel_idle_ = 0;
-        const Vec2 half{wheel_gap_ * 0.5f, 0};
-        update_pinch_pair(Source::Wheel, wheel_center_ + half, wheel_center_ - half);
-      } else if (++wheel_idle_ >= settings_.wheel_idle_frames) {
-        wheel_active_ = false;
-        lift(Source::Wheel, 0);
-        lift(Source::Wheel, 1);
-      }
-    }
+void TouchSynthesizer::advance_gesture(Vec2 screen) {
+  const PanZoomGestures::Frame g = gesture_;
+  gesture_ = {};
+  if (g.drag == Vec2{0, 0} && !g.spread) {
+    lift(Source::Gesture, 0);
+    lift(Source::Gesture, 1);
+    carry_drag_ = {0, 0};
+    carry_spread_ = 0;
+    return;
+  }
+  // Movement that a frame could not show (the fingers were taking hold or letting go) is shown
+  // the frame after, so the fingers travel as far in all as they were asked to.
+  carry_drag_ += g.drag;
+  if (g.spread) {
+    carry_spread_ += *g.spread;
+  } else {
+    carry_spread_ = 0;
+  }
+  const float side = std::min(screen.x, screen.y);
+  const float max_gap = std::max(settings_.gesture_min_gap, settings_.gesture_max_gap * side);
+  // A pinch that closes takes hold wide, one that spreads narrow: each grip has the whole range.
+  auto start_gap = [&] {
+    if (carry_spread_ < 0) return max_gap;
+    if (carry_spread_ > 0) return settings_.gesture_min_gap;
+    return std::clamp(settings_.pinch_gap, settings_.gesture_min_gap, max_gap);
+  };
+  Contact* first = find(Source::Gesture, 0);
+  Contact* second = find(Source::Gesture, 1);
+  if (!first) {
+    // Taking hold in the middle of the screen: the fingers begin and stand still this frame.
+    gesture_gap_ = start_gap();
+    gesture_origin_ = g.spread ? screen * 0.5f - Vec2{gesture_gap_ * 0.5f, 0} : screen * 0.5f;
+    add(Source::Gesture, 0, gesture_origin_);
+    if (g.spread) add(Source::Gesture, 1, gesture_origin_ + Vec2{gesture_gap_, 0});
+    return;
+  }
+  const Vec2 moved = first->position + carry_drag_;
+  bool joined = false;  // the second finger begins this frame
+  if (!g.spread) {
+    lift(Source::Gesture, 1);
+    second = nullptr;
+  } else if (!second) {
+    gesture_gap_ = start_gap();
+    second = &add(Source::Gesture, 1, moved + Vec2{gesture_gap_, 0});
+    first = find(Source::Gesture, 0);  // add() may have moved the contacts
+    joined = true;
+  }
+  const float gap = second && !joined ? gesture_gap_ + carry_spread_ : gesture_gap_;
+  const auto on_screen = [&](Vec2 p) { return p.x >= 0 && p.y >= 0 && p.x <= screen.x && p.y <= screen.y; };
+  const bool too_far = glm::length(moved - gesture_origin_) > settings_.gesture_reach * side;
+  const bool off_range = second && (gap < settings_.gesture_min_gap || gap > max_gap || !on_screen(moved + Vec2{gap, 0}));
+  if (too_far || off_range || !on_screen(moved)) {
+    // Letting go where they are; the next frame takes hold again in the middle.
+    lift(Source::Gesture, 0);
+    lift(Source::Gesture, 1);
+    return;
+  }
+  first->position = moved;
+  carry_drag_ = {0, 0};
+  if (second && !joined) {
+    gesture_gap_ = gap;
+    second->position = moved + Vec2{gap, 0};
+    carry_spread_ = 0;
   }
 }
 
 void TouchSynthesizer::write_frame(Input& input) {
   advance_scripts(input.screen_size);
+  advance_gesture(input.screen_size);
   // Touches of other sources (a script, a tap of the keyboard focus) stay as they are; ours are
-  // reported anew below.
+  // reported anew below. A touch that ended last frame may already be gone (Input::begin_frame)
+  // and its id taken by another source this frame: only the ended touch itself goes.
   std::erase_if(input.touches, [&](const Touch& t) {
-    return std::find(reported_.begin(), reported_.end(), t.id) != reported_.end();
+    if (std::find(reported_.begin(), reported_.end(), t.id) == reported_.end()) return false;
+    const bool ended_here = std::find(ended_.begin(), ended_.end(), t.id) != ended_.end();
+    return !ended_here || t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
   });
   auto taken = [&](int id) {
     return std::any_of(input.touches.begin(), input.touches.end(), [&](const Touch& t) { return t.id == id; }) ||
@@ -265,7 +331,11 @@ void TouchSynthesizer::write_frame(Input& input) {
     });
   });
   reported_.clear();
-  for (const Touch& t : out) reported_.push_back(t.id);
+  ended_.clear();
+  for (const Touch& t : out) {
+    reported_.push_back(t.id);
+    if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) ended_.push_back(t.id);
+  }
   input.touches.insert(input.touches.end(), out.begin(), out.end());
 }
 

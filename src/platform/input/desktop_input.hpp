@@ -3,14 +3,16 @@
 // Everything here is plain state and arithmetic, without any device library, so the mapping is
 // tested headless; the window backend only forwards its events.
 //
-//  - Touch screens: every finger is a touch.
+//  - Touches: every finger of a touch screen is a touch.
 //  - Mouse: the left button is one finger. The right button makes a pinch: two fingers either
-//    side of the press point; the one under the mouse follows it and the other mirrors it
-//    through the press point, so dragging right spreads them and dragging left closes them.
-//    The wheel makes a short pinch around the mouse, wider for each notch up, narrower down.
+//    side of the press point; the first rests there and the second moves twice the mouse's
+//    travel, so dragging right spreads them and dragging left closes them, and a reader that
+//    pans with the first finger only zooms.
 //  - Keyboard and gamepad directions: held, they drive the joystick; each press also plays a
 //    quick swipe in that direction from the middle of the screen (Began, two Moved, Ended over
 //    four frames), long enough for any swipe threshold. Swipes queue up one after another.
+//  - While a view pans and zooms (Input::pan_zoom, the map), PanZoomGestures instead: held
+//    directions drag one finger, held +/− and the wheel pinch two (the first finger resting).
 // Touch ids are the lowest free numbers from 0, as phones give them.
 #include <algorithm>
 #include <cstdint>
@@ -50,13 +52,57 @@ private:
   std::optional<int> finger_;
 };
 
+// A pan-and-zoom view's gestures from the keys and the wheel, frame by frame: the held
+// directions move one finger, opposite to the arrow, so the view moves the way of the arrow (the
+// map is pushed along under the finger); held + spreads two fingers (zooms in), − closes them, a
+// wheel notch up spreads them by `wheel_step`, down closes them, shared out over a few frames.
+// The pinch lifts when + and − are up and the wheel has been quiet for `wheel_idle_frames`.
+// Per frame, so a view that moves by the finger's travel times the frame's duration moves as far
+// per second at any frame rate.
+class PanZoomGestures {
+public:
+  struct Settings {
+    float drag_step = 6;        // pixels per frame of the finger while a direction is held
+    float pinch_step = 20;      // pixels per frame of the gap while + or − is held
+    float wheel_step = 300;     // pixels of gap per wheel notch
+    float wheel_rate = 75;      // at most this much of the wheel's gap change per frame
+    int wheel_idle_frames = 6;  // frames without wheel after which its pinch lifts
+  };
+  // What the fingers do this frame: the first finger's movement, and with two fingers down the
+  // change of the gap between them (nothing: one finger, or none when `drag` is zero too).
+  struct Frame {
+    Vec2 drag{0, 0};
+    std::optional<float> spread;
+  };
+
+  PanZoomGestures() = default;
+  explicit PanZoomGestures(Settings settings) : settings_(settings) {}
+
+  // `direction`: the held directions as joystick_from_keys gives them; `pinch`: +1 while + is
+  // held, −1 while − is, 0 otherwise; `wheel`: this frame's notches.
+  Frame frame(Vec2 direction, int pinch, float wheel);
+  void reset();
+  const Settings& settings() const { return settings_; }
+
+private:
+  Settings settings_;
+  float wheel_pending_ = 0;
+  int wheel_idle_ = 0;
+  bool wheel_active_ = false;
+};
+
 class TouchSynthesizer {
 public:
   struct Settings {
     float swipe_length = 0.4f;  // fraction of the shorter screen side
     float pinch_gap = 160;      // pixels between the two fingers when a pinch starts
-    float wheel_step = 30;      // pixels of spread per wheel notch
-    int wheel_idle_frames = 6;  // frames without wheel after which the pinch lifts
+    // A gesture's fingers (gesture()) stay within this fraction of the shorter screen side from
+    // the middle of the screen, and its pinch between `gesture_min_gap` and this fraction of the
+    // shorter side apart; beyond, they lift and begin again where they started, as a hand lets go
+    // and takes hold again.
+    float gesture_reach = 0.3f;
+    float gesture_min_gap = 40;
+    float gesture_max_gap = 0.8f;
   };
 
   TouchSynthesizer() = default;
@@ -71,9 +117,13 @@ public:
   void mouse_up(Vec2 p);
   void right_down(Vec2 p);
   void right_up(Vec2 p);
-  void wheel(Vec2 at, float notches);
   void swipe(Direction direction);
-  bool swiping() const { return script_.has_value() || !swipes_.empty(); }
+  // This frame's gesture (PanZoomGestures): its fingers begin in the middle of the screen, the
+  // first moves by `drag`, the second (while `spread` is given) keeps the gap beside it, changed
+  // by `spread`. A frame without drag and spread lifts them. Call before write_frame.
+  void gesture(Vec2 drag, std::optional<float> spread) { gesture_ = {drag, spread}; }
+  // Whether a swipe or a gesture is under way.
+  bool swiping() const;
   // Whether the touch of that id is one this synthesizer wrote the last frame.
   bool wrote(int id) const { return std::find(reported_.begin(), reported_.end(), id) != reported_.end(); }
   // Every touch ends as Canceled (the window lost focus).
@@ -85,7 +135,7 @@ public:
   void write_frame(Input& input);
 
 private:
-  enum class Source { Finger, Mouse, RightDrag, Wheel, Swipe };
+  enum class Source { Finger, Mouse, RightDrag, Swipe, Gesture };
   struct Contact {
     int id = 0;
     Source source = Source::Finger;
@@ -106,8 +156,8 @@ private:
   Contact* find(Source source, std::int64_t device);
   Contact& add(Source source, std::int64_t device, Vec2 p);
   void lift(Source source, std::int64_t device, std::optional<Vec2> p = std::nullopt);
-  void update_pinch_pair(Source source, Vec2 first, Vec2 second);
   void advance_scripts(Vec2 screen);
+  void advance_gesture(Vec2 screen);
 
   Settings settings_;
   std::vector<Contact> contacts_;
@@ -116,16 +166,17 @@ private:
   Vec2 mouse_{0, 0};
   Vec2 right_pivot_{0, 0};
   Vec2 right_press_{0, 0};
-  // Wheel pinch
-  bool wheel_active_ = false;
-  Vec2 wheel_center_{0, 0};
-  float wheel_gap_ = 0;
-  float wheel_pending_ = 0;
-  int wheel_idle_ = 0;
+  // The gesture asked for this frame, and the gap of its pinch
+  PanZoomGestures::Frame gesture_;
+  float gesture_gap_ = 0;
+  Vec2 gesture_origin_{0, 0};  // where the first finger took hold
+  Vec2 carry_drag_{0, 0};
+  float carry_spread_ = 0;
   // Swipes
   std::deque<Direction> swipes_;
   std::optional<Script> script_;
   std::vector<int> reported_;  // ids written the last frame
+  std::vector<int> ended_;     // those of them that ended
 };
 
 }  // namespace hm

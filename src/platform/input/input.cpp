@@ -46,6 +46,7 @@ bool Input::key_held(Key key) const { return std::find(held_.begin(), held_.end(
 void Input::begin_frame() {
   pressed.clear();
   keys_down_.clear();
+  wheel_ = 0;
   for (Key key : release_next_) key_up(key);
   release_next_.clear();
   // Ended touches are gone the frame after; the rest stand still until a backend moves them.

@@ -57,6 +57,19 @@ public:
   bool any_key_held() const { return !held_.empty(); }
   // Keys that went down this frame, in order.
   const std::vector<Key>& keys_down() const { return keys_down_; }
+  // A held key goes up at the start of the next frame's input (a script's held keys).
+  void key_up_next_frame(Key key) { release_next_.push_back(key); }
+
+  // The mouse wheel's notches this frame, summed (up positive; a smooth wheel or a touchpad
+  // gives fractions). Like the keys, the interface step decides what they do.
+  void scroll(float notches) { wheel_ += notches; }
+  float wheel() const { return wheel_; }
+
+  // Set by a game view that pans and zooms under the fingers (the map) while it shows. The
+  // interface step then turns the direction keys into a one-finger drag and +/− and the wheel
+  // into a two-finger pinch (platform/input/desktop_input.hpp, PanZoomGestures); the direction
+  // keys neither steer, swipe nor move the keyboard focus meanwhile.
+  bool pan_zoom = false;
 
   // Called by backends at the start of each frame's input.
   void begin_frame();
@@ -69,6 +82,7 @@ private:
   std::vector<Key> keys_down_;
   std::vector<Key> held_;
   std::vector<Key> release_next_;
+  float wheel_ = 0;
 };
 
 Input& input(World& world);

@@ -8,6 +8,8 @@
 //       focus; otherwise held they drive the joystick and each press is also a swipe.
 //   enter, keypad_enter, pad_a              : activate the focused item; without one pad_a is "jump".
 //   space: "jump"; t, q, pad_y: "turn"; escape, back, pad_start, pad_back: "pause".
+//   plus, minus, keypad_plus, keypad_minus: nothing, except while a view pans and zooms
+//       (Input::pan_zoom: the map), where held they pinch and the directions drag.
 #include <optional>
 #include <span>
 #include <string_view>
@@ -15,7 +17,8 @@
 namespace hm {
 
 enum class Key {
-  Escape, Enter, KeypadEnter, Space, Up, Down, Left, Right, W, A, S, D, T, Q, Back,
+  Escape, Enter, KeypadEnter, Space, Up, Down, Left, Right, W, A, S, D, T, Q, Plus, Minus, KeypadPlus,
+  KeypadMinus, Back,
   PadA, PadY, PadStart, PadBack, PadUp, PadDown, PadLeft, PadRight,
 };
 

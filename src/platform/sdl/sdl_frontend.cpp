@@ -58,6 +58,23 @@ std::optional<Key> key_of(SDL_Scancode key) {
   }
 }
 
+// + and − by what the key says rather than where it sits: they lie elsewhere on every layout.
+// The = key is + without shift on US keyboards.
+std::optional<Key> key_of(const SDL_Keysym& key) {
+  switch (key.sym) {
+    case SDLK_PLUS: case SDLK_EQUALS: return Key::Plus;
+    case SDLK_MINUS: return Key::Minus;
+    case SDLK_KP_PLUS: return Key::KeypadPlus;
+    case SDLK_KP_MINUS: return Key::KeypadMinus;
+    default: break;
+  }
+  switch (key.scancode) {
+    case SDL_SCANCODE_KP_PLUS: return Key::KeypadPlus;
+    case SDL_SCANCODE_KP_MINUS: return Key::KeypadMinus;
+    default: return key_of(key.scancode);
+  }
+}
+
 std::optional<Key> key_of_pad(Uint8 button) {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_A: return Key::PadA;
@@ -248,7 +265,7 @@ void SdlFrontEnd::handle(const SDL_Event& e, Input& in) {
   switch (e.type) {
     case SDL_KEYDOWN: {
       if (e.key.repeat) break;
-      if (auto key = key_of(e.key.keysym.scancode)) in.key_down(*key);
+      if (auto key = key_of(e.key.keysym)) in.key_down(*key);
       if (e.key.keysym.sym == SDLK_F11) {
         const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -256,7 +273,7 @@ void SdlFrontEnd::handle(const SDL_Event& e, Input& in) {
       break;
     }
     case SDL_KEYUP:
-      if (auto key = key_of(e.key.keysym.scancode)) in.key_up(*key);
+      if (auto key = key_of(e.key.keysym)) in.key_up(*key);
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID) break;
@@ -273,16 +290,19 @@ void SdlFrontEnd::handle(const SDL_Event& e, Input& in) {
       touches_.mouse_move(to_pixels(e.motion.x, e.motion.y));
       break;
     case SDL_MOUSEWHEEL: {
+      // To the interface step, like a key: it pinches a view that pans and zooms and does
+      // nothing elsewhere. A smooth wheel or a touchpad's two-finger scroll gives fractions.
       if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
-      int mx = 0, my = 0;
-      SDL_GetMouseState(&mx, &my);
-      const float notches = static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
-      touches_.wheel(to_pixels(mx, my), notches);
+      const float notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
+      if (std::isfinite(notches)) in.scroll(notches);
       break;
     }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
+      // Every finger of a touch screen is a touch of its own, so two fingers are a pinch as on
+      // a phone; SDL's own gesture events (SDL_MULTIGESTURE) come from these same fingers and
+      // would count the pinch twice.
       const Vec2 p{e.tfinger.x * drawable_.x, (1.0f - e.tfinger.y) * drawable_.y};
       if (e.type == SDL_FINGERDOWN) touches_.finger_down(e.tfinger.fingerId, p);
       if (e.type == SDL_FINGERMOTION) touches_.finger_move(e.tfinger.fingerId, p);

@@ -1,6 +1,7 @@
 #include "platform/ui/interface_input.hpp"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
@@ -23,6 +24,7 @@ std::optional<Direction> direction_of(Key key) {
 }
 
 bool activates(Key key) { return key == Key::Enter || key == Key::KeypadEnter || key == Key::PadA; }
+bool zooms(Key key) { return key == Key::Plus || key == Key::Minus || key == Key::KeypadPlus || key == Key::KeypadMinus; }
 
 int free_touch_id(const Input& in) {
   for (int id = 0;; ++id) {
@@ -38,7 +40,8 @@ void InterfaceInput::step(World& world) {
   active_.clear();
 
   // Gathering the interface costs a walk of every object: only when something may use it.
-  const bool busy = !in.keys_down().empty() || in.any_key_held() || !in.touches.empty() || !queued_.empty() || key_swipes_.swiping() || highlight_;
+  const bool busy = !in.keys_down().empty() || in.any_key_held() || !in.touches.empty() || !queued_.empty() ||
+                    key_swipes_.swiping() || highlight_ || in.wheel() != 0;
   std::vector<UiItem> items;
   if (busy) {
     items = collect_ui(world, in.screen_size);
@@ -54,6 +57,19 @@ void InterfaceInput::step(World& world) {
     active_.push_back(tap);
   }
   queued_.clear();
+  if (in.pan_zoom) {
+    // Held directions drag, held +/− and the wheel pinch; without any, the fingers lift.
+    auto held = [&](std::initializer_list<Key> keys) {
+      return std::any_of(keys.begin(), keys.end(), [&](Key k) { return in.key_held(k); });
+    };
+    const Vec2 direction = joystick_from_keys(held({Key::Up, Key::W, Key::PadUp}), held({Key::Down, Key::S, Key::PadDown}),
+                                              held({Key::Left, Key::A, Key::PadLeft}), held({Key::Right, Key::D, Key::PadRight}));
+    const int pinch = (held({Key::Plus, Key::KeypadPlus}) ? 1 : 0) - (held({Key::Minus, Key::KeypadMinus}) ? 1 : 0);
+    const PanZoomGestures::Frame gesture = gestures_.frame(direction, pinch, in.wheel());
+    key_swipes_.gesture(gesture.drag, gesture.spread);
+  } else {
+    gestures_.reset();
+  }
   key_swipes_.write_frame(in);
 
   for (const Touch& t : in.touches) {
@@ -73,6 +89,9 @@ void InterfaceInput::step(World& world) {
 }
 
 void InterfaceInput::answer_key(World& world, Input& in, Key key) {
+  // Held, +/− pinch a view that pans and zooms and the directions drag it (in step()); they
+  // neither swipe, steer nor move the focus meanwhile. +/− do nothing elsewhere.
+  if (zooms(key) || (in.pan_zoom && direction_of(key))) return;
   // The first direction key after the mouse or a finger was used only shows where the focus is.
   const bool revealing = !highlight_;
   highlight_ = true;
@@ -126,7 +145,7 @@ std::optional<InterfaceInput::Highlight> InterfaceInput::highlight(World& world,
 }
 
 InterfaceInput::KeySteering InterfaceInput::key_steering(const Input& in) const {
-  if (focus_active()) return {};
+  if (focus_active() || in.pan_zoom) return {};
   auto held = [&](Key a, Key b) { return in.key_held(a) || in.key_held(b); };
   return {joystick_from_keys(held(Key::Up, Key::W), held(Key::Down, Key::S), held(Key::Left, Key::A), held(Key::Right, Key::D)),
           joystick_from_keys(in.key_held(Key::PadUp), in.key_held(Key::PadDown), in.key_held(Key::PadLeft), in.key_held(Key::PadRight))};

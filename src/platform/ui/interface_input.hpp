@@ -13,7 +13,9 @@
 //     gamepad A "jump". T, Q and gamepad Y are "turn"; Escape, back and gamepad Start / Back
 //     always "pause";
 //  3. begins the taps asked for (by the focus or by tap());
-//  4. writes the swipes of direction keys as touches;
+//  4. writes the swipes of direction keys as touches, or, while a view pans and zooms
+//     (Input::pan_zoom), the drag of the held directions and the pinch of held +/− and the
+//     wheel (PanZoomGestures);
 //  5. routes touches to buttons: a touch that begins on a button and ends over it presses it.
 // The focus outline shows from the first key or gamepad button on and hides again when a touch
 // that a finger or the mouse made begins.
@@ -40,7 +42,7 @@ public:
   // Whether the keys steer the focus rather than the runner, as of the last step.
   bool focus_active() const { return focus_.has_items(); }
   // The joystick position the held direction keys give (keyboard and d-pad apart), nothing
-  // while they move the focus.
+  // while they move the focus or pan a view (Input::pan_zoom).
   struct KeySteering {
     Vec2 keyboard{0, 0};
     Vec2 dpad{0, 0};
@@ -68,6 +70,7 @@ private:
   ButtonRouter router_;
   FocusNavigator focus_;
   TouchSynthesizer key_swipes_;
+  PanZoomGestures gestures_;
   std::vector<Tap> queued_;
   std::vector<Tap> active_;
   std::vector<int> own_ids_;
