@@ -281,7 +281,10 @@ void WallFade::on_frame() {
 
 void build_maze_geometry(hm::World& world, const maze::Maze& maze, const LevelTheme& theme) {
   hm::Object& root = world.create("Maze");
-  const float margin = 40;
+  // The ground stretches far past the maze: the map, fully zoomed out with its centre on a
+  // border of the largest level, sees about 240 units past the maze's edge on a screen three
+  // times as wide as high, and should find ground there, not the sky.
+  const float margin = 260;
   const hm::Vec3 middle{(maze.min_x() + maze.max_x()) / 2, -kFloorThickness * 1.5f, (maze.min_z() + maze.max_z()) / 2};
   static_box(world, root, "Ground", middle,
              {maze.max_x() - maze.min_x() + margin * 2, kFloorThickness, maze.max_z() - maze.min_z() + margin * 2},
