@@ -111,19 +111,11 @@ void ghost::begin_fight() {
   show_fight();
 }
 
-hm::Sequence ghost::DestroyGhost20p() {
-  if (killedAndRestart) co_return;
-  begin_fight();
-  co_await hm::wait(kPanelFight);
-  show(fightParticle, false);
-  stage_ = Stage::Waiting;
-  if (ghostController* controller = ghostController::Instance->get()) {
-    controller->caught_by(*this);
-    controller->Panel_Ghost_20p();
-  }
-}
+hm::Sequence ghost::DestroyGhost20p() { return FightThenPanel(&ghostController::Panel_Ghost_20p); }
 
-hm::Sequence ghost::LackOf20p() {
+hm::Sequence ghost::LackOf20p() { return FightThenPanel(&ghostController::Panel_Ghost_NoPoints); }
+
+hm::Sequence ghost::FightThenPanel(void (ghostController::*open_panel)()) {
   if (killedAndRestart) co_return;
   begin_fight();
   co_await hm::wait(kPanelFight);
@@ -131,7 +123,7 @@ hm::Sequence ghost::LackOf20p() {
   stage_ = Stage::Waiting;
   if (ghostController* controller = ghostController::Instance->get()) {
     controller->caught_by(*this);
-    controller->Panel_Ghost_NoPoints();
+    (controller->*open_panel)();
   }
 }
 

@@ -25,6 +25,8 @@
 
 namespace game {
 
+class ghostController;
+
 class ghost : public hm::Component {
 public:
   hm::Ref<hm::Object> ghost_main;    // the body
@@ -67,7 +69,9 @@ public:
   static constexpr int kPrice = 20;
 
 private:
-  // The fight's opening shared by the two panel sequences.
+  // The two panel sequences: the fight, then the panel with the pay button usable or grey.
+  hm::Sequence FightThenPanel(void (ghostController::*open_panel)());
+  // The fight's opening shared by the panel sequences.
   void begin_fight();
   void show_fight();
   // Holds or frees the joystick-mode runner (the popup hold).

@@ -10,7 +10,7 @@
 
 #include "prefs/temp_dir.hpp"
 #include "support/picture.hpp"
-#include "support/run_binary.hpp"
+#include "support/window_shot.hpp"
 
 namespace hm {
 namespace {
@@ -36,20 +36,10 @@ protected:
   Picture shoot(bool press, const std::string& name) {
     const auto script = dir / (name + ".jsonl");
     std::ofstream(script) << (press ? "{\"repeat\": 20}\n{\"click\": \"HelpPathButton\"}\n" : "{\"repeat\": 20}\n");
-    const auto shot = dir / (name + ".png");
-    const std::string command = std::string(hm::testing::kWindowRunPrefix) + "timeout 120 '" + HM_BINARY +
-                                "' --windowed 1280x720 --level " + std::to_string(GetParam()) +
-                                " --frames 26 --script '" + script.string() + "' --screenshot '" + shot.string() +
-                                "' --store '" + (dir / (name + ".sqlite")).string() + "' > '" +
-                                (dir / "out.txt").string() + "' 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << hm::testing::read_file(dir / "out.txt");
-    if (const char* keep = std::getenv("HM_KEEP_SCREENSHOTS")) {
-      std::filesystem::copy_file(shot, std::filesystem::path(keep) / (name + ".png"),
-                                 std::filesystem::copy_options::overwrite_existing);
-    }
-    auto pic = testing::load_png(shot);
-    EXPECT_TRUE(pic) << "not a PNG: " << stbi_failure_reason();
-    return pic.value_or(Picture{});
+    return testing::window_screenshot(dir.path(),
+                                      "--level " + std::to_string(GetParam()) + " --frames 26 --script '" +
+                                          script.string() + "'",
+                                      name);
   }
 };
 

@@ -21,6 +21,7 @@
 #include "prefs/temp_dir.hpp"
 #include "support/picture.hpp"
 #include "support/run_binary.hpp"
+#include "support/window_shot.hpp"
 #include "window/world_fixture.hpp"
 
 namespace hm {
@@ -75,21 +76,7 @@ protected:
   }
 
   Picture shoot(const std::string& args, const std::string& name) {
-    const auto shot = dir / (name + ".png");
-    // Leaks are not checked in the window run: the software GL driver leaves allocations behind
-    // when it is unloaded at exit (see the first level's screenshot test).
-    const std::string command = std::string(hm::testing::kWindowRunPrefix) + "timeout 120 '" +
-                                HM_BINARY + "' --windowed 1280x720 " + args + " --screenshot '" + shot.string() +
-                                "' --store '" + (dir / (name + ".sqlite")).string() + "' > '" +
-                                (dir / "out.txt").string() + "' 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << hm::testing::read_file(dir / "out.txt");
-    if (const char* keep = std::getenv("HM_KEEP_SCREENSHOTS")) {
-      std::filesystem::copy_file(shot, std::filesystem::path(keep) / (name + ".png"),
-                                 std::filesystem::copy_options::overwrite_existing);
-    }
-    auto pic = testing::load_png(shot);
-    EXPECT_TRUE(pic) << "not a PNG: " << stbi_failure_reason();
-    return pic.value_or(Picture{});
+    return testing::window_screenshot(dir.path(), args, name);
   }
 };
 
