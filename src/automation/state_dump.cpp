@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "automation/runner_visibility.hpp"
+#include "pickups/ghost.hpp"
 #include "platform/core/world.hpp"
 #include "platform/input/input.hpp"
 #include "platform/physics/physics_world.hpp"
@@ -93,11 +94,39 @@ nlohmann::ordered_json view_of(hm::World& world) {
   const auto floor = [runner](const hm::Collider& c) { return blocks_sight(c, *runner, Fades::Solid); };
   if (hm::physics(world).raycast_filtered(feet, {0, -1, 0}, 50, hit, floor)) {
     view["ground"] = pixel_of(*camera, hit.point, screen);
-    const auto* caster = runner->get<hm::ShadowCaster>();
+    const auto* caster = runner->get_in_children<hm::ShadowCaster>();
     const float radius = caster ? caster->radius : 0;
     view["shadow_edge"] = pixel_of(*camera, hit.point + camera->transform().right() * radius, screen);
   }
   return view;
+}
+
+const char* ghost_state(const hm::Object& group, const game::ghost& g) {
+  if (!group.active_in_hierarchy()) return "hidden";
+  switch (g.stage()) {
+    case game::ghost::Stage::Hunting: return "hunting";
+    case game::ghost::Stage::Fighting: return "fighting";
+    case game::ghost::Stage::Beaten: return "beaten";
+    case game::ghost::Stage::Waiting: return "waiting";
+    case game::ghost::Stage::Released: return "released";
+    case game::ghost::Stage::Killer: return "killer";
+  }
+  return "hunting";
+}
+
+// Every ghost still in the scene, in maze order: its state and where its body floats (the
+// group's spot once the body has gone).
+nlohmann::ordered_json ghosts_of(const hm::World& world) {
+  nlohmann::ordered_json ghosts = nlohmann::ordered_json::array();
+  for (const auto& object : world.objects()) {
+    const auto* g = object->get<game::ghost>();
+    if (g == nullptr) continue;
+    const hm::Object* body = g->ghost_main.get();
+    const hm::Vec3 at = body ? body->transform.position() : object->transform.position();
+    auto round = [](float v) { return std::round(static_cast<double>(v) * 100) / 100; };
+    ghosts.push_back({{"name", object->name}, {"state", ghost_state(*object, *g)}, {"position", {round(at.x), round(at.y), round(at.z)}}});
+  }
+  return ghosts;
 }
 
 }  // namespace
@@ -122,6 +151,7 @@ std::string state_dump(hm::World& world) {
   const hm::Object* focused = focus ? focus->object.get() : nullptr;
   dump["focus"] = focused ? nlohmann::json(object_path(*focused)) : nlohmann::json(nullptr);
   dump["view"] = view_of(world);
+  dump["ghosts"] = ghosts_of(world);
   return dump.dump();
 }
 

@@ -2,6 +2,7 @@
 
 #include "flow/gui_controller.hpp"
 #include "flow/later_parts.hpp"
+#include "pickups/ghost_controller.hpp"
 
 namespace game {
 namespace {
@@ -63,6 +64,19 @@ void ScriptHub::Hub_GUI_MapDisable() {
 
 void ScriptHub::Hub_GUI_pause() {
   with_controller([](GUIController& gui) { gui.Pause_Button(); });
+}
+
+// The ghost panel's buttons; without a ghost controller (the scene is being replaced) nothing.
+void ScriptHub::Hub_Ghost_SaveMe20p() {
+  if (ghostController* ghosts = ghostController::Instance->get()) ghosts->SaveMe20();
+}
+
+void ScriptHub::Hub_Ghost_ShowVideoAd() {
+  if (ghostController* ghosts = ghostController::Instance->get()) ghosts->ShowVideoAd();
+}
+
+void ScriptHub::Hub_Ghost_restartLevel() {
+  if (ghostController* ghosts = ghostController::Instance->get()) ghosts->RestartLevel();
 }
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
 // The component the scene's buttons call: each operation forwards to the current scene's
 // controller and does nothing else, so a button never holds a reference into a scene that has
-// been replaced. The ghost panel's operations come with the ghosts.
+// been replaced. The ghost panel's operations go to the scene's ghostController.
 #include "platform/core/component.hpp"
 
 namespace game {
@@ -20,6 +20,9 @@ public:
   void Hub_GUI_MapEnable();
   void Hub_GUI_MapDisable();
   void Hub_GUI_pause();
+  void Hub_Ghost_SaveMe20p();
+  void Hub_Ghost_ShowVideoAd();
+  void Hub_Ghost_restartLevel();
 };
 
 }  // namespace game

@@ -95,7 +95,7 @@ void LevelFrames::check_frame(const std::string& moment, bool start) {
   Object* runner = world.find_with_tag("Player");
   Camera* camera = main_camera(world);
   ASSERT_TRUE(runner && camera);
-  auto* shadow = runner->get<ShadowCaster>();
+  auto* shadow = runner->get_in_children<ShadowCaster>();
   ASSERT_NE(shadow, nullptr) << "the runner casts no shadow";
 
   const auto as_is = draw(moment, "as_is");

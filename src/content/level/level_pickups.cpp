@@ -42,18 +42,6 @@ PickupLook look_of(PickupKind kind) {
   return {"Gem", asset::kCutGem, {0.95f, 0.12f, 0.28f, 1}, 0.9f, 14, nullptr, {1.0f, 0.88f, 0.3f, 1}};
 }
 
-hm::Object& ghost(hm::World& world, hm::Object& parent, const maze::Placed& at) {
-  hm::Object& o = world.create("Ghost", &parent);
-  o.transform.local_position = at.position + hm::Vec3{0, 1.1f, 0};
-  o.transform.local_scale = {0.9f, 1.3f, 0.9f};
-  auto& renderer = o.add<hm::MeshRenderer>();
-  renderer.mesh = hm::meshes(world).get(asset::kCapsule);
-  renderer.material().color = {0.92f, 0.92f, 1.0f, 0.8f};
-  renderer.material().emission = 0.3f;
-  o.set_active(false);
-  return o;
-}
-
 }  // namespace
 
 hm::Object& pickup_labels(hm::World& world) {
@@ -114,15 +102,6 @@ void build_pickups(hm::World& world, const maze::Maze& maze, const PickupLinks& 
     diamond.instCharacterScript = links.character;
     diamond.musicSwitcherScript = links.sound;
     o.add<game::gemDiamondCS>();
-  }
-  hm::Object& ghosts = world.create("Ghosts");
-  for (const auto& release : maze.ghosts) {
-    hm::Object& trigger = world.create("GhostRelease", &ghosts);
-    trigger.transform.local_position = release.trigger.position + hm::Vec3{0, 1, 0};
-    auto& box = trigger.add<hm::BoxCollider>();
-    box.is_trigger = true;
-    box.size = {maze.cell, 2, maze.cell};
-    ghost(world, ghosts, release.ghost).set_parent(&trigger, true);
   }
 }
 

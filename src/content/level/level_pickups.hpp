@@ -1,8 +1,7 @@
 #pragma once
 // The pickups of a maze: ordinary gems, blue gems (shield), diamonds (speed), each a spinning
 // trigger with a burst effect as its first child (sparks and the rising points when taken) and
-// its faceted shape, bobbing and casting a shadow, as the second; and the hidden ghosts with
-// their release triggers. Ghost behaviour comes with the ghost encounters; here they only stand hidden.
+// its faceted shape, bobbing and casting a shadow, as the second. The ghosts are level_ghosts'.
 #include "content/level/player_rig.hpp"
 #include "content/maze/maze_file.hpp"
 #include "platform/core/fwd.hpp"

@@ -1,6 +1,7 @@
 #include "content/level/level_scene.hpp"
 
 #include "content/character/shirt_textures.hpp"
+#include "content/level/level_ghosts.hpp"
 #include "content/level/level_gui.hpp"
 #include "content/level/level_pickups.hpp"
 #include "content/level/level_theme.hpp"
@@ -216,6 +217,7 @@ void build_level(hm::World& world, const maze::Maze& maze) {
   auto& character = world.create("InstCharacter").add<game::instCharacter>();
   build_character_setup(rig, character);
   build_pickups(world, maze, {&rig, &sound, &character});
+  build_ghosts(world, maze, {&rig, &gui, &sound});
   auto& shield = world.create("ShieldFromPrefs").add<game::shieldFromPrefs>();
   shield.shieldPrefs = rig.shield;
   shield.musicSwitcherScript = &sound;

@@ -69,13 +69,17 @@ hm::Object& build_player(hm::World& world, const maze::Maze& maze, PlayerRig& ri
   mover.radius = kPlayerRadius;
   mover.height = kPlayerHeight;
   player.add<hm::AudioSource>();
-  auto& shadow = player.add<hm::ShadowCaster>();
+  // The shadow blob is an object of its own, so that the runner's end (a ghost's explosion) can
+  // take it away with the body.
+  hm::Object& blob = world.create("playerBlob", &player);
+  auto& shadow = blob.add<hm::ShadowCaster>();
   // Wider than the body, so that a ring of it shows round the feet from the camera above and
   // behind, and it is plain how high a jump goes.
   shadow.radius = kPlayerRadius * 1.7f;
   shadow.strength = 0.6f;
   rig.shield = &glow_ball(world, player, "Shield", {0.3f, 0.6f, 1.0f, 0.35f}, 1.6f);
   rig.flame = &glow_ball(world, player, "Flame", {1.0f, 0.55f, 0.1f, 0.4f}, 1.2f);
+  rig.blob = &blob;
   return player;
 }
 

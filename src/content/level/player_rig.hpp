@@ -8,6 +8,7 @@
 //           Animator and animation components; the default one active, instCharacter keeps
 //           the selected one and removes the others)
 //       CameraDummy (the point behind the runner the joystick camera chases)
+//     playerBlob (the runner's shadow blob)
 //     Shield, Flame (power-up visuals, hidden)
 //   PlayerCamera (tag "MainCamera": both follow components, one enabled per control mode)
 //   SwipeManager (the swipe-mode gesture detector)
@@ -31,6 +32,7 @@ struct PlayerRig {
   hm::Object* player = nullptr;
   hm::Object* shield = nullptr;
   hm::Object* flame = nullptr;
+  hm::Object* blob = nullptr;  // playerBlob: the runner's shadow
   hm::Object* camera = nullptr;
   hm::Object* map_rig = nullptr;
   game::UltimateController* joystick_control = nullptr;

@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "content/procedural/gem_meshes.hpp"
+#include "content/procedural/ghost_meshes.hpp"
 #include "content/procedural/ambience.hpp"
 #include "content/procedural/kits.hpp"
 #include "content/procedural/meshes.hpp"
@@ -34,6 +35,7 @@ void register_meshes(hm::MeshLibrary& lib) {
   lib.add(asset::kGem, p::make_gem());
   lib.add(asset::kDiamond, p::make_diamond());
   p::register_gem_meshes(lib);
+  p::register_ghost_meshes(lib);
   register_prop_meshes(lib);
 }
 
