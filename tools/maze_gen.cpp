@@ -269,7 +269,8 @@ public:
     if (t_.level == 1) hints();
     pickups_in_dead_ends(blue, 'B');
     pickups_in_dead_ends(diamonds, 'D');
-    branch_gems(gems - on_path_gems);
+    const int early = early_side_gems();
+    branch_gems(gems - on_path_gems - early);
     decorations();
   }
 
@@ -522,7 +523,10 @@ private:
         ghosts_.push_back(place->cell);
         if (meet == Meet::Paid) spent += 20;
         // After an early one the runner has paid whatever it fetched to get past it.
-        if (meet == Meet::Early) spent = points_before(place->last_meeting);
+        if (meet == Meet::Early) {
+          spent = points_before(place->last_meeting);
+          early_trigger_ = k;
+        }
         placed = true;
       }
       if (!placed) fail("no place for ghost " + std::to_string(g + 1) + " along the route");
@@ -697,6 +701,43 @@ private:
     if (placed < count) fail(std::string("too few dead ends for the ") + (what == 'B' ? "blue gems" : "diamonds"));
   }
 
+  // Before a ghost that comes before the route has given 20 points (Meet::Early) a few side rooms
+  // close to the route hold gems, so a runner who looks around first meets it with the points
+  // to pay (and the bot, after a restart, fetches them). Returns the gems placed.
+  int early_side_gems() {
+    if (early_trigger_ == 0) return 0;
+    constexpr int kWanted = 4;
+    constexpr int kMaxDepth = 3;
+    std::vector<int> depth(region_.size(), -1);
+    std::vector<Room> queue;
+    for (std::size_t k = path_.start_line_index; k + 4 < early_trigger_; ++k) {
+      const Room r = room_of(path_.cells[k]);
+      if (depth[ri(r)] < 0) {
+        depth[ri(r)] = 0;
+        queue.push_back(r);
+      }
+    }
+    std::vector<Room> found;
+    for (std::size_t q = 0; q < queue.size(); ++q)
+      for (const Room n : neighbours(queue[q]))
+        if (depth[ri(n)] < 0 && open(queue[q], n) && region(n) >= 0 && !on_path_[ri(n)] && depth[ri(queue[q])] < kMaxDepth) {
+          depth[ri(n)] = depth[ri(queue[q])] + 1;
+          queue.push_back(n);
+          if (usable_room(n)) found.push_back(n);
+        }
+    int placed = 0;
+    for (const Room r : found) {
+      if (placed == kWanted) break;
+      const Cell c = room_cells(r).front();
+      if (!plain_off_path(c)) continue;
+      at(c.col, c.row) = 'o';
+      used_[ri(r)] = true;
+      ++placed;
+    }
+    if (placed < 2) fail("too few side rooms near the route before the early ghost");
+    return placed;
+  }
+
   // The rest of the gems reward exploring: dead ends first, then any side room.
   void branch_gems(int count) {
     std::vector<Room> ends, others;
@@ -783,6 +824,7 @@ private:
   const Maze* bare_ = nullptr;  // the carved maze before furnishing: what the ghosts walk through
   std::vector<Cell> triggers_, ghosts_;
   std::vector<std::size_t> trigger_index_;  // of each trigger on the route
+  std::size_t early_trigger_ = 0;           // route index of a Meet::Early ghost's trigger, if any
 };
 
 // Each ghost as a runner on the route meets it: its trigger's place on the route, and where (if
