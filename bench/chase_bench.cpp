@@ -9,6 +9,14 @@
 #include "content/maze/chase_field.hpp"
 #include "content/maze/help_path.hpp"
 #include "content/maze/maze_file.hpp"
+#include "content/level/level_scene.hpp"
+#include "content/procedural/assets.hpp"
+#include "flow/control_choice.hpp"
+#include "pickups/ghost.hpp"
+#include "pickups/ghost_chase.hpp"
+#include "platform/core/process_state.hpp"
+#include "platform/headless/harness.hpp"
+#include "platform/physics/character_mover.hpp"
 
 namespace {
 
@@ -63,5 +71,50 @@ void BM_GhostChaseStep(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kGhosts);
 }
 BENCHMARK(BM_GhostChaseStep)->Unit(benchmark::kMicrosecond);
+
+// The real pursuit component in the largest level: every ghost released at once, the runner
+// carried along the help path at the normal run speed (so the field is aimed again at every cell
+// it crosses), one physics step per iteration (the runner's move, a few additions, is timed with
+// it). Reported per ghost and step (items).
+void BM_GhostChaseComponentStep(benchmark::State& state) {
+  hm::reset_process_state();
+  hm::Harness h;
+  h.frame_delta = 0.02f;
+  game::choose_joystick_controls(h.prefs());
+  content::register_procedural_assets(h.world());
+  const maze::Maze& m = largest();
+  h.load(kLargestMaze, "level7", [&m](hm::World& w) { content::build_level(w, m); });
+  h.step();
+  std::vector<game::GhostChase*> chases;
+  for (const auto& o : h.world().objects()) {
+    if (auto* c = o->get<game::GhostChase>()) {
+      o->set_active(true);
+      chases.push_back(c);
+    }
+  }
+  h.step();
+  hm::Object* runner = h.world().find("Player");
+  runner->get<hm::CharacterMover>()->set_enabled(false);
+  auto path = maze::find_help_path(m);
+  if (!path || chases.empty()) std::abort();
+  const auto& corners = path->corners;
+  std::size_t leg = 0;
+  hm::Vec3 at = corners.front();
+  constexpr float kStep = content::maze::kRunSpeed * 0.02f;
+  for (auto _ : state) {
+    const hm::Vec3 to = corners[(leg + 1) % corners.size()] - at;
+    if (glm::length(to) <= kStep) {
+      leg = (leg + 1) % corners.size();
+      at = corners[leg];
+    } else {
+      at += to * (kStep / glm::length(to));
+    }
+    runner->transform.set_position(at + hm::Vec3{0, 0.95f, 0});
+    for (game::GhostChase* c : chases) c->on_physics_step();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(chases.size()));
+  state.counters["ghosts"] = static_cast<double>(chases.size());
+}
+BENCHMARK(BM_GhostChaseComponentStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "pickups/ghost_chase.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "pickups/ghost.hpp"
@@ -64,23 +65,49 @@ void GhostChase::on_physics_step() {
   if (hm::Object* mark = target.get()) mark->transform.set_position(waypoint_ ? *waypoint_ : at);
 }
 
+hm::Vec3 GhostChase::clearance(const hm::Vec3& at) const {
+  const content::maze::Maze& m = maze->maze;
+  const content::maze::Cell c = m.cell_at(at);
+  const hm::Vec3 centre = m.centre(c);
+  const float half = m.cell / 2;
+  hm::Vec3 push{0, 0, 0};
+  for (int dc = -1; dc <= 1; ++dc) {
+    for (int dr = -1; dr <= 1; ++dr) {
+      if ((dc == 0 && dr == 0) || m.walkable({c.col + dc, c.row + dr})) continue;
+      // The nearest point of that blocked cell to the ghost.
+      const hm::Vec3 lo = centre + hm::Vec3{static_cast<float>(dc) * m.cell - half, 0, static_cast<float>(dr) * m.cell - half};
+      const hm::Vec3 near{std::clamp(at.x, lo.x, lo.x + m.cell), 0, std::clamp(at.z, lo.z, lo.z + m.cell)};
+      const hm::Vec3 away{at.x - near.x, 0, at.z - near.z};
+      const float d = glm::length(away);
+      if (d > 1e-5f && d < kClearance) push += away * ((kClearance - d) / d);
+    }
+  }
+  return push;
+}
+
 void GhostChase::on_frame() {
   const float dt = time().delta;
-  if (hm::Object* b = body.get()) {
-    bob_phase_ += kBobRate * dt;
-    b->transform.local_position.y = kHover + kBobHeight * std::sin(bob_phase_);
+  hm::Object* b = body.get();
+  if (!b) return;
+  bob_phase_ += kBobRate * dt;
+  // The body keeps off the walls beside the cell it floats over (a corridor-side cell's centre
+  // is nearer a wall than the body's half width).
+  if (maze) {
+    const hm::Vec3 wanted = clearance(object().transform.position());
+    offset_ += (wanted - offset_) * std::min(1.0f, 8.0f * dt);
   }
+  b->transform.local_position = {offset_.x, kHover + kBobHeight * std::sin(bob_phase_), offset_.z};
   hm::Object* prey = runner.get();
   if (!prey) return;
-  const hm::Vec3 to = prey->transform.position() - object().transform.position();
+  const hm::Vec3 to = prey->transform.position() - b->transform.position();
   if (to.x * to.x + to.z * to.z < 1e-6f) return;
   // Yaw 0 faces +z; turn towards the runner by at most kTurnRate per second.
   const float wanted = glm::degrees(std::atan2(to.x, to.z));
-  const float now = object().transform.euler_angles().y;
+  const float now = b->transform.local_euler_angles().y;
   float diff = std::fmod(wanted - now + 540.0f, 360.0f) - 180.0f;
   const float step = kTurnRate * dt;
   diff = std::clamp(diff, -step, step);
-  object().transform.set_local_euler_angles({0, now + diff, 0});
+  b->transform.set_local_euler_angles({0, now + diff, 0});
 }
 
 void GhostChase::on_destroy() {

@@ -4,7 +4,8 @@
 // maze grid (content::maze::ChaseField, aimed again whenever the runner enters another cell),
 // and straight at the runner once both share a cell. A step between two neighbouring open
 // cells stays inside them, so the ghost never crosses a wall or a solid decoration. The body
-// (`body`, a child) floats above the floor with a gentle bob and turns to face the runner.
+// (`body`, a child) floats above the floor with a gentle bob, keeps its sides off the walls
+// beside its path and turns to face the runner.
 //
 // The ghost's pursuit target (`target`) marks the centre of the cell it glides to next. The hunt
 // stops for good when the ghost's encounter starts; the target goes with the ghost.
@@ -41,6 +42,7 @@ public:
   static constexpr float kBobHeight = 0.12f;
   static constexpr float kBobRate = 2.4f;      // radians per second
   static constexpr float kTurnRate = 240.0f;   // degrees per second, turning to face the runner
+  static constexpr float kClearance = 0.8f;    // the body's half width and a little: kept from walls
 
   std::shared_ptr<ChaseMaze> maze;
   hm::Ref<hm::Object> runner;
@@ -61,6 +63,11 @@ private:
   // runner's own spot on the floor when they share a cell. None when no walk leads there.
   std::optional<hm::Vec3> next_waypoint(const hm::Vec3& here, const hm::Vec3& runner_at) const;
 
+  // How far the body must stand off the ghost's spot to keep kClearance from the blocked cells
+  // round it.
+  hm::Vec3 clearance(const hm::Vec3& at) const;
+
+  hm::Vec3 offset_{0, 0, 0};
   std::optional<hm::Vec3> waypoint_;
   std::optional<content::maze::Cell> aimed_at_;  // the field target the waypoint was picked for
   float bob_phase_ = 0;

@@ -23,6 +23,7 @@ namespace {
 
 constexpr float kTriggerHeight = 2.0f;
 constexpr int kTriggerCells = 3;  // a release trigger spans a whole corridor
+constexpr float kBodyScale = 1.35f;  // 1.5 across at the hem, its head at wall height
 constexpr hm::Color kSheet{0.86f, 0.93f, 1.0f, 0.6f};
 constexpr hm::Color kFace{0.04f, 0.04f, 0.12f, 1.0f};
 constexpr hm::Color kGlow{0.6f, 0.85f, 1.0f, 1.0f};
@@ -32,6 +33,7 @@ constexpr hm::Color kGlow{0.6f, 0.85f, 1.0f, 1.0f};
 hm::Object& ghost_body(hm::World& world, hm::Object& group) {
   hm::Object& body = world.create("ghost_main", &group);
   body.transform.local_position = {0, game::GhostChase::kHover, 0};
+  body.transform.local_scale = {kBodyScale, kBodyScale, kBodyScale};
   auto& look = body.add<hm::MeshRenderer>();
   look.mesh = hm::meshes(world).get(procedural::kGhostMesh);
   hm::Material& sheet = look.material(0);

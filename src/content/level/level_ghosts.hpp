@@ -30,7 +30,8 @@ struct GhostLinks {
 
 void build_ghosts(hm::World& world, const maze::Maze& maze, const GhostLinks& links);
 
-// The trigger sphere of a ghost: radius and height of its centre above the floor.
-inline constexpr float kGhostReach = 0.6f;
+// The radius of a ghost's trigger sphere, round the body's centre: it reaches the runner as the
+// body's sides touch it.
+inline constexpr float kGhostReach = 0.7f;
 
 }  // namespace content

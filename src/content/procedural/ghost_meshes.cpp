@@ -103,9 +103,9 @@ Mesh make_ghost(int segments) {
   MeshBuilder face;
   face.add(sheet).next_slot();
   for (float side : {-1.0f, 1.0f}) {
-    face.add(dot, {.at = {side * 0.17f, 0.3f, 0.43f}, .scale = {0.13f, 0.19f, 0.08f}, .degrees = {0, side * 20.0f, 0}});
+    face.add(dot, {.at = {side * 0.18f, 0.3f, 0.42f}, .scale = {0.16f, 0.24f, 0.1f}, .degrees = {0, side * 22.0f, 0}});
   }
-  face.add(dot, {.at = {0, 0.05f, 0.485f}, .scale = {0.1f, 0.12f, 0.05f}});
+  face.add(dot, {.at = {0, 0.02f, 0.48f}, .scale = {0.13f, 0.16f, 0.07f}});
   Mesh ghost = face.take();
   ghost.name = kGhostMesh;
   return ghost;
