@@ -4,12 +4,14 @@
 #include <string>
 
 #include "automation/help_path_bot.hpp"
+#include "automation/run_summary.hpp"
 #include "flow/control_choice.hpp"
 #include "pickups/gem_blue.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
 #include "platform/input/input.hpp"
 #include "platform/ui/interface_input.hpp"
+#include "progress/end_timer2.hpp"
 #include "progress/score_counter.hpp"
 
 namespace automation {
@@ -32,6 +34,8 @@ LevelBot::LevelBot(std::unique_ptr<Bot> runner, SwipeBot* swipe, int level, std:
       memory_(memory), plan_complete_(plan_complete) {}
 
 void LevelBot::drive(hm::World& world) {
+  // Once the level is finished the run is over: whatever comes after is the end panel's.
+  if (const game::EndTimer2* exit = find_exit(world); exit && exit->EndOfLevel) return;
   const Encounter now = encounter_of(world);
   if (now == Encounter::None) {
     last_ = now;

@@ -10,7 +10,8 @@
 // run's RunMemory why it restarted, so that the next run of the level fetches the gems it
 // lacked first (see detour_plan.hpp). It stops restarting (and says so once in the log) when
 // the last run already fetched all the gems it could before that ghost, or after
-// kMaxRestarts restarts of the level: a restart loop cannot go on for ever.
+// kMaxRestarts restarts of the level: a restart loop cannot go on for ever. Once the level is
+// finished the bot does nothing more.
 #include <memory>
 #include <optional>
 #include <string>
