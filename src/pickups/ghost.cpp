@@ -17,6 +17,19 @@ void show(const hm::Ref<hm::Object>& object, bool active) {
 
 }  // namespace
 
+void ghost::show_fight() {
+  hm::Object* fight = fightParticle.get();
+  if (!fight) return;
+  // The brawl cloud rises between the ghost and the runner.
+  const hm::Object* group = ghost_parent.get();
+  const hm::Object* runner = player.get();
+  if (group && runner) {
+    const hm::Vec3 a = group->transform.position(), b = runner->transform.position();
+    fight->transform.set_position({(a.x + b.x) / 2, a.y, (a.z + b.z) / 2});
+  }
+  fight->set_active(true);
+}
+
 void ghost::hold_runner(bool hold) {
   if (!joystick_mode(prefs())) return;
   UltimateController* joystick = UltimateController::Instance->get();
@@ -28,8 +41,14 @@ void ghost::hold_runner(bool hold) {
   }
 }
 
+bool ghost::level_over() const {
+  const CameraRelativeControl* swipe = CameraRelativeControlScript.get();
+  const EndTimer2* exit = swipe ? swipe->EndTimer2Script.get() : nullptr;
+  return exit && exit->EndOfLevel;
+}
+
 void ghost::on_trigger_enter(hm::Collider& other) {
-  if (!pickup::is_player(other) || doOnce) return;
+  if (!pickup::is_player(other) || doOnce || level_over()) return;
   if (GemBlue::shieldOnBool) {
     start(DestroyGhost());
   } else if (scoreCounter::score >= 0 && scoreCounter::score < kPrice) {
@@ -69,7 +88,7 @@ hm::Sequence ghost::DestroyGhost() {
   }
   hold_runner(true);
   if (musicSwitcher* sound = musicSwitcherScript.get()) sound->CartoonFightSound();
-  show(fightParticle, true);
+  show_fight();
   if (hm::Object* body = ghost_main.get()) body->destroy(kMainAfterShield);
   co_await hm::wait(kShieldFight);
   show(fightParticle, false);
@@ -89,7 +108,7 @@ void ghost::begin_fight() {
     swipe->isMovementEnabled = false;
   }
   hold_runner(true);
-  show(fightParticle, true);
+  show_fight();
 }
 
 hm::Sequence ghost::DestroyGhost20p() {

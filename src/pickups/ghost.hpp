@@ -8,7 +8,8 @@
 //    button (`DestroyGhost20p`);
 //  - shield off, 0 to 19 points: the same with the pay button greyed out (`LackOf20p`);
 //  - a negative score starts nothing.
-// During the fight and while the panel is open the runner stands still: in swipe mode through
+// A runner who has crossed the exit is out of reach: no encounter starts after the level's end
+// (the end panel is up). During the fight and while the panel is open the runner stands still: in swipe mode through
 // the swipe controller's `moveForward` / `isMovementEnabled`, in joystick mode through the
 // joystick controller's popup hold, whatever device steers it.
 //
@@ -43,6 +44,8 @@ public:
   Stage stage() const { return stage_; }
   // The encounter has started (this ghost no longer hunts and never meets the runner again).
   bool encounter_started() const { return doOnce; }
+  // The runner has crossed the exit: the level is over and no ghost meets it any more.
+  bool level_over() const;
 
   hm::Sequence DestroyGhost();
   hm::Sequence DestroyGhost20p();
@@ -66,6 +69,7 @@ public:
 private:
   // The fight's opening shared by the two panel sequences.
   void begin_fight();
+  void show_fight();
   // Holds or frees the joystick-mode runner (the popup hold).
   void hold_runner(bool hold);
 

@@ -16,7 +16,7 @@ hm::Vec3 on_floor(hm::Vec3 p) { return {p.x, 0, p.z}; }
 
 bool GhostChase::hunting() const {
   const ghost* g = hunter.get();
-  return g && !g->encounter_started() && !g->killedAndRestart;
+  return g && !g->encounter_started() && !g->killedAndRestart && !g->level_over();
 }
 
 std::optional<hm::Vec3> GhostChase::next_waypoint(const hm::Vec3& here, const hm::Vec3& runner_at) const {

@@ -8,7 +8,8 @@
 // beside its path and turns to face the runner.
 //
 // The ghost's pursuit target (`target`) marks the centre of the cell it glides to next. The hunt
-// stops for good when the ghost's encounter starts; the target goes with the ghost.
+// stops when the ghost's encounter starts or the runner has crossed the exit; the target goes
+// with the ghost.
 //
 // Speed: kSpeed, 87 % of the normal run (content::maze::kRunSpeed, 4.5): a runner who turns and
 // runs can just get away, one who dawdles at a junction is caught.

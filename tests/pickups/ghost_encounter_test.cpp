@@ -245,6 +245,24 @@ TEST_F(GhostScene, AfterARestartNoPanelOpensAgainInThatScene) {
   EXPECT_EQ(h.world().active_scene_index(), kLevel);
 }
 
+// A runner who has crossed the exit is out of the ghosts' reach: the hunt stops and no panel
+// comes over the end panel.
+TEST_F(GhostScene, AfterTheExitNoGhostMeetsTheRunner) {
+  open();
+  game::scoreCounter::score = 30;
+  release(1);
+  h.step(3);
+  put_runner(maze.exit.cells.front().cell);
+  h.step(2);
+  const hm::Vec3 stopped = ghost_group(1)->transform.position();
+  // Even carried right into the ghost, the finished runner meets nothing.
+  player().transform.set_position(stopped + hm::Vec3{0, 0.95f, 0});
+  step_seconds_of_game(2);
+  EXPECT_FALSE(ghost(1)->encounter_started());
+  EXPECT_EQ(ghost_group(1)->transform.position(), stopped);
+  EXPECT_FALSE(active("PanelGhost"));
+}
+
 TEST_F(GhostScene, WithGhostsSwitchedOffTheTriggersDoNothing) {
   h.prefs().set_int(game::enableNewGhost::kGhostsOffKey, 1);
   open();

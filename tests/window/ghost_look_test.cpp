@@ -2,7 +2,8 @@
 // cells, the runner has just released the ghost ahead of it and stands. The frame is drawn with
 // and without the ghost's body: the ghost covers a good patch of the picture, its dark eyes stand
 // out of its pale sheet, and the maze shows through the sheet (it is see-through, not a solid
-// cut-out). Set HM_GHOST_SHOT_DIR to keep the pictures (ghost_hunting.png, no_ghost.png).
+// cut-out). Set HM_GHOST_SHOT_DIR to keep the pictures (ghost_hunting.png, no_ghost.png, and
+// ghost_fight.png and ghost_panel.png of what follows).
 #ifdef HM_HAS_WINDOW
 #include <gtest/gtest.h>
 
@@ -136,6 +137,15 @@ TEST(GhostLook, AHuntingGhostReadsAsATranslucentGhostWithEyes) {
   EXPECT_GT(sheet, 0.45f) << "the sheet is pale";
   EXPECT_LT(darkest, sheet - 0.3f) << "dark eyes on the sheet";
   EXPECT_GT(faint, changed / 3) << "the maze shows through the sheet";
+
+  // To look at: the fight and the panel it ends in under 20 points (ghost_fight.png,
+  // ghost_panel.png).
+  ASSERT_TRUE(h.step_until([&] { return ghost->get<game::ghost>()->encounter_started(); }, 300));
+  h.step(40);
+  ASSERT_TRUE(draw("ghost_fight.png"));
+  ASSERT_TRUE(h.step_until([&] { return h.object("PanelGhost")->active_self(); }, 300));
+  h.step();
+  ASSERT_TRUE(draw("ghost_panel.png"));
 }
 
 }  // namespace

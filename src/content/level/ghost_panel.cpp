@@ -27,7 +27,7 @@ GhostPanel build_ghost_panel(hm::World& world, hm::Object& canvas, game::ScriptH
   dim.color = {0.02f, 0.0f, 0.08f, 0.5f};
   hm::Object& card = widget(world, panel, "GhostCard", {{0.5f, 0.5f}, {0, 0}, kCard});
   plate(card, {0.1f, 0.08f, 0.22f, 0.94f}, 28);
-  label(world, card, "GhostTitle", {{0.5f, 1.0f}, {0, -26}, {560, 76}}, 52, "<COLOR=YELLOW>A GHOST GOT YOU!</COLOR>");
+  label(world, card, "GhostTitle", {{0.5f, 1.0f}, {0, -30}, {590, 70}}, 44, "<COLOR=YELLOW>A GHOST GOT YOU!</COLOR>");
 
   const Place pay_place{{0.5f, 0.5f}, {0, 20}, kPayButton};
   gui.pay = &text_button(world, card, "button_20p_normal", pay_place, kPayCaption, "Hub_Ghost_SaveMe20p",
