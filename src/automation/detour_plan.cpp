@@ -118,7 +118,10 @@ DetourPlan plan_detours(const maze::Maze& m, const maze::HelpPath& path, std::ve
       detours.push_back({o.junction, std::move(out)});
       ++found;
     }
-    if (found < f.gems) plan.complete = false;
+    if (found < f.gems) {
+      plan.complete = false;
+      plan.short_before.push_back(f.before);
+    }
   }
   std::stable_sort(detours.begin(), detours.end(), [](const Detour& a, const Detour& b) { return a.junction < b.junction; });
 

@@ -51,6 +51,7 @@ struct DetourPlan {
   std::vector<hm::Vec3> corners;           // spawn, every turn (a dead end's turn-around too), exit
   std::vector<content::maze::Cell> fetched;  // the gems the detours take, in the order taken
   bool complete = true;  // every fetch found its gems
+  std::vector<std::size_t> short_before;  // the triggers of the fetches that did not
 };
 
 // The help path with detours to the nearest gems off it: for each fetch, the cheapest gems to

@@ -1,5 +1,6 @@
 #include "automation/level_bot.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -29,9 +30,10 @@ std::string where(const hm::Object* player) {
 }  // namespace
 
 LevelBot::LevelBot(std::unique_ptr<Bot> runner, SwipeBot* swipe, int level, std::optional<content::maze::Maze> maze,
-                   std::optional<content::maze::HelpPath> path, RunMemory* memory, bool plan_complete)
+                   std::optional<content::maze::HelpPath> path, RunMemory* memory,
+                   std::vector<std::size_t> fetched_all_before)
     : runner_(std::move(runner)), swipe_(swipe), level_(level), maze_(std::move(maze)), path_(std::move(path)),
-      memory_(memory), plan_complete_(plan_complete) {}
+      memory_(memory), fetched_all_before_(std::move(fetched_all_before)) {}
 
 void LevelBot::drive(hm::World& world) {
   // Once the level is finished the run is over: whatever comes after is the end panel's.
@@ -86,7 +88,10 @@ bool LevelBot::may_restart(hm::World& world) {
     hm::log::warning("bot: the level's maze is unknown, so another run would meet the ghost the same way; it stays");
     return false;
   }
-  if (!plan_complete_) {
+  const hm::Object* player = world.find_with_tag("Player");
+  const std::size_t here = player ? nearest_route_index(*path_, player->transform.position()) : 0;
+  const std::size_t trigger = trigger_before(*maze_, *path_, here).value_or(here);
+  if (std::find(fetched_all_before_.begin(), fetched_all_before_.end(), trigger) != fetched_all_before_.end()) {
     hm::log::warning("bot: this run already fetched every gem it could before the ghost and still had only " +
                      std::to_string(points) + " points; it does not restart again");
     return false;
@@ -96,9 +101,6 @@ bool LevelBot::may_restart(hm::World& world) {
                      " times; it does not restart again");
     return false;
   }
-  const hm::Object* player = world.find_with_tag("Player");
-  const std::size_t here = player ? nearest_route_index(*path_, player->transform.position()) : 0;
-  const std::size_t trigger = trigger_before(*maze_, *path_, here).value_or(here);
   memory_->restarted(level_, trigger, points);
   return true;
 }
@@ -114,23 +116,24 @@ std::unique_ptr<Bot> level_bot(const hm::World& world, RunMemory* memory) {
     }
   }
   std::vector<hm::Vec3> corners = HelpPathBot::markers_of(world);
-  bool complete = true;
+  std::vector<std::size_t> fetched_all_before;
   if (memory && maze && path && !memory->fetches(level).empty()) {
     const DetourPlan plan = plan_detours(*maze, *path, memory->fetches(level));
-    complete = plan.complete;
+    fetched_all_before = plan.short_before;
     corners = plan.corners;
     hm::log::info("bot: run " + std::to_string(memory->restarts(level) + 1) + " of level " + std::to_string(level) +
                   " fetches " + std::to_string(plan.fetched.size()) + " gems off the route first" +
-                  (complete ? "" : " (all there are before the ghost)"));
+                  (plan.complete ? "" : " (all there are before the ghost)"));
   }
   if (corners.empty()) return nullptr;
   if (game::joystick_mode(world.prefs())) {
     return std::make_unique<LevelBot>(std::make_unique<HelpPathBot>(std::move(corners)), nullptr, level, std::move(maze),
-                                      std::move(path), memory, complete);
+                                      std::move(path), memory, fetched_all_before);
   }
   auto swipe = std::make_unique<SwipeBot>(std::move(corners));
   SwipeBot* raw = swipe.get();
-  return std::make_unique<LevelBot>(std::move(swipe), raw, level, std::move(maze), std::move(path), memory, complete);
+  return std::make_unique<LevelBot>(std::move(swipe), raw, level, std::move(maze), std::move(path), memory,
+                                    std::move(fetched_all_before));
 }
 
 }  // namespace automation

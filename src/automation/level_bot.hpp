@@ -9,7 +9,7 @@
 // while the game offers it (20 points or more), else the restart button, and remembers in the
 // run's RunMemory why it restarted, so that the next run of the level fetches the gems it
 // lacked first (see detour_plan.hpp). It stops restarting (and says so once in the log) when
-// the last run already fetched all the gems it could before that ghost, or after
+// this run already fetched all the gems it could before that ghost's trigger, or after
 // kMaxRestarts restarts of the level: a restart loop cannot go on for ever. Once the level is
 // finished the bot does nothing more.
 #include <memory>
@@ -32,7 +32,8 @@ public:
   // restarts without a memory of where). `memory` may be null (a single run: nothing is
   // remembered and the bot restarts at most once per scene).
   LevelBot(std::unique_ptr<Bot> runner, SwipeBot* swipe, int level, std::optional<content::maze::Maze> maze,
-           std::optional<content::maze::HelpPath> path, RunMemory* memory, bool plan_complete = true);
+           std::optional<content::maze::HelpPath> path, RunMemory* memory,
+           std::vector<std::size_t> fetched_all_before = {});
 
   void drive(hm::World& world) override;
 
@@ -54,7 +55,7 @@ private:
   std::optional<content::maze::Maze> maze_;
   std::optional<content::maze::HelpPath> path_;
   RunMemory* memory_;
-  bool plan_complete_;
+  std::vector<std::size_t> fetched_all_before_;  // triggers before which no more gems can be had
   Encounter last_ = Encounter::None;
   bool shield_at_fight_ = false;
   int panel_frames_ = 0;

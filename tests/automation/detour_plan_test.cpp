@@ -55,6 +55,7 @@ TEST_P(Detours, FetchTheNearestGemsBeforeTheTriggerAndComeBack) {
   const FetchCase& c = GetParam();
   const auto plan = automation::plan_detours(m, *path, {{kTrigger, c.gems}});
   EXPECT_EQ(plan.complete, c.complete);
+  EXPECT_EQ(plan.short_before, c.complete ? std::vector<std::size_t>{} : std::vector<std::size_t>{kTrigger});
   EXPECT_EQ(fetched(plan, {3, 5}), c.near);
   EXPECT_EQ(fetched(plan, {7, 7}), c.far);
   EXPECT_FALSE(fetched(plan, {3, 14})) << "a gem past the trigger is left alone";

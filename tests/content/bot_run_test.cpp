@@ -264,27 +264,58 @@ std::vector<GhostCase> every_maze_with_ghosts() {
 INSTANTIATE_TEST_SUITE_P(EveryMaze, GhostRun, ::testing::ValuesIn(every_maze_with_ghosts()),
                          [](const auto& p) { return name_of(p.param); });
 
-// A restart that could not end otherwise is not made: when the side passages before the ghost
-// have no gems to give (here the memory asks for gems before the route's first cell, where none
-// can be fetched), the bot leaves the panel open rather than restart for ever.
-TEST(GhostRunMemory, TheBotStopsRestartingWhenNoMoreGemsCanBeFetched) {
+// A restart that could not end otherwise is not made: when the run already fetched every gem
+// the side passages before the ghost's trigger hold (here the bot is told so, running the plain
+// route: level 3 itself has gems enough there) and still comes short, or the level was
+// restarted kMaxRestarts times, the bot leaves the panel open rather than restart for ever.
+struct GiveUpCase {
+  const char* name;
+  bool nothing_more_before_the_ghost;
+  int restarts;  // earlier restarts (asking for gems before the route's first cell: none)
+  const char* says;
+};
+
+class GhostRunGiveUp : public ::testing::TestWithParam<GiveUpCase> {};
+
+TEST_P(GhostRunGiveUp, TheBotStopsRestartingWhereAnotherRunCouldNotDoBetter) {
+  const GiveUpCase& c = GetParam();
   hm::Harness h;
   hm::testing::prepare_levels(h, Mode::Joystick);
   ASSERT_TRUE(h.world().load_scene_now(3));
+  auto maze = content::maze::load_level(3);
+  ASSERT_TRUE(maze.ok());
+  auto path = content::maze::find_help_path(*maze);
+  ASSERT_TRUE(path.ok());
+  std::size_t first_trigger = 0;
+  while (maze->tile(path->cells[first_trigger]) != content::maze::Tile::GhostRelease) ++first_trigger;
   automation::RunMemory memory;
-  memory.restarted(3, 0, 10);
-  auto bot = automation::level_bot(h.world(), &memory);
+  for (int i = 0; i < c.restarts; ++i) memory.restarted(3, 0, 0);
+  const int restarts_before = memory.restarts(3);
+  std::unique_ptr<automation::Bot> bot;
+  if (c.nothing_more_before_the_ghost) {
+    bot = std::make_unique<automation::LevelBot>(
+        std::make_unique<automation::HelpPathBot>(automation::HelpPathBot::markers_of(h.world())), nullptr, 3, *maze, *path,
+        &memory, std::vector<std::size_t>{first_trigger});
+  } else {
+    bot = automation::level_bot(h.world(), &memory);
+  }
   auto* level_bot = dynamic_cast<automation::LevelBot*>(bot.get());
   ASSERT_NE(level_bot, nullptr);
   hm::log::clear();
-  for (int frame = 0; frame < 60 * 40 && level_bot->answers().empty(); ++frame) automation::play_frame(h.world(), *bot, h.frame_delta);
+  for (int frame = 0; frame < 60 * 60 && level_bot->answers().empty(); ++frame) automation::play_frame(h.world(), *bot, h.frame_delta);
   EXPECT_EQ(level_bot->answers(), "X");
-  EXPECT_TRUE(hm::log::contains("it does not restart again"));
+  EXPECT_TRUE(hm::log::contains(c.says)) << "the log says why";
   for (int frame = 0; frame < 120; ++frame) automation::play_frame(h.world(), *bot, h.frame_delta);
   ASSERT_NE(h.object("PanelGhost"), nullptr);
   EXPECT_TRUE(h.object("PanelGhost")->active_in_hierarchy()) << "the panel waits; no restart was clicked";
-  EXPECT_EQ(memory.restarts(3), 1);
+  EXPECT_EQ(memory.restarts(3), restarts_before);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Level3, GhostRunGiveUp,
+    ::testing::Values(GiveUpCase{"NoMoreGemsBeforeTheGhost", true, 0, "already fetched every gem it could"},
+                      GiveUpCase{"TooManyRestarts", false, automation::LevelBot::kMaxRestarts, "5 times; it does not restart again"}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 // The game's own --bot keeps what it learnt across the reload: level 3 is restarted once, then
 // finished with the ghost paid for.
