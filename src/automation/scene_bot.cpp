@@ -3,9 +3,7 @@
 #include "automation/help_path_bot.hpp"
 #include "automation/level_bot.hpp"
 #include "automation/menu_bot.hpp"
-#include "automation/swipe_bot.hpp"
 #include "content/scenes.hpp"
-#include "flow/control_choice.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
 
