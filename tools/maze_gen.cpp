@@ -40,6 +40,7 @@
 #include <tuple>
 #include <vector>
 
+#include "content/maze/ghost_meeting.hpp"
 #include "content/maze/help_path.hpp"
 #include "content/maze/level_targets.hpp"
 #include "content/maze/maze_file.hpp"
@@ -97,6 +98,14 @@ constexpr std::array<Plan, 8> kPlans{{
     {7, 18, 3, 0.864f, 2, 6, 0.3f},
     {8, 5, 3, 0.864f, 0, 8, 0.6f},
 }};
+
+// A ghost meant to meet the runner does so at least this many route cells after its trigger
+// (so it is seen coming) and at most this many.
+constexpr std::size_t kGhostLeadCells = 6;
+constexpr std::size_t kMeetingWithinCells = 150;
+// Route cells between a gem and the place where its points are counted: when the runner has
+// left the gem's touch, a little over a cell past it.
+constexpr std::size_t kGemCountedCells = 3;
 
 constexpr int kYardWidth = 3;   // rooms across the start and finish yards
 constexpr int kFinishRows = 2;  // room rows of the finish yard
@@ -241,7 +250,8 @@ public:
   Result<Maze> read_back() const { return parse_maze(text(), "level" + std::to_string(t_.level - 1) + ".txt"); }
 
   // Sidewalks, pickups, ghosts, hints and decorations around the help path `path`.
-  void furnish(const HelpPath& path) {
+  void furnish(const Maze& bare, const HelpPath& path) {
+    bare_ = &bare;
     path_ = path;
     on_path_.assign(region_.size(), false);
     path_cell_.assign(g_.size(), false);
@@ -252,15 +262,15 @@ public:
     sidewalks();
     const int gems = t_.ordinary_gems();
     const int on_path_gems = (gems * 3 + 2) / 5;
-    const int ghosts = t_.level <= 2 ? 2 : t_.level <= 5 ? 3 : 4;
     const int blue = t_.level <= 3 ? 2 : t_.level <= 6 ? 3 : 4;
     const int diamonds = t_.level <= 3 ? 1 : t_.level <= 6 ? 2 : 3;
-    ghost_releases(ghosts);
     path_gems(on_path_gems);
+    ghost_releases(ghost_plan(t_.level));
     if (t_.level == 1) hints();
     pickups_in_dead_ends(blue, 'B');
     pickups_in_dead_ends(diamonds, 'D');
-    branch_gems(gems - on_path_gems);
+    const int early = early_side_gems();
+    branch_gems(gems - on_path_gems - early);
     decorations();
   }
 
@@ -459,47 +469,143 @@ private:
     return std::nullopt;
   }
 
-  void ghost_releases(int count) {
+  // How a level's ghosts meet a runner who follows the help path (see ghost_plan below).
+  enum class Meet { Never, Paid, Early };
+
+  // Level 1 teaches the controls: its ghosts are released but never catch a runner on the
+  // route. Level 2 has one gentle ghost, met with points to pay, and one that stays away. From
+  // level 3 on every ghost comes for the runner; on level 3 the first one comes before the route
+  // has given 20 points, so a runner who kept to the route must restart (or fetch gems or a
+  // shield from the side passages first).
+  static std::vector<Meet> ghost_plan(int level) {
+    switch (level) {
+      case 1: return {Meet::Never, Meet::Never};
+      case 2: return {Meet::Paid, Meet::Never};
+      case 3: return {Meet::Early, Meet::Paid, Meet::Paid};
+      case 4:
+      case 5: return {Meet::Paid, Meet::Paid, Meet::Paid};
+      default: return {Meet::Paid, Meet::Paid, Meet::Paid, Meet::Paid};
+    }
+  }
+
+  // Release triggers on the route, each with its ghost a few rooms away: in a side passage the
+  // ghost reaches the route from, or on the route ahead. Every place is tried by running the
+  // runner along the route and the ghost after it (ghost_meeting) for the whole range of ghost
+  // speeds: a ghost meant to meet the runner must meet it at every speed, one meant to stay
+  // away must never catch it. A ghost the runner meets with 20 points or more (Paid) comes
+  // after enough route gems for the pay button, counting the 20 points each earlier one cost;
+  // one met with fewer (Early) leaves the restart as the only way out.
+  void ghost_releases(const std::vector<Meet>& plan) {
     used_.assign(region_.size(), false);
     const auto [a, b] = timed_span();
+    const int count = static_cast<int>(plan.size());
+    int spent = 0;  // points the earlier encounters cost
     for (int g = 0; g < count; ++g) {
-      const std::size_t want = a + (b - a) * static_cast<std::size_t>(g + 1) / static_cast<std::size_t>(count + 1);
-      const auto k = free_on_path(want, b);
-      if (!k) continue;
-      const Cell trigger = path_.cells[*k];
-      at(trigger.col, trigger.row) = 'R';
-      triggers_.push_back(trigger);
-    }
-    for (const Cell trigger : triggers_) {
-      // The ghost waits in a side passage a few rooms from its trigger.
-      const std::vector<int> dist = depths(room_of(trigger));
-      // Side rooms first; failing those, a room a little way along the route, where the ghost
-      // appears ahead of the runner.
-      std::vector<Room> side, along;
-      for (int k = 0; k < n_ * m_; ++k) {
-        const Room r{k % n_, k / n_};
-        const int d = dist[ri(r)];
-        if (region(r) < 0 || used_[ri(r)] || d < 2 || d > 8) continue;
-        if (!on_path_[ri(r)]) side.push_back(r);
-        else if (d >= 3) along.push_back(r);
-      }
-      rng_.shuffle(side);
-      rng_.shuffle(along);
-      side.insert(side.end(), along.begin(), along.end());
+      const Meet meet = plan[static_cast<std::size_t>(g)];
+      std::size_t from = a + (b - a) * static_cast<std::size_t>(g + 1) / static_cast<std::size_t>(count + 1);
+      if (meet == Meet::Early) from = std::max(gem_index(1) + 4, triggers_.empty() ? a : trigger_index_.back() + 1);
+      if (!triggers_.empty()) from = std::max(from, trigger_index_.back() + 8);
+      const std::size_t to = a + (b - a) * static_cast<std::size_t>(g + 2) / static_cast<std::size_t>(count + 1);
       bool placed = false;
-      for (const Room r : side) {
-        for (const Cell c : room_cells(r)) {
-          if (!plain(c) || !nearest_trigger_is(c, trigger)) continue;
-          at(c.col, c.row) = 'G';
-          used_[ri(r)] = true;
-          placed = true;
+      for (std::size_t k = from; k < std::min(to, b) && !placed; ++k) {
+        const Cell trigger = path_.cells[k];
+        if (!plain(trigger) || trigger_would_steal_a_ghost(trigger)) continue;
+        if (meet == Meet::Paid && points_before(k) - spent < 20) continue;
+        // Meetings must happen before the next trigger's place, so one ghost hunts at a time.
+        const std::size_t until = std::min({to, b, k + kMeetingWithinCells});
+        std::optional<GhostPlace> place = find_ghost_place(k, meet, until, spent);
+        if (!place) continue;
+        at(trigger.col, trigger.row) = 'R';
+        at(place->cell.col, place->cell.row) = 'G';
+        used_[ri(room_of(place->cell))] = true;
+        triggers_.push_back(trigger);
+        trigger_index_.push_back(k);
+        ghosts_.push_back(place->cell);
+        if (meet == Meet::Paid) spent += 20;
+        // After an early one the runner has paid whatever it fetched to get past it.
+        if (meet == Meet::Early) {
+          spent = points_before(place->last_meeting);
+          early_trigger_ = k;
+        }
+        placed = true;
+      }
+      if (!placed) fail("no place for ghost " + std::to_string(g + 1) + " along the route");
+    }
+  }
+
+  struct GhostPlace {
+    Cell cell;
+    std::size_t last_meeting = 0;
+  };
+
+  std::optional<GhostPlace> find_ghost_place(std::size_t k, Meet meet, std::size_t until, int spent) {
+    const Cell trigger = path_.cells[k];
+    const std::vector<int> dist = depths(room_of(trigger));
+    std::vector<Room> side, along;
+    for (int q = 0; q < n_ * m_; ++q) {
+      const Room r{q % n_, q / n_};
+      const int d = dist[ri(r)];
+      if (region(r) < 0 || used_[ri(r)]) continue;
+      if (meet == Meet::Never ? d < 3 || d > 12 : d < 1 || d > 6) continue;
+      if (!on_path_[ri(r)]) side.push_back(r);
+      else if (meet != Meet::Never && d >= 2) along.push_back(r);
+    }
+    rng_.shuffle(side);
+    rng_.shuffle(along);
+    side.insert(side.end(), along.begin(), along.end());
+    for (const Room r : side) {
+      for (const Cell c : room_cells(r)) {
+        if (!plain(c) || !nearest_trigger_is(c, trigger)) continue;
+        if (meet == Meet::Never) {
+          if (ghost_never_meets(*bare_, path_, k, c, kRunSpeed)) return GhostPlace{c, 0};
           break;
         }
-        if (placed) break;
+        if (!can_reach_the_route_first(k, c, until)) break;
+        const auto span = ghost_meeting_span(*bare_, path_, k, c, kRunSpeed, until);
+        if (!span || span->first < k + kGhostLeadCells) break;  // out of the way, or upon the runner at once
+        const int points_early = points_before(span->first) - spent;
+        const int points_late = points_before(span->last) - spent;
+        if (meet == Meet::Paid && points_early < 20) break;
+        if (meet == Meet::Early && points_late >= 20) break;
+        return GhostPlace{c, span->last};
       }
-      if (!placed) fail("no room for the ghost of the release trigger at cell " + std::to_string(trigger.col) + "," +
-                        std::to_string(trigger.row));
     }
+    return std::nullopt;
+  }
+
+  // A quick test before the full chase: some route cell between the trigger and `until` is no
+  // farther from the ghost than the slowest ghost walks while the runner gets there.
+  bool can_reach_the_route_first(std::size_t k, Cell ghost, std::size_t until) const {
+    const std::vector<int> steps = walking_steps(*bare_, ghost);
+    for (std::size_t j = k; j <= until && j < path_.cells.size(); ++j) {
+      const int s = steps[bare_->index(path_.cells[j])];
+      if (s >= 0 && static_cast<float>(s) <= static_cast<float>(j - k) * kSlowestGhost / kRunSpeed + 1) return true;
+    }
+    return false;
+  }
+
+  // Points the runner has counted on reaching route index k: gems count once the runner has left
+  // them, a few cells behind.
+  int points_before(std::size_t k) const {
+    int points = 0;
+    for (std::size_t i = 0; i + kGemCountedCells < k && i < path_.cells.size(); ++i)
+      if (at(path_.cells[i].col, path_.cells[i].row) == 'o') points += 5;
+    return points;
+  }
+  // Route index of the route's gem number n (from 0).
+  std::size_t gem_index(int n) const {
+    int seen = 0;
+    for (std::size_t i = 0; i < path_.cells.size(); ++i)
+      if (at(path_.cells[i].col, path_.cells[i].row) == 'o' && seen++ == n) return i;
+    return path_.cells.size();
+  }
+
+  // A trigger at `c` must not be as near to a ghost already placed as that ghost's own trigger.
+  bool trigger_would_steal_a_ghost(Cell c) const {
+    const auto d2 = [](Cell p, Cell q) { return (p.col - q.col) * (p.col - q.col) + (p.row - q.row) * (p.row - q.row); };
+    for (std::size_t i = 0; i < ghosts_.size(); ++i)
+      if (d2(c, ghosts_[i]) <= d2(triggers_[i], ghosts_[i])) return true;
+    return false;
   }
 
   bool nearest_trigger_is(Cell c, Cell own) const {
@@ -595,6 +701,43 @@ private:
     if (placed < count) fail(std::string("too few dead ends for the ") + (what == 'B' ? "blue gems" : "diamonds"));
   }
 
+  // Before a ghost that comes before the route has given 20 points (Meet::Early) a few side rooms
+  // close to the route hold gems, so a runner who looks around first meets it with the points
+  // to pay (and the bot, after a restart, fetches them). Returns the gems placed.
+  int early_side_gems() {
+    if (early_trigger_ == 0) return 0;
+    constexpr int kWanted = 4;
+    constexpr int kMaxDepth = 3;
+    std::vector<int> depth(region_.size(), -1);
+    std::vector<Room> queue;
+    for (std::size_t k = path_.start_line_index; k + 4 < early_trigger_; ++k) {
+      const Room r = room_of(path_.cells[k]);
+      if (depth[ri(r)] < 0) {
+        depth[ri(r)] = 0;
+        queue.push_back(r);
+      }
+    }
+    std::vector<Room> found;
+    for (std::size_t q = 0; q < queue.size(); ++q)
+      for (const Room n : neighbours(queue[q]))
+        if (depth[ri(n)] < 0 && open(queue[q], n) && region(n) >= 0 && !on_path_[ri(n)] && depth[ri(queue[q])] < kMaxDepth) {
+          depth[ri(n)] = depth[ri(queue[q])] + 1;
+          queue.push_back(n);
+          if (usable_room(n)) found.push_back(n);
+        }
+    int placed = 0;
+    for (const Room r : found) {
+      if (placed == kWanted) break;
+      const Cell c = room_cells(r).front();
+      if (!plain_off_path(c)) continue;
+      at(c.col, c.row) = 'o';
+      used_[ri(r)] = true;
+      ++placed;
+    }
+    if (placed < 2) fail("too few side rooms near the route before the early ghost");
+    return placed;
+  }
+
   // The rest of the gems reward exploring: dead ends first, then any side room.
   void branch_gems(int count) {
     std::vector<Room> ends, others;
@@ -678,8 +821,42 @@ private:
   std::vector<char> g_;
   Cell spawn_;
   HelpPath path_;
-  std::vector<Cell> triggers_;
+  const Maze* bare_ = nullptr;  // the carved maze before furnishing: what the ghosts walk through
+  std::vector<Cell> triggers_, ghosts_;
+  std::vector<std::size_t> trigger_index_;  // of each trigger on the route
+  std::size_t early_trigger_ = 0;           // route index of a Meet::Early ghost's trigger, if any
 };
+
+// Each ghost as a runner on the route meets it: its trigger's place on the route, and where (if
+// anywhere) the ghost meets the runner over the range of ghost speeds, with the points the route
+// has given by then.
+struct GhostFigures {
+  Cell trigger, ghost;
+  std::size_t trigger_index = 0;
+  std::optional<MeetingSpan> meeting;
+  int route_points_first = 0, route_points_last = 0;
+};
+
+std::vector<GhostFigures> ghost_figures(const Maze& maze, const HelpPath& path) {
+  std::vector<GhostFigures> out;
+  const auto route_points = [&](std::size_t k) {
+    int points = 0;
+    for (std::size_t i = 0; i + kGemCountedCells < k && i < path.cells.size(); ++i) points += maze.tile(path.cells[i]) == Tile::Gem ? 5 : 0;
+    return points;
+  };
+  for (std::size_t k = 0; k < path.cells.size(); ++k) {
+    for (const auto& g : maze.ghosts) {
+      if (!(g.trigger.cell == path.cells[k])) continue;
+      GhostFigures f{g.trigger.cell, g.ghost.cell, k, ghost_meeting_span(maze, path, k, g.ghost.cell, kRunSpeed), 0, 0};
+      if (f.meeting) {
+        f.route_points_first = route_points(f.meeting->first);
+        f.route_points_last = route_points(f.meeting->last);
+      }
+      out.push_back(f);
+    }
+  }
+  return out;
+}
 
 struct Figures {
   float full_share = 0;   // help path at kRunSpeed over the three-star time
@@ -765,7 +942,13 @@ void check_level(const Maze& maze, const LevelTargets& t, const HelpPath& path, 
     const float line_near = maze.start_line.centre.z - maze.start_line.size.z / 2;
     need(line_near >= s.z + t.joystick_start_z + kStartLineMargin, "the start line is too near the joystick start");
   }
-  (void)path;
+  // The ghosts as placed: every trigger on the route; from level 3 on, at least one ghost meets
+  // the runner there; on level 3 the first comes before the route has given 20 points.
+  const auto ghosts = ghost_figures(maze, path);
+  need(ghosts.size() == maze.ghosts.size(), "a ghost release trigger lies off the help path");
+  const auto met = std::count_if(ghosts.begin(), ghosts.end(), [](const GhostFigures& g) { return g.meeting.has_value(); });
+  need(t.level < 3 || met >= 1, "no ghost meets the runner on the route");
+  if (t.level == 3) need(ghosts.front().meeting && ghosts.front().route_points_last < 20, "the first ghost comes too late");
 }
 
 Made make_level(const Plan& plan) {
@@ -779,7 +962,7 @@ Made make_level(const Plan& plan) {
         std::to_string(kHelpPathMinShare) + " to " + std::to_string(kHelpPathMaxShare));
   const auto bare = maker.read_back();
   const auto path = find_help_path(*bare);
-  maker.furnish(*path);
+  maker.furnish(*bare, *path);
   const std::string text = maker.text();
   const auto maze = maker.read_back();
   if (!maze) die(maze.error().to_string());
@@ -802,6 +985,18 @@ void print_figures(const Plan& plan, const Made& made) {
       static_cast<double>(f.length), static_cast<double>(f.length / kRunSpeed), static_cast<double>(f.full_share),
       static_cast<double>(t.three_star_seconds), static_cast<double>(f.timed), static_cast<double>(f.timed / kRunSpeed),
       static_cast<double>(f.timed_share));
+  const auto path = find_help_path(*maze);
+  for (const auto& g : ghost_figures(*maze, *path)) {
+    std::printf("  ghost: trigger at line %d column %d (route cell %zu of %zu), ghost at line %d column %d: ",
+                maze->line_of(g.trigger), maze->column_of(g.trigger), g.trigger_index, path->cells.size(),
+                maze->line_of(g.ghost), maze->column_of(g.ghost));
+    if (g.meeting)
+      std::printf("meets the runner %zu to %zu cells on, the route having given %d to %d points\n",
+                  g.meeting->first - g.trigger_index, g.meeting->last - g.trigger_index, g.route_points_first,
+                  g.route_points_last);
+    else
+      std::printf("never meets a runner on the route\n");
+  }
 }
 
 // Tries layouts and seeds for a level and prints the ones that fit, best first.

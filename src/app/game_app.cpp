@@ -5,6 +5,7 @@
 
 #include "app/app_options.hpp"
 #include "automation/bot.hpp"
+#include "automation/detour_plan.hpp"
 #include "automation/run_summary.hpp"
 #include "automation/runner_visibility.hpp"
 #include "automation/scene_bot.hpp"
@@ -61,9 +62,10 @@ struct Automation {
   std::optional<hm::ScriptPlayer> script;
   bool bots = false;
   std::unique_ptr<automation::Bot> bot;
+  automation::RunMemory memory;  // what the bots learn across the scenes of the run
 
   void scene_changed(const hm::World& world) {
-    if (bots) bot = automation::scene_bot(world);
+    if (bots) bot = automation::scene_bot(world, &memory);
   }
   void drive(hm::World& world) {
     if (script) script->apply(world);

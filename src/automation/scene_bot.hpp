@@ -1,8 +1,10 @@
 #pragma once
 // The bot that fits the scene a run is in:
 //  - in the menu, the menu bot, which starts level 1 as a new player does;
-//  - in a level, the one of the stored control mode (the joystick bot while "Controls_Joystick"
-//    exists, the swipe bot otherwise) on the level's help path;
+//  - in a level, the level bot (level_bot.hpp): the runner bot of the stored control mode (the
+//    joystick bot while "Controls_Joystick" exists, the swipe bot otherwise) on the level's help
+//    path, answering the ghosts as a player does. `memory` carries what the bots of one run
+//    learnt across the scenes (why a level was restarted); null for a bot of one scene only;
 //  - none where there is no help path to follow (with a warning naming the scene).
 #include <memory>
 
@@ -11,6 +13,7 @@
 
 namespace automation {
 
-std::unique_ptr<Bot> scene_bot(const hm::World& world);
+class RunMemory;
+std::unique_ptr<Bot> scene_bot(const hm::World& world, RunMemory* memory = nullptr);
 
 }  // namespace automation

@@ -105,6 +105,16 @@ void SwipeBot::drive(hm::World& world) {
   if (still_frames_ >= kStillFrames) start_gesture(world, swipe_between(heading, ground_axis(corner - here)), false, heading);
 }
 
+void SwipeBot::pause(hm::World& world) {
+  if (gesture_ && gesture_->frame > 0) {
+    hm::input(world).apply_touch(kFinger, hm::TouchPhase::Canceled, gesture_->from);
+  }
+  gesture_.reset();
+  lifted_.reset();
+  last_position_.reset();
+  still_frames_ = 0;
+}
+
 void SwipeBot::watch_the_turn(hm::Vec3 heading) {
   if (!lifted_->turns_at_corner) {
     // A start or restart: give the run time to show before the runner is judged standing.

@@ -28,6 +28,10 @@ public:
   explicit SwipeBot(std::vector<hm::Vec3> corners) : corners_(std::move(corners)) {}
 
   void drive(hm::World& world) override;
+  // Called instead of drive() while something holds the runner (a ghost's fight, its panel):
+  // a gesture under way is called off (its finger cancelled, which the detector ignores), and
+  // the runner is judged afresh once drive() is called again, standing or not.
+  void pause(hm::World& world);
   // Past the last corner (the exit cell); the runner runs on until something stops it.
   bool arrived() const { return next_ >= corners_.size(); }
   std::size_t turns_made() const { return turns_; }

@@ -140,3 +140,28 @@ TEST_P(SwipeBotRun, TouchesNothingWhileTheGameIsPaused) {
 }
 
 }  // namespace
+
+// While a ghost holds the runner the level bot calls pause() instead of drive(): a gesture
+// whose finger is already down is called off (the detector never sees it end, so the runner
+// neither starts nor turns), and once driven again the bot judges the runner afresh and runs on.
+TEST_P(SwipeBotRun, APauseCallsOffTheGestureUnderWayAndTheRunGoesOnAfterIt) {
+  automation::SwipeBot bot(corners);
+  int frame = 0;
+  for (; frame < 60 && hm::input(h.world()).touches.empty(); ++frame) automation::play_frame(h.world(), bot);
+  ASSERT_FALSE(hm::input(h.world()).touches.empty()) << "the bot began its first swipe";
+  struct Paused : automation::Bot {
+    automation::SwipeBot& bot;
+    explicit Paused(automation::SwipeBot& b) : bot(b) {}
+    void drive(hm::World& world) override { bot.pause(world); }
+  } paused(bot);
+  const hm::Vec3 at = player->transform.position();
+  const hm::Vec3 facing = heading();
+  for (int i = 0; i < 90; ++i) automation::play_frame(h.world(), paused);
+  EXPECT_TRUE(hm::input(h.world()).touches.empty()) << "the finger is gone";
+  EXPECT_FALSE(control->moveForward);
+  EXPECT_EQ(heading(), facing);
+  EXPECT_LT(glm::length(player->transform.position() - at), 0.05f);
+  for (int i = 0; i < 60 * 30 && !bot.arrived(); ++i) automation::play_frame(h.world(), bot);
+  EXPECT_TRUE(bot.arrived());
+  EXPECT_EQ(bot.turns_made(), corners.size() - 2);
+}

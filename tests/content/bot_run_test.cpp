@@ -1,16 +1,26 @@
 // The bots play the real mazes the way a player who knows the way would: the joystick bot
-// pushes the stick along the help path, the swipe bot swipes at its corners. Every maze must be
-// finishable in three-star time in both control modes and with every character's speed, and
-// the finish must land in the store. All the way the camera must keep the runner in sight
-// (at least 97 % of the frames, the walls the sight cut opens counted as open; and as often
-// without any cut) and never stand inside a wall.
+// pushes the stick along the help path, the swipe bot swipes at its corners. With the ghosts
+// switched off ("RC_CONF_GHOSTSOFF") every maze must be finishable in three-star time in both
+// control modes and with every character's speed, and the finish must land in the store. All
+// the way the camera must keep the runner in sight (at least 97 % of the frames, the walls the
+// sight cut opens counted as open; and as often without any cut) and never stand inside a wall.
+//
+// With the ghosts on, the level bot (the same runner bots, answering the ghosts as a player
+// does) must finish every maze in both modes: the ghosts the levels send down the route meet it,
+// it pays where it has the points, restarts where it has not (level 3) and fetches the gems it
+// lacked on the next run; with the permanent shield it beats them without a panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "automation/detour_plan.hpp"
 #include "automation/help_path_bot.hpp"
+#include "automation/level_bot.hpp"
 #include "automation/runner_visibility.hpp"
 #include "automation/swipe_bot.hpp"
 #include "content/procedural/assets.hpp"
@@ -19,7 +29,9 @@
 #include "control/ultimate_controller.hpp"
 #include "flow/control_choice.hpp"
 #include "flow/roster.hpp"
+#include "platform/core/log.hpp"
 #include "platform/core/process_state.hpp"
+#include "platform/core/ref.hpp"
 #include "platform/headless/harness.hpp"
 #include "progress/best_time_keys.hpp"
 #include "progress/end_timer2.hpp"
@@ -27,6 +39,7 @@
 #include "progress/star_rating.hpp"
 #include "support/camera_clearance.hpp"
 #include "support/control_modes.hpp"
+#include "support/run_binary.hpp"
 
 namespace {
 
@@ -56,6 +69,7 @@ protected:
   void SetUp() override {
     const BotCase& c = GetParam();
     hm::testing::prepare_levels(h, c.mode);
+    h.prefs().set_string("RC_CONF_GHOSTSOFF", "1");
     const game::CharacterEntry& who = game::entry_of(c.character);
     h.prefs().set_string(std::string(who.select_key), std::string(who.code));
     if (!who.unlock_key.empty()) h.prefs().set_string(std::string(who.unlock_key), std::string(who.unlock_code));
@@ -147,5 +161,175 @@ std::vector<BotCase> every_character_in_both_modes() {
 
 INSTANTIATE_TEST_SUITE_P(EveryCharacter, BotRun, ::testing::ValuesIn(every_character_in_both_modes()),
                          [](const auto& p) { return name_of(p.param); });
+
+// One run of a level with the ghosts on, as --bot plays it: the level bot of the scene, made
+// again when the level reloads after a restart, with one memory for the whole run.
+struct GhostCase {
+  int level_index;
+  Mode mode;
+  std::string answers;  // what the bot does at each encounter (LevelBot::answers)
+  bool shield = false;  // the permanent shield ("Shield_On")
+};
+
+std::string name_of(const GhostCase& c) {
+  return hm::testing::mode_name(c.mode) + "Level" + std::to_string(c.level_index) + (c.shield ? "Shield" : "");
+}
+void PrintTo(const GhostCase& c, std::ostream* out) { *out << name_of(c); }
+
+class GhostRun : public ::testing::TestWithParam<GhostCase> {
+protected:
+  hm::Harness h;
+
+  void SetUp() override {
+    hm::testing::prepare_levels(h, GetParam().mode);
+    if (GetParam().shield) h.prefs().set_string("Shield_On", "ShOn");
+  }
+
+  struct Outcome {
+    bool finished = false;
+    float time = 0;
+    int loads = 0;
+    std::string answers;  // of every run of the level, in order
+  };
+
+  // Plays the level until its exit or `seconds` of game time, through every reload.
+  Outcome play(automation::RunMemory& memory, float seconds) {
+    Outcome out;
+    hm::Ref<game::EndTimer2> exit;
+    std::unique_ptr<automation::Bot> bot;
+    automation::LevelBot* level_bot = nullptr;
+    const int frames = static_cast<int>(seconds * 60);
+    for (int frame = 0; frame < frames; ++frame) {
+      if (!exit && !h.world().loading()) {
+        // A new scene: the first, or the level again after a restart.
+        if (level_bot) out.answers += level_bot->answers();
+        hm::Object* e = h.object("Exit");
+        if (!e) break;
+        exit = hm::Ref<game::EndTimer2>(e->get<game::EndTimer2>());
+        bot = automation::level_bot(h.world(), &memory);
+        level_bot = dynamic_cast<automation::LevelBot*>(bot.get());
+        if (!level_bot) break;
+        ++out.loads;
+      }
+      if (exit && exit->EndOfLevel) {
+        out.finished = true;
+        out.time = exit->score;
+        break;
+      }
+      if (bot && exit) {
+        automation::play_frame(h.world(), *bot, h.frame_delta);
+      } else {
+        h.step();
+      }
+    }
+    if (level_bot) out.answers += level_bot->answers();
+    return out;
+  }
+};
+
+TEST_P(GhostRun, FinishesTheMazeAnsweringEveryGhost) {
+  const GhostCase& c = GetParam();
+  ASSERT_TRUE(h.world().load_scene_now(c.level_index));
+  const auto limits = game::star_thresholds(c.level_index);
+  ASSERT_TRUE(limits);
+  automation::RunMemory memory;
+  const Outcome run = play(memory, limits->three_stars * 3);
+  ASSERT_TRUE(run.finished) << "the bot did not reach the exit; its answers: " << run.answers;
+  EXPECT_EQ(run.answers, c.answers) << "S shield, P paid, R restarted, X gave up";
+  const auto restarts = static_cast<int>(std::count(c.answers.begin(), c.answers.end(), 'R'));
+  EXPECT_EQ(run.loads, 1 + restarts);
+  EXPECT_EQ(memory.restarts(c.level_index), restarts);
+  const int n = c.level_index - 1;
+  EXPECT_EQ(h.prefs().get_float(game::best_time_key(0, n)), run.time);
+  EXPECT_EQ(h.prefs().get_int("SaveTotalScore"), game::scoreCounter::score.get()) << "the points left after paying";
+  ::testing::Test::RecordProperty("finish_seconds", std::to_string(run.time));
+  std::printf("level %d, %s: finished in %.2f s, answers \"%s\"\n", c.level_index, hm::testing::mode_name(c.mode).c_str(),
+              static_cast<double>(run.time), run.answers.c_str());
+}
+
+// What the bot meets on each level (see tools/maze_gen.cpp, ghost_plan): level 1's ghosts never
+// catch a runner on the route, level 2 has one to pay, level 3's first comes before 20 points
+// (a restart, then the gems fetched pay for it), every other ghost is met with points to pay.
+std::vector<GhostCase> every_maze_with_ghosts() {
+  const std::vector<std::string> answers{"", "P", "RPPP", "PPP", "PPP", "PPPP", "PPPP", "PPPP"};
+  std::vector<GhostCase> cases;
+  for (Mode mode : {Mode::Joystick, Mode::Swipe}) {
+    for (int level = content::kFirstLevelIndex; level <= content::kLastLevelIndex; ++level)
+      cases.push_back({level, mode, answers[static_cast<std::size_t>(level - 1)]});
+    cases.push_back({4, mode, "SSS", true});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMaze, GhostRun, ::testing::ValuesIn(every_maze_with_ghosts()),
+                         [](const auto& p) { return name_of(p.param); });
+
+// A restart that could not end otherwise is not made: when the run already fetched every gem
+// the side passages before the ghost's trigger hold (here the bot is told so, running the plain
+// route: level 3 itself has gems enough there) and still comes short, or the level was
+// restarted kMaxRestarts times, the bot leaves the panel open rather than restart for ever.
+struct GiveUpCase {
+  const char* name;
+  bool nothing_more_before_the_ghost;
+  int restarts;  // earlier restarts (asking for gems before the route's first cell: none)
+  const char* says;
+};
+
+class GhostRunGiveUp : public ::testing::TestWithParam<GiveUpCase> {};
+
+TEST_P(GhostRunGiveUp, TheBotStopsRestartingWhereAnotherRunCouldNotDoBetter) {
+  const GiveUpCase& c = GetParam();
+  hm::Harness h;
+  hm::testing::prepare_levels(h, Mode::Joystick);
+  ASSERT_TRUE(h.world().load_scene_now(3));
+  auto maze = content::maze::load_level(3);
+  ASSERT_TRUE(maze.ok());
+  auto path = content::maze::find_help_path(*maze);
+  ASSERT_TRUE(path.ok());
+  std::size_t first_trigger = 0;
+  while (maze->tile(path->cells[first_trigger]) != content::maze::Tile::GhostRelease) ++first_trigger;
+  automation::RunMemory memory;
+  for (int i = 0; i < c.restarts; ++i) memory.restarted(3, 0, 0);
+  const int restarts_before = memory.restarts(3);
+  std::unique_ptr<automation::Bot> bot;
+  if (c.nothing_more_before_the_ghost) {
+    bot = std::make_unique<automation::LevelBot>(
+        std::make_unique<automation::HelpPathBot>(automation::HelpPathBot::markers_of(h.world())), nullptr, 3, *maze, *path,
+        &memory, std::vector<std::size_t>{first_trigger});
+  } else {
+    bot = automation::level_bot(h.world(), &memory);
+  }
+  auto* level_bot = dynamic_cast<automation::LevelBot*>(bot.get());
+  ASSERT_NE(level_bot, nullptr);
+  hm::log::clear();
+  for (int frame = 0; frame < 60 * 60 && level_bot->answers().empty(); ++frame) automation::play_frame(h.world(), *bot, h.frame_delta);
+  EXPECT_EQ(level_bot->answers(), "X");
+  EXPECT_TRUE(hm::log::contains(c.says)) << "the log says why";
+  for (int frame = 0; frame < 120; ++frame) automation::play_frame(h.world(), *bot, h.frame_delta);
+  ASSERT_NE(h.object("PanelGhost"), nullptr);
+  EXPECT_TRUE(h.object("PanelGhost")->active_in_hierarchy()) << "the panel waits; no restart was clicked";
+  EXPECT_EQ(memory.restarts(3), restarts_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Level3, GhostRunGiveUp,
+    ::testing::Values(GiveUpCase{"NoMoreGemsBeforeTheGhost", true, 0, "already fetched every gem it could"},
+                      GiveUpCase{"TooManyRestarts", false, automation::LevelBot::kMaxRestarts, "5 times; it does not restart again"}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+// The game's own --bot keeps what it learnt across the reload: level 3 is restarted once, then
+// finished with the ghost paid for.
+TEST(GhostRunBinary, TheBotRestartsLevel3OnceAndFinishesIt) {
+  const std::string store = ::testing::TempDir() + "ghost_run_binary.sqlite";
+  std::remove(store.c_str());
+  const auto r = hm::testing::run_binary("--store '" + store + "' --headless --level 3 --bot");
+  std::remove(store.c_str());
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_NE(r.out.find("bot: restarts the level"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("bot: run 2 of level 3 fetches 2 gems"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("bot: pays 20 points"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("{\"level\":3,\"time\":"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("\"clock\":\"\""), std::string::npos) << "the level was finished: " << r.out;
+}
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/maze/ghost_meeting.hpp"
 #include "content/maze/help_path.hpp"
 #include "content/maze/level_targets.hpp"
 #include "content/maze/maze_file.hpp"
@@ -159,6 +160,43 @@ TEST_P(CommittedMaze, IsMoreThanItsRoute) {
   EXPECT_GT(off_route, open / 4) << "side passages and dead ends away from the route";
   EXPECT_GT(sidewalk, floors / 50);
   EXPECT_LT(sidewalk, floors / 2);
+}
+
+// Ghosts are released where the runner goes: every trigger lies on the help path. From level 3
+// on, at least one released ghost comes down the corridors and meets a runner who keeps to the
+// route at any ghost speed the levels are made for; on level 3 the first one comes before the
+// route has given the 20 points the pay button asks for. Level 1's ghosts never catch a runner
+// on the route, and level 2 has one gentle ghost, met with points to pay.
+TEST_P(CommittedMaze, GhostsAreReleasedOnTheRouteAndComeForTheRunner) {
+  std::vector<std::size_t> triggers;
+  for (std::size_t k = 0; k < path.cells.size(); ++k)
+    for (const auto& g : maze.ghosts)
+      if (g.trigger.cell == path.cells[k]) triggers.push_back(k);
+  ASSERT_EQ(triggers.size(), maze.ghosts.size()) << "every release trigger on the route";
+  int met = 0;
+  bool first = true;
+  for (const std::size_t k : triggers) {
+    const auto& g = *std::find_if(maze.ghosts.begin(), maze.ghosts.end(),
+                                  [&](const GhostRelease& r) { return r.trigger.cell == path.cells[k]; });
+    const auto span = ghost_meeting_span(maze, path, k, g.ghost.cell, kRunSpeed);
+    met += span.has_value();
+    if (GetParam() == 1) {
+      EXPECT_TRUE(ghost_never_meets(maze, path, k, g.ghost.cell, kRunSpeed)) << "line " << maze.line_of(g.ghost.cell);
+    }
+    if (GetParam() == 3 && first) {
+      ASSERT_TRUE(span) << "the first ghost of level 3 meets the runner";
+      int points = 0;
+      for (std::size_t i = 0; i <= span->last; ++i) points += maze.tile(path.cells[i]) == Tile::Gem ? 5 : 0;
+      EXPECT_LT(points, 20);
+    }
+    first = false;
+  }
+  if (GetParam() == 2) {
+    EXPECT_EQ(met, 1);
+  }
+  if (GetParam() >= 3) {
+    EXPECT_GE(met, 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CommittedMaze, ::testing::Range(1, 9),

@@ -79,7 +79,37 @@ std::vector<int> steps_from(const Maze& maze, const std::vector<Cell>& sources, 
   return steps;
 }
 
+// Walks downhill on `cost` from `from` until a cell of cost 0, straight on where that is as good,
+// else by the first side step in kSteps order that is. Calls `turned(cell)` at every turn.
+template <class Turned>
+std::vector<Cell> walk_downhill(const Maze& maze, const std::vector<int>& cost, Cell from, Turned&& turned) {
+  std::vector<Cell> cells{from};
+  Cell here = from;
+  Cell heading = kSteps[0];
+  while (cost[maze.index(here)] > 0) {
+    const std::array<Cell, 5> order{heading, kSteps[0], kSteps[1], kSteps[2], kSteps[3]};
+    for (const Cell d : order) {
+      const Cell n = step(here, d);
+      if (maze.walkable(n) && cost[maze.index(n)] >= 0 && cost[maze.index(n)] + entry_cost(maze, n) == cost[maze.index(here)]) {
+        if (cells.size() > 1 && !(d == heading)) turned(here);
+        heading = d;
+        here = n;
+        break;
+      }
+    }
+    cells.push_back(here);
+  }
+  return cells;
+}
+
 }  // namespace
+
+std::vector<Cell> walking_route(const Maze& maze, Cell from, Cell to) {
+  if (!maze.walkable(from) || !maze.walkable(to)) return {};
+  const std::vector<int> cost = costs_to(maze, {to});
+  if (cost[maze.index(from)] < 0) return {};
+  return walk_downhill(maze, cost, from, [](Cell) {});
+}
 
 std::vector<int> walking_steps(const Maze& maze, Cell from) {
   return steps_from(maze, {from}, [](Cell) { return true; });
@@ -101,24 +131,8 @@ Result<HelpPath> find_help_path(const Maze& maze) {
       return maze.error_at(e, "the exit can be reached from the spawn without crossing the start line");
 
   HelpPath path;
-  Cell here = spawn;
-  Cell heading = kSteps[0];
-  path.cells.push_back(here);
-  while (to_exit[maze.index(here)] > 0) {
-    // Straight on if that is as good, else the first side step in kSteps order that is.
-    const std::array<Cell, 5> order{heading, kSteps[0], kSteps[1], kSteps[2], kSteps[3]};
-    for (const Cell d : order) {
-      const Cell n = step(here, d);
-      if (maze.walkable(n) && to_exit[maze.index(n)] >= 0 &&
-          to_exit[maze.index(n)] + entry_cost(maze, n) == to_exit[maze.index(here)]) {
-        if (path.cells.size() > 1 && !(d == heading)) path.corners.push_back(maze.centre(here));
-        heading = d;
-        here = n;
-        break;
-      }
-    }
-    path.cells.push_back(here);
-  }
+  path.cells = walk_downhill(maze, to_exit, spawn, [&](Cell turn) { path.corners.push_back(maze.centre(turn)); });
+  const Cell here = path.cells.back();
 
   path.corners.insert(path.corners.begin(), maze.centre(spawn));
   path.corners.push_back(maze.centre(here));

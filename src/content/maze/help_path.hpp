@@ -27,6 +27,11 @@ struct HelpPath {
 // the spawn reaches the exit without crossing the start line.
 Result<HelpPath> find_help_path(const Maze& maze);
 
+// The route a runner takes from `from` to `to` by the help path's rule (the cheapest walk with
+// steps beside a wall counting double, straight on where that is as good), both ends included;
+// empty when no walk leads there.
+std::vector<Cell> walking_route(const Maze& maze, Cell from, Cell to);
+
 // Steps of the shortest walk from `from` to each cell (index Maze::index), -1 where no walk leads.
 std::vector<int> walking_steps(const Maze& maze, Cell from);
 
