@@ -14,6 +14,7 @@
 
 #include "platform/audio/audio.hpp"
 #include "platform/sdl/mixer_device.hpp"
+#include "prefs/temp_dir.hpp"
 
 namespace {
 
@@ -69,7 +70,8 @@ std::vector<Sint16> played(const hm::ClipHandle& clip, const std::filesystem::pa
 }
 
 TEST(MixerStream, AStreamedClipSoundsAsTheSameClipHeldWholeRoundAfterRound) {
-  const auto folder = std::filesystem::temp_directory_path();
+  // A folder of its own, so that test runs side by side do not write each other's sound.
+  const hm::testing::TempDir folder;
   auto whole = std::make_shared<hm::AudioClip>();
   whole->name = "ramp";
   whole->samples = ramp();
