@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/render/frame_quality.hpp"
 
@@ -27,6 +28,7 @@ struct AppOptions {
   double max_seconds = 0;  // end after this much game time (0: no limit)
   bool dump_state = false;  // print the store, the labels and the scene's state at the end
   std::optional<std::filesystem::path> data;  // --data DIR: the game data folder to read
+  std::vector<std::string> settings;  // --set KEY=VALUE texts, in order: they override the settings files
 };
 
 // A headless run given neither --frames nor --max-seconds ends when a level is finished, or

@@ -1,4 +1,5 @@
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "flow/control_choice.hpp"
 #include "platform/core/data_dir.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/settings.hpp"
 #include "platform/core/world.hpp"
 #include "platform/headless/headless_frontend.hpp"
 #include "platform/headless/input_script.hpp"
@@ -101,6 +103,7 @@ private:
 // Everything the run reads from outside, read and checked before the store is opened, so a
 // bad file or flag stops the run with nothing written.
 struct Inputs {
+  std::map<std::string, hm::Setting, std::less<>> settings;
   std::vector<hm::ScriptFrame> script;
 };
 
@@ -112,6 +115,16 @@ std::optional<Inputs> read_inputs(const AppOptions& options, int& exit_code) {
     return std::nullopt;
   }
   hm::use_data_dir(data.dir);
+  // The build settings: the data folder's defaults, the player's file, then --set. A bad file
+  // cannot run (1); a bad --set is a bad flag (2). Every problem is named, each on its line.
+  hm::SettingsLoad settings = hm::load_settings(
+      {.defaults = data.dir / "settings.json", .user = hm::default_user_settings_path(), .overrides = options.settings},
+      hm::game_setting_rules());
+  if (!settings) {
+    for (const std::string& problem : settings.problems) std::cerr << "hedra-maze: " << problem << "\n";
+    exit_code = settings.only_flags ? kBadInput : kCannotRun;
+    return std::nullopt;
+  }
   // A direct start needs its own maze; the menu leads to every level, so it needs them all.
   const int first = options.level.value_or(content::kFirstLevelIndex);
   const int last = options.level.value_or(content::kLastLevelIndex);
@@ -123,6 +136,7 @@ std::optional<Inputs> read_inputs(const AppOptions& options, int& exit_code) {
     }
   }
   Inputs inputs;
+  inputs.settings = std::move(settings.values);
   if (options.script) {
     auto loaded = hm::load_input_script(*options.script);
     if (auto* error = std::get_if<hm::ScriptError>(&loaded)) {
@@ -167,6 +181,7 @@ int run_game(const AppOptions& options) {
   }
   hm::Preferences prefs(std::move(store.backend));
   hm::World world(prefs);
+  world.system<hm::Settings>().use(std::move(inputs->settings));
   // Store pages open in the player's browser only when someone is watching; a headless run
   // records the requests.
   if (!headless) hm::url_opener(world).set_backend(hm::make_desktop_url_backend());

@@ -139,10 +139,24 @@ int main(int argc, char** argv) {
   value_option(cli, "--max-seconds", "S", "End the run after S seconds of game time", [&](const std::string& text) {
     return app::read_seconds(text, options.max_seconds);
   });
+  cli.add_option_function<std::vector<std::string>>(
+         "--set",
+         [&](const std::vector<std::string>& texts) {
+           for (const std::string& text : texts) {
+             if (std::string error = app::read_setting_override(text); !error.empty()) throw CLI::ValidationError("--set", error);
+             options.settings.push_back(text);
+           }
+         },
+         "Override a build setting (repeatable; later ones win): ads.fill.rewarded=0, ads.load_seconds=2 … "
+         "The keys and their defaults are in the data folder's settings.json; the player's own file "
+         "($XDG_CONFIG_HOME/hedra-maze/settings.json, else ~/.config/hedra-maze/settings.json) comes between")
+      ->type_name("KEY=VALUE")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->allow_extra_args(false);
   cli.add_flag("--dump-state", options.dump_state,
                "Print the state at the end: the store, the label texts by path below the scene "
                "(Canvas/TimerText), the scene, the time scale, the open panels and buttons, the analytics events, "
-               "the focus, where the picture shows the runner");
+               "the focus, where the picture shows the runner, the build settings in effect");
 
   auto* prefs = cli.add_subcommand("prefs", "List, read and change the preference store");
   prefs->allow_extras();

@@ -114,6 +114,12 @@ std::string read_render_scale(const std::string& text, float& out) {
   return {};
 }
 
+std::string read_setting_override(const std::string& text) {
+  const auto equals = text.find('=');
+  if (equals == std::string::npos || equals == 0) return "expected KEY=VALUE, like ads.fill.rewarded=0" + got(text);
+  return {};
+}
+
 std::string read_path(const std::string& text, const char* what, std::filesystem::path& out) {
   if (text.empty()) return std::string("expected ") + what + got(text);
   out = text;

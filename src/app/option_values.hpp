@@ -22,6 +22,9 @@ std::string read_window_size(const std::string& text, int& width, int& height);
 std::string read_antialiasing(const std::string& text, hm::AntiAliasing& mode, int& samples);
 // A fraction from kMinRenderScale to kMaxRenderScale ("0.75"; "75%" too).
 std::string read_render_scale(const std::string& text, float& out);
+// KEY=VALUE of --set: a key before the first '=' (the value may be empty). Whether the key is
+// known and the value fits it is checked with the settings files (platform/core/settings.hpp).
+std::string read_setting_override(const std::string& text);
 // Any path but an empty one; `what` is "a file" or "a folder".
 std::string read_path(const std::string& text, const char* what, std::filesystem::path& out);
 

@@ -6,6 +6,7 @@
 
 #include "automation/help_path_state.hpp"
 #include "automation/runner_visibility.hpp"
+#include "automation/settings_state.hpp"
 #include "pickups/ghost.hpp"
 #include "platform/core/world.hpp"
 #include "platform/input/input.hpp"
@@ -154,6 +155,7 @@ std::string state_dump(hm::World& world) {
   dump["view"] = view_of(world);
   dump["help_path"] = help_path_state(world);
   dump["ghosts"] = ghosts_of(world);
+  dump["settings"] = settings_state(world);
   return dump.dump();
 }
 

@@ -55,10 +55,11 @@ fs::path store_file_behind(const fs::path& path) {
   return path;
 }
 
-fs::path default_store_path() {
+std::optional<std::string> user_home() {
   std::optional<std::string> home = environment("HOME");
-  if (!usable(home)) home = password_home();
-  return store_path_for(environment("XDG_DATA_HOME"), home);
+  return usable(home) ? home : password_home();
 }
+
+fs::path default_store_path() { return store_path_for(environment("XDG_DATA_HOME"), user_home()); }
 
 }  // namespace hm

@@ -10,6 +10,9 @@ namespace hm {
 // Reads XDG_DATA_HOME and HOME from the environment (HOME falls back to the password entry).
 std::filesystem::path default_store_path();
 
+// The player's home folder: HOME when it is an absolute path, else the password entry's.
+std::optional<std::string> user_home();
+
 // The rule itself, apart from the environment so it can be checked case by case. An unset,
 // empty or relative XDG_DATA_HOME is ignored, as the XDG base directory rules say; with no
 // usable home either, the file goes to "hedra-maze/preferences.sqlite" under the working folder.

@@ -1,0 +1,58 @@
+// The rule of every build setting: its kind and range. The defaults are in the data folder's
+// settings.json, which must give exactly these keys (docs/settings.md lists what each one does).
+#include <string>
+#include <vector>
+
+#include "platform/core/settings.hpp"
+
+namespace hm {
+namespace {
+
+// The ad network's application key: 8 lowercase hexadecimal digits.
+std::string application_key(const std::string& text) {
+  const bool hex = text.size() == 8 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+  return hex ? std::string() : "expected 8 lowercase hexadecimal digits";
+}
+
+// A name handed to the ad network: letters, digits and underscores, at least one.
+std::string placement_name(const std::string& text) {
+  const bool plain = !text.empty() && text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") ==
+                                          std::string::npos;
+  return plain ? std::string() : "expected a placement name of letters, digits and underscores";
+}
+
+// A device description: one line of printable text; empty means the machine's own.
+std::string one_line(const std::string& text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "expected one line of text without control characters";
+  }
+  return {};
+}
+
+SettingRule fraction(const char* key) { return {key, SettingKind::Number, 0, 1, nullptr}; }
+SettingRule text(const char* key, std::string (*check)(const std::string&)) { return {key, SettingKind::Text, 0, 0, check}; }
+
+}  // namespace
+
+const std::vector<SettingRule>& game_setting_rules() {
+  static const std::vector<SettingRule> rules = {
+      text("ads.app_key", application_key),
+      fraction("ads.fill.banner"),
+      fraction("ads.fill.interstitial"),
+      fraction("ads.fill.rewarded"),
+      {"ads.load_seconds", SettingKind::Number, 0, 60, nullptr},
+      fraction("ads.failure_rate"),
+      text("ads.device_model", one_line),
+      text("ads.os_description", one_line),
+      // The rewarded placements by the reward they give; "helppath" is followed by the level index.
+      text("ads.placements.continue", placement_name),
+      text("ads.placements.extrapoints", placement_name),
+      text("ads.placements.extrapointsIneed", placement_name),
+      text("ads.placements.rembads", placement_name),
+      text("ads.placements.offer", placement_name),
+      text("ads.placements.helppath", placement_name),
+  };
+  return rules;
+}
+
+}  // namespace hm
