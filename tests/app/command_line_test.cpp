@@ -118,7 +118,7 @@ TEST_F(CommandLine, VersionAndHelp) {
   EXPECT_EQ(help.exit_code, 0);
   for (const char* option : {"--store", "--data", "--headless", "--frames", "--windowed", "--fullscreen", "--no-vsync",
                              "--screenshot", "--level", "--bot", "--script", "--max-seconds", "--dump-state", "--aa",
-                             "--render-scale"}) {
+                             "--render-scale", "--set"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option << " missing from:\n" << help.out;
   }
   EXPECT_EQ(help.out.find('{'), std::string::npos) << "no parser notation such as {false}:\n" << help.out;

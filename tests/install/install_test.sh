@@ -20,7 +20,7 @@ fail() { echo "install test: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install failed"; }
 
-for file in bin/hedra-maze share/hedra-maze/levels/level0.txt share/hedra-maze/levels/level7.txt \
+for file in bin/hedra-maze share/hedra-maze/levels/level0.txt share/hedra-maze/levels/level7.txt share/hedra-maze/settings.json \
             share/applications/hedra-maze.desktop share/icons/hicolor/scalable/apps/hedra-maze.svg; do
   [[ -f $prefix/$file ]] || fail "missing $file in the installed tree"
 done
@@ -67,6 +67,15 @@ if out=$(play "$prefix/bin/hedra-maze" --level 1 --bot 2>&1); then
 fi
 [[ $out == *"$prefix/share/hedra-maze/levels/level0.txt: no such file"* ]] || { echo "$out"; fail "the error does not name the installed level file"; }
 mv "$work/level0.txt" "$prefix/share/hedra-maze/levels/level0.txt"
+
+# So are the installed settings: a broken default is named in the installed file.
+cp "$prefix/share/hedra-maze/settings.json" "$work/settings.json"
+echo '{"ads": {}}' >"$prefix/share/hedra-maze/settings.json"
+if out=$(play "$prefix/bin/hedra-maze" --level 1 --frames 1 2>&1); then
+  echo "$out"; fail "a run with broken default settings exited 0"
+fi
+[[ $out == *"$prefix/share/hedra-maze/settings.json: ads.app_key: missing"* ]] || { echo "$out"; fail "the error does not name the installed settings file"; }
+mv "$work/settings.json" "$prefix/share/hedra-maze/settings.json"
 
 # A moved prefix still finds its data beside the binary.
 mv "$prefix" "$work/moved"
