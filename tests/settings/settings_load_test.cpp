@@ -1,5 +1,6 @@
 // The build settings read in layers: the data folder's defaults, the player's file, --set.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -194,6 +195,16 @@ TEST_F(SettingsLoad, TheDefaultsMustGiveEveryKeyAndNoOther) {
   fs::create_directories(defaults);
   load = hm::load_settings({.defaults = defaults, .user = std::nullopt, .overrides = {}}, fixture_rules());
   EXPECT_EQ(joined(load), defaults.string() + ": not a file\n");
+}
+
+// A player's file that is a FIFO or a device is refused at once, not read until it ends.
+TEST_F(SettingsLoad, APlayersFileThatIsNoPlainFileIsRefusedWithoutReadingIt) {
+  fs::create_directories(user.parent_path());
+  ASSERT_EQ(mkfifo(user.c_str(), 0600), 0);
+  EXPECT_EQ(joined(read()), user.string() + ": not a file\n");
+  fs::remove(user);
+  fs::create_symlink("/dev/zero", user);
+  EXPECT_EQ(joined(read()), user.string() + ": not a file\n");
 }
 
 // A --set at fault names the flag as typed.

@@ -214,8 +214,10 @@ Presence presence(const fs::path& file) {
 // The file's JSON object, or none with the problem noted.
 std::optional<json> read_file(const fs::path& file, std::vector<std::string>& problems) {
   const std::string name = file.string();
+  // Only a plain file (or a link to one) is read: a FIFO would hold the start up for good, a
+  // device would never end.
   std::error_code ec;
-  if (fs::is_directory(file, ec)) {
+  if (!fs::is_regular_file(file, ec)) {
     problems.push_back(name + ": not a file");
     return std::nullopt;
   }
