@@ -117,6 +117,33 @@ INSTANTIATE_TEST_SUITE_P(
                 "--set: expected KEY=VALUE, like ads.fill.rewarded=0, got \"ads.fill.rewarded\""}),
     [](const ::testing::TestParamInfo<Refused>& p) { return std::string(p.param.name); });
 
+// Permission bits bind an ordinary user only, so these runs are another user's when the tests
+// run as root; that user reads a copy of the data beside the store and writes in a folder of its own.
+TEST_F(SettingsBinary, AnUnreadablePlayersFileIsAnErrorAndOneOutOfReachIsGoneWithout) {
+  fs::permissions(dir, fs::perms(0755));
+  fs::copy(HM_DATA_DIR, dir / "data", fs::copy_options::recursive);
+  fs::create_directories(dir / "run");
+  fs::permissions(dir / "run", fs::perms::all);
+  store = "--store '" + (dir / "run" / "prefs.sqlite").string() + "' --data '" + (dir / "data").string() + "'";
+  const std::string as_player = environment + hm::testing::as_unprivileged();
+  write(config, R"({"ads": {"failure_rate": 0.5}})");
+  fs::permissions(config.parent_path(), fs::perms(0755));
+  fs::permissions(config, fs::perms::none);
+  const Outcome unreadable = run("", as_player);
+  if (unreadable.exit_code == 126 || unreadable.exit_code == 127) GTEST_SKIP() << "another user cannot run the binary here";
+  EXPECT_EQ(unreadable.exit_code, 1) << unreadable.err;
+  EXPECT_EQ(unreadable.err, "hedra-maze: " + config.string() + ": cannot be read (Permission denied)\n");
+  EXPECT_FALSE(fs::exists(dir / "run" / "prefs.sqlite"));
+
+  fs::permissions(config, fs::perms(0644));
+  fs::permissions(config.parent_path(), fs::perms::none);
+  const Outcome out_of_reach = run("", as_player);
+  fs::permissions(config.parent_path(), fs::perms::owner_all);
+  ASSERT_EQ(out_of_reach.exit_code, 0) << out_of_reach.err;
+  EXPECT_NE(out_of_reach.err.find("cannot look for " + config.string()), std::string::npos) << out_of_reach.err;
+  EXPECT_EQ(settings_of(out_of_reach)["ads.failure_rate"], 0.0) << "the defaults hold";
+}
+
 TEST_F(SettingsBinary, ABrokenDefaultsFileInTheDataFolderStopsTheGame) {
   const fs::path data = dir / "data";
   fs::copy(HM_DATA_DIR, data, fs::copy_options::recursive);

@@ -261,25 +261,6 @@ TEST_F(SettingsLoad, ABadFileAndABadFlagAreBothNamedAndTheFileDecides) {
   EXPECT_EQ(load.problems.size(), 2u) << joined(load);
 }
 
-TEST_F(SettingsLoad, AFileInAFolderOutOfReachIsGoneWithoutAndSaysSo) {
-  if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
-  write(user, R"({"name": "bo"})");
-  fs::permissions(user.parent_path(), fs::perms::none);
-  const auto load = read();
-  fs::permissions(user.parent_path(), fs::perms::owner_all);
-  ASSERT_TRUE(load) << joined(load);
-  EXPECT_EQ(std::get<std::string>(load.values.at("name").value), "ann");
-  EXPECT_TRUE(hm::log::contains("cannot look for " + user.string()));
-}
-
-TEST_F(SettingsLoad, AFileThatCannotBeReadIsAnError) {
-  if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
-  write(user, R"({"name": "bo"})");
-  fs::permissions(user, fs::perms::none);
-  const auto load = read();
-  EXPECT_EQ(joined(load), user.string() + ": cannot be read (Permission denied)\n");
-}
-
 struct UserPath {
   const char* name;
   std::optional<std::string> xdg_config_home;
