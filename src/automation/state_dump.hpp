@@ -17,7 +17,8 @@
 //    pixels from the top left as in a screenshot: "screen" [w, h], "runner" [[x, y] ×5] (feet,
 //    waist, head, left, right), and, when a floor lies below, "ground" (the point under the
 //    feet) and "shadow_edge" (the runner's shadow radius to the camera's right of it); null
-//    elsewhere.
+//    elsewhere;
+//  - "ads": the ad network's state (automation/ads_state.hpp).
 #include <string>
 
 #include "platform/core/fwd.hpp"
