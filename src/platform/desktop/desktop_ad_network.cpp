@@ -33,7 +33,7 @@ constexpr std::array<Promotion, 5> kPromotions{{
 
 constexpr Color kBadgeColour{1.0f, 0.84f, 0.2f, 1};
 constexpr Color kInk{0.07f, 0.08f, 0.14f, 1};
-constexpr Color kBackdrop{0.02f, 0.03f, 0.07f, 0.94f};
+constexpr Color kBackdrop{0.02f, 0.03f, 0.07f, 1};  // opaque: nothing of the game shows through
 constexpr int kOverlaySortOrder = 100;  // over every interface of the game, the loading screen too
 
 std::uint64_t mix(std::uint64_t x) {
@@ -282,7 +282,7 @@ private:
     ensure_overlay();
     const Promotion& p = kPromotions[banner_.promotion];
     if (auto* t = banner_title_.get()) t->text = p.title;
-    if (auto* t = banner_line_.get()) t->text = std::string(p.line) + " - play it in Hedra Maze";
+    if (auto* t = banner_line_.get()) t->text = std::string(p.line) + " - in Hedra Maze";
     if (Object* strip = banner_.strip.get()) {
       if (auto* image = strip->get<Image>()) image->color = p.colour;
       if (auto* layout = strip->get<RectLayout>()) {
@@ -444,9 +444,9 @@ private:
     image_on(strip, kPromotions[0].colour);
     button_on(strip, "ad_banner", bound(&DesktopAdNetwork::banner_pressed), false);
     badge(world_, strip, {0, 0.5f}, {60, 0});
-    banner_title_ = Ref<Text>(&text_on(placed(world_, strip, "AdBannerTitle", {0, 0.5f}, {340, 14}, {440, 44}), "", 34));
+    banner_title_ = Ref<Text>(&text_on(placed(world_, strip, "AdBannerTitle", {0, 0.5f}, {160, 16}, {1000, 44}), "", 34));
     banner_title_->align = TextAlign::Left;
-    banner_line_ = Ref<Text>(&text_on(placed(world_, strip, "AdBannerLine", {0, 0.5f}, {460, -20}, {680, 32}), "", 24,
+    banner_line_ = Ref<Text>(&text_on(placed(world_, strip, "AdBannerLine", {0, 0.5f}, {160, -22}, {1080, 32}), "", 24,
                                       Color::white(), false));
     banner_line_->align = TextAlign::Left;
     strip.set_active(false);
@@ -470,9 +470,9 @@ private:
     // The rewarded video.
     Object& video = full_screen(overlay, "AdRewarded");
     badge(world_, video, {0, 1}, {70, -54});
-    text_on(placed(world_, video, "AdTitle", {0.5f, 1}, {0, -60}, {700, 60}), "Watch to the end for your reward", 40);
+    text_on(placed(world_, video, "AdTitle", {0.5f, 1}, {0, -140}, {700, 50}), "Watch to the end for your reward", 36);
     // Where a replay of a level run will play; until then the name of a level and a moving bar.
-    Object& replay = placed(world_, video, "AdReplay", {0.5f, 0.5f}, {0, 10}, {900, 420});
+    Object& replay = placed(world_, video, "AdReplay", {0.5f, 0.5f}, {0, -20}, {900, 360});
     image_on(replay, {0.10f, 0.12f, 0.20f, 1}, 24);
     button_on(replay, "ad_card", bound(&DesktopAdNetwork::card_pressed), false);
     replay_title_ = Ref<Text>(&text_on(placed(world_, replay, "AdReplayTitle", {0.5f, 0.5f}, {0, 60}, {840, 70}), "", 48));
@@ -481,7 +481,7 @@ private:
     Object& fill = widget(world_, track, "AdProgressFill", {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
     image_on(fill, kBadgeColour, 14);
     progress_fill_ = Ref<RectLayout>(fill.get<RectLayout>());
-    countdown_ = Ref<Text>(&text_on(placed(world_, video, "AdCountdown", {0.5f, 0}, {0, 70}, {600, 56}), "", 44, kBadgeColour));
+    countdown_ = Ref<Text>(&text_on(placed(world_, video, "AdCountdown", {0.5f, 0}, {0, 60}, {600, 56}), "", 44, kBadgeColour));
     close_button(video, "Close (no reward)", 300);
     rewarded_card_ = Ref<Object>(&video);
   }
