@@ -50,19 +50,15 @@ void AdNetworkBackend::post(AdEvent event) {
 
 AdNetwork::AdNetwork() = default;
 
-AdNetwork::~AdNetwork() {
-  // The backend may still hold its poster; it must not reach a network that is gone.
-  alive_.reset();
-  if (backend_) backend_->poster_ = nullptr;
-}
+// The backend goes first, while the queue it posts to is still whole: a backend with threads of
+// its own stops them in its destructor.
+AdNetwork::~AdNetwork() { backend_.reset(); }
 
 void AdNetwork::set_backend(std::unique_ptr<AdNetworkBackend> backend) {
-  if (backend_) backend_->poster_ = nullptr;
+  backend_.reset();
   backend_ = std::move(backend);
   if (!backend_) return;
-  backend_->poster_ = [this, alive = std::weak_ptr<int>(alive_)](AdEvent event) {
-    if (alive.lock()) post(std::move(event));
-  };
+  backend_->poster_ = [this](AdEvent event) { post(std::move(event)); };
   if (record_.consent_given) backend_->set_consent(record_.consent);
   for (const auto& [key, value] : record_.metadata) backend_->set_metadata(key, value);
 }

@@ -95,7 +95,8 @@ struct AdRecord {
 };
 
 // What a backend implements; the network calls it on the main thread only, after its own checks
-// (the unit initialised, the call not repeated). It reports through post(), from any thread.
+// (the unit initialised, the call not repeated). It reports through post(), from any thread; one
+// that posts from threads of its own stops them in its destructor (the network owns it).
 class AdNetworkBackend {
 public:
   virtual ~AdNetworkBackend() = default;
@@ -215,7 +216,6 @@ private:
   bool awaiting_reward_ = false;  // a rewarded show is on whose reward has not come yet
   std::mutex queue_mutex_;
   std::vector<AdEvent> queue_;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 AdNetwork& ad_network(World& world);
