@@ -19,10 +19,12 @@
 #include "platform/core/log.hpp"
 #include "platform/core/settings.hpp"
 #include "platform/core/world.hpp"
+#include "platform/desktop/desktop_ad_network.hpp"
 #include "platform/headless/headless_frontend.hpp"
 #include "platform/headless/input_script.hpp"
 #include "platform/prefs/sqlite_store.hpp"
 #include "platform/prefs/store_lock.hpp"
+#include "platform/services/ad_network.hpp"
 #include "platform/services/url_opener.hpp"
 #include "progress/end_timer2.hpp"
 
@@ -185,6 +187,9 @@ int run_game(const AppOptions& options) {
   // Store pages open in the player's browser only when someone is watching; a headless run
   // records the requests.
   if (!headless) hm::url_opener(world).set_backend(hm::make_desktop_url_backend());
+  // Our own ads, in the window and headless alike, so a script reaches every path of them
+  // (`--set ads.fill.rewarded=0` and the like).
+  hm::ad_network(world).set_backend(hm::make_desktop_ad_network(world, hm::ad_network_settings(hm::settings(world))));
   content::register_scenes(world.scenes());
   content::register_procedural_assets(world);
   // A level started directly skips the menu's control choice: with no mode stored it takes the

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <variant>
 
+#include "automation/ads_state.hpp"
 #include "automation/help_path_state.hpp"
 #include "automation/runner_visibility.hpp"
 #include "automation/settings_state.hpp"
@@ -156,6 +157,7 @@ std::string state_dump(hm::World& world) {
   dump["help_path"] = help_path_state(world);
   dump["ghosts"] = ghosts_of(world);
   dump["settings"] = settings_state(world);
+  dump["ads"] = ads_state(world);
   return dump.dump();
 }
 

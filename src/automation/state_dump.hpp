@@ -19,6 +19,7 @@
 //    feet) and "shadow_edge" (the runner's shadow radius to the camera's right of it); null
 //    elsewhere;
 //  - "settings": the build settings in effect by dotted key (automation/settings_state.hpp).
+//  - "ads": the ad network's state (automation/ads_state.hpp).
 #include <string>
 
 #include "platform/core/fwd.hpp"

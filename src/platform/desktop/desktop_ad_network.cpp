@@ -1,0 +1,558 @@
+#include "platform/desktop/desktop_ad_network.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <sstream>
+
+#include "platform/core/log.hpp"
+#include "platform/core/object.hpp"
+#include "platform/core/settings.hpp"
+#include "platform/core/world.hpp"
+#include "platform/desktop/device_info.hpp"
+#include "platform/ui/rect_layout.hpp"
+#include "platform/ui/widgets.hpp"
+
+namespace hm {
+namespace {
+
+// What our ads promote: our own levels, by the names the players know them.
+struct Promotion {
+  const char* title;
+  const char* line;
+  Color colour;  // the strip's and the card's; white text reads on every one
+};
+constexpr std::array<Promotion, 5> kPromotions{{
+    {"Frost Hollow", "Slide through the ice maze before the ghosts wake", {0.13f, 0.38f, 0.62f, 1}},
+    {"Lantern Night", "Find the exit by lantern light", {0.20f, 0.16f, 0.42f, 1}},
+    {"Crystal Heart", "Reach the heart of the crystal maze", {0.42f, 0.18f, 0.52f, 1}},
+    {"Ember Peak", "Race the volcano maze on burning stone", {0.62f, 0.22f, 0.12f, 1}},
+    {"Rain Garden", "Run the wet hedges under the storm", {0.12f, 0.42f, 0.30f, 1}},
+}};
+
+constexpr Color kBadgeColour{1.0f, 0.84f, 0.2f, 1};
+constexpr Color kInk{0.07f, 0.08f, 0.14f, 1};
+constexpr Color kBackdrop{0.02f, 0.03f, 0.07f, 1};  // opaque: nothing of the game shows through
+constexpr int kOverlaySortOrder = 100;  // over every interface of the game, the loading screen too
+
+std::uint64_t mix(std::uint64_t x) {
+  x += 0x9e3779b97f4a7c15ull;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+  return x ^ (x >> 31);
+}
+
+// What one request draws, in [0, 1): from the seed, the unit, what is decided and the request's
+// number for that unit, so one unit's fills do not depend on how often the others were asked.
+double draw(std::uint64_t seed, AdUnit unit, int purpose, std::uint64_t n) {
+  const std::uint64_t h = mix(mix(mix(seed) ^ (static_cast<std::uint64_t>(unit) * 8 + static_cast<std::uint64_t>(purpose))) ^ n);
+  return static_cast<double>(h >> 11) * 0x1.0p-53;
+}
+
+double rate_setting(double value, const char* key) {
+  if (!(value >= 0 && value <= 1)) {  // NaN too
+    const double fixed = value > 1 ? 1 : 0;
+    log::error(std::string("ad network: ") + key + " = " + std::to_string(value) + " is not between 0 and 1; using " +
+               std::to_string(static_cast<int>(fixed)));
+    return fixed;
+  }
+  return value;
+}
+
+Object& widget(World& world, Object& parent, const char* name, Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot,
+               Vec2 offset, Vec2 size) {
+  Object& o = world.create(name, &parent);
+  auto& layout = o.add<RectLayout>();
+  layout.anchor_min = anchor_min;
+  layout.anchor_max = anchor_max;
+  layout.pivot = pivot;
+  layout.offset = offset;
+  layout.size = size;
+  return o;
+}
+
+Object& placed(World& world, Object& parent, const char* name, Vec2 anchor, Vec2 offset, Vec2 size) {
+  return widget(world, parent, name, anchor, anchor, anchor, offset, size);
+}
+
+Object& filling(World& world, Object& parent, const char* name) {
+  return widget(world, parent, name, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+}
+
+Text& text_on(Object& o, const std::string& text, float size, Color colour = Color::white(), bool bold = true) {
+  auto& t = o.add<Text>();
+  t.text = text;
+  t.font_size = size;
+  t.color = colour;
+  t.bold = bold;
+  t.rich = false;  // the texts are ours, but nothing in them is markup
+  return t;
+}
+
+Image& image_on(Object& o, Color colour, float corner = 0) {
+  auto& image = o.add<Image>();
+  image.color = colour;
+  image.corner_radius = corner;
+  return image;
+}
+
+// The yellow "Ad" label every part of an ad carries.
+void badge(World& world, Object& parent, Vec2 anchor, Vec2 offset) {
+  Object& o = placed(world, parent, "AdBadge", anchor, offset, {76, 44});
+  image_on(o, kBadgeColour, 10);
+  Object& caption = filling(world, o, "AdBadgeText");
+  text_on(caption, "Ad", 30, kInk);
+}
+
+Button& button_on(Object& o, const char* operation, std::function<void()> action, bool focus) {
+  auto& button = o.add<Button>();
+  button.operation = operation;
+  button.on_click = std::move(action);
+  button.keyboard_focus = focus;
+  button.default_focus = focus;
+  return button;
+}
+
+class DesktopAdNetwork : public AdNetworkBackend {
+public:
+  DesktopAdNetwork(World& world, AdNetworkSettings settings) : world_(world), settings_(std::move(settings)) {
+    settings_.fill_banner = rate_setting(settings_.fill_banner, "ads.fill.banner");
+    settings_.fill_interstitial = rate_setting(settings_.fill_interstitial, "ads.fill.interstitial");
+    settings_.fill_rewarded = rate_setting(settings_.fill_rewarded, "ads.fill.rewarded");
+    settings_.failure_rate = rate_setting(settings_.failure_rate, "ads.failure_rate");
+    if (!(settings_.load_seconds >= 0) || std::isinf(settings_.load_seconds)) {
+      log::error("ad network: ads.load_seconds = " + std::to_string(settings_.load_seconds) +
+                 " is not a number of seconds; using 0.5");
+      settings_.load_seconds = 0.5;
+    }
+    device_model_ = settings_.device_model.empty() ? read_device_model() : settings_.device_model;
+    os_description_ = settings_.os_description.empty() ? machine_os_description() : settings_.os_description;
+  }
+
+  ~DesktopAdNetwork() override {
+    // The overlay's buttons call this network; it goes with it. (When the World itself is being
+    // torn down the objects are still there and simply go with it.)
+    if (Object* overlay = overlay_.get()) overlay->destroy();
+  }
+
+  bool init(const std::string& app_key, AdUnit unit, std::string& error) override {
+    if (!valid_ad_app_key(app_key)) {
+      error = "the application key \"" + printable(app_key) +
+              "\" (setting ads.app_key) is not 8 lowercase hexadecimal digits";
+      return false;
+    }
+    app_key_ = app_key;
+    if (unit == AdUnit::RewardedVideo) {
+      rewarded_.started = true;
+      request_rewarded(0);
+    }
+    return true;
+  }
+
+  void set_consent(bool consent) override { consent_ = consent; }
+  void set_metadata(const std::string& key, const std::string& value) override {
+    if (key == "do_not_sell") do_not_sell_ = value;
+  }
+
+  std::vector<std::string> validate_integration() override {
+    std::vector<std::string> out;
+    out.push_back(app_key_.empty() ? "no unit initialised yet" : "application key " + app_key_ + " accepted");
+    out.push_back(std::string("consent: ") + (consent_ ? (*consent_ ? "given" : "refused") : "not set"));
+    out.push_back("do_not_sell: " + (do_not_sell_.empty() ? std::string("not set") : do_not_sell_));
+    std::ostringstream fills;
+    fills << "fill banner " << settings_.fill_banner << ", interstitial " << settings_.fill_interstitial
+          << ", rewarded " << settings_.fill_rewarded << "; failure rate " << settings_.failure_rate << "; loads take "
+          << settings_.load_seconds << " s; seed " << settings_.seed;
+    out.push_back(fills.str());
+    out.push_back("device \"" + device_model_ + "\", system \"" + os_description_ + "\"");
+    return out;
+  }
+
+  void set_adapters_debug(bool on) override { debug_ = on; }
+
+  // ---------------------------------------------------------------- banner
+
+  void load_banner(BannerSize size, BannerPosition position) override {
+    banner_.size = size;
+    banner_.position = position;
+    banner_.loading = true;
+    banner_.due = now_ + settings_.load_seconds;
+  }
+  void show_banner() override {
+    banner_.hidden = false;
+    refresh_banner();
+  }
+  void hide_banner() override {
+    banner_.hidden = true;
+    refresh_banner();
+  }
+  void destroy_banner() override {
+    banner_.loaded = false;
+    banner_.loading = false;
+    refresh_banner();
+  }
+  bool banner_on_screen() const override { return banner_.loaded && !banner_.hidden; }
+
+  // ---------------------------------------------------------------- interstitial
+
+  bool interstitial_ready() const override { return interstitial_.ready; }
+  void load_interstitial() override {
+    if (interstitial_.ready || interstitial_.loading) return;
+    interstitial_.loading = true;
+    interstitial_.due = now_ + settings_.load_seconds;
+  }
+  void show_interstitial(const std::string& placement) override {
+    if (showing_ != Showing::None) return post({AdEventKind::InterstitialShowFailed, placement, false, "another ad is showing"});
+    if (!interstitial_.ready) return post({AdEventKind::InterstitialShowFailed, placement, false, "no interstitial is ready"});
+    interstitial_.ready = false;
+    if (show_fails(AdUnit::Interstitial)) {
+      return post({AdEventKind::InterstitialShowFailed, placement, false, "the interstitial could not be shown"});
+    }
+    open_card(Showing::Interstitial, placement);
+    post({AdEventKind::InterstitialOpened, placement, false, {}});
+    post({AdEventKind::InterstitialShowSucceeded, placement, false, {}});
+  }
+
+  // ---------------------------------------------------------------- rewarded
+
+  bool rewarded_available() const override { return rewarded_.available; }
+  void show_rewarded(const std::string& placement) override {
+    if (showing_ != Showing::None) return post({AdEventKind::RewardedShowFailed, placement, false, "another ad is showing"});
+    if (!rewarded_.available) return post({AdEventKind::RewardedShowFailed, placement, false, "no video is available"});
+    if (show_fails(AdUnit::RewardedVideo)) {
+      return post({AdEventKind::RewardedShowFailed, placement, false, "the video could not be shown"});
+    }
+    set_available(false);
+    open_card(Showing::Rewarded, placement);
+    post({AdEventKind::RewardedOpened, placement, false, {}});
+    post({AdEventKind::RewardedStarted, placement, false, {}});
+  }
+
+  std::optional<AdUnit> full_screen() const override {
+    if (showing_ == Showing::Interstitial) return AdUnit::Interstitial;
+    if (showing_ == Showing::Rewarded) return AdUnit::RewardedVideo;
+    return std::nullopt;
+  }
+  void set_app_paused(bool paused) override { paused_ = paused; }
+
+  void update(double unscaled_delta) override {
+    if (paused_) return;
+    now_ += unscaled_delta;
+    if (banner_.loading && now_ >= banner_.due) finish_banner_load();
+    if (interstitial_.loading && now_ >= interstitial_.due) finish_interstitial_load();
+    if (rewarded_.loading && now_ >= rewarded_.due) finish_rewarded_load();
+    if (showing_ != Showing::None) {
+      card_time_ += unscaled_delta;
+      advance_card();
+    }
+  }
+
+  std::string device_model() const override { return device_model_; }
+  std::string os_description() const override { return os_description_; }
+
+private:
+  enum class Showing { None, Interstitial, Rewarded };
+
+  static std::string printable(const std::string& text) {
+    std::string out;
+    for (const char c : text.substr(0, 64)) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+    return out;
+  }
+
+  bool filled(AdUnit unit, double fill) {
+    const double d = draw(settings_.seed, unit, 0, requests_[static_cast<std::size_t>(unit)]++);
+    const bool yes = d < fill;
+    if (debug_) log::info(std::string("ad network debug: ") + ad_unit_name(unit) + (yes ? " filled" : " not filled"));
+    return yes;
+  }
+  bool show_fails(AdUnit unit) {
+    return draw(settings_.seed, unit, 1, shows_[static_cast<std::size_t>(unit)]++) < settings_.failure_rate;
+  }
+
+  void finish_banner_load() {
+    banner_.loading = false;
+    if (!filled(AdUnit::Banner, settings_.fill_banner)) {
+      post({AdEventKind::BannerLoadFailed, {}, false, "no fill"});
+      return;
+    }
+    banner_.loaded = true;
+    banner_.hidden = false;  // a banner is displayed as soon as it has loaded
+    banner_.promotion = promotion_count_++ % kPromotions.size();
+    ensure_overlay();
+    const Promotion& p = kPromotions[banner_.promotion];
+    if (auto* t = banner_title_.get()) t->text = p.title;
+    if (auto* t = banner_line_.get()) t->text = std::string(p.line) + " - in Hedra Maze";
+    if (Object* strip = banner_.strip.get()) {
+      if (auto* image = strip->get<Image>()) image->color = p.colour;
+      if (auto* layout = strip->get<RectLayout>()) {
+        const bool top = banner_.position == BannerPosition::Top;
+        const float height = banner_.size == BannerSize::Large ? 144.0f : 88.0f;
+        layout->anchor_min = {0, top ? 1.0f : 0.0f};
+        layout->anchor_max = {1, top ? 1.0f : 0.0f};
+        layout->pivot = {0.5f, top ? 1.0f : 0.0f};
+        layout->size = {0, height};
+      }
+    }
+    refresh_banner();
+    post({AdEventKind::BannerLoaded, {}, false, {}});
+  }
+
+  void finish_interstitial_load() {
+    interstitial_.loading = false;
+    if (!filled(AdUnit::Interstitial, settings_.fill_interstitial)) {
+      post({AdEventKind::InterstitialLoadFailed, {}, false, "no fill"});
+      return;
+    }
+    interstitial_.ready = true;
+    post({AdEventKind::InterstitialReady, {}, false, {}});
+  }
+
+  void request_rewarded(double after) {
+    rewarded_.loading = true;
+    rewarded_.due = now_ + after + settings_.load_seconds;
+  }
+
+  void finish_rewarded_load() {
+    rewarded_.loading = false;
+    if (!filled(AdUnit::RewardedVideo, settings_.fill_rewarded)) {
+      // With no fill at all there is nothing to wait for; otherwise ask again in a while.
+      if (settings_.fill_rewarded > 0) request_rewarded(kRewardedRetrySeconds);
+      return;
+    }
+    set_available(true);
+  }
+
+  void set_available(bool available) {
+    if (rewarded_.available == available) return;
+    rewarded_.available = available;
+    post({AdEventKind::RewardedAvailabilityChanged, {}, available, {}});
+  }
+
+  void refresh_banner() {
+    if (!banner_.loaded && !banner_.strip) return;
+    ensure_overlay();
+    if (Object* strip = banner_.strip.get()) strip->set_active(banner_on_screen());
+  }
+
+  // ---------------------------------------------------------------- the cards
+
+  void open_card(Showing what, const std::string& placement) {
+    ensure_overlay();
+    showing_ = what;
+    placement_ = placement;
+    card_time_ = 0;
+    const Promotion& p = kPromotions[promotion_count_++ % kPromotions.size()];
+    if (what == Showing::Interstitial) {
+      if (auto* t = inter_title_.get()) t->text = p.title;
+      if (auto* t = inter_line_.get()) t->text = p.line;
+      if (auto* image = inter_card_image_.get()) image->color = p.colour;
+    } else {
+      if (auto* t = replay_title_.get()) t->text = std::string(p.title) + " - a level run";
+    }
+    if (Object* card = card_of(what)) card->set_active(true);
+    advance_card();
+  }
+
+  Object* card_of(Showing what) const {
+    return what == Showing::Interstitial ? interstitial_card_.get() : what == Showing::Rewarded ? rewarded_card_.get() : nullptr;
+  }
+
+  void close_card() {
+    if (Object* card = card_of(showing_)) card->set_active(false);
+    showing_ = Showing::None;
+  }
+
+  void advance_card() {
+    if (showing_ == Showing::Interstitial) {
+      const double left = kInterstitialCloseAfter - card_time_;
+      if (Object* close = inter_close_.get()) close->set_active(left <= 0);
+      if (auto* hint = inter_hint_.get()) {
+        hint->text = left > 0 ? "You can close this ad in " + std::to_string(static_cast<int>(std::ceil(left))) + " s" : "";
+      }
+    } else if (showing_ == Showing::Rewarded) {
+      if (card_time_ >= kRewardedSeconds) {
+        const std::string placement = placement_;
+        close_card();
+        post({AdEventKind::RewardedEnded, placement, false, {}});
+        post({AdEventKind::RewardedRewarded, placement, false, {}});
+        post({AdEventKind::RewardedClosed, placement, false, {}});
+        request_rewarded(0);
+        return;
+      }
+      const double left = kRewardedSeconds - card_time_;
+      if (auto* t = countdown_.get()) t->text = "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s";
+      if (auto* bar = progress_fill_.get()) {
+        bar->anchor_max = {static_cast<float>(std::clamp(card_time_ / kRewardedSeconds, 0.0, 1.0)), 1};
+      }
+    }
+  }
+
+  // The close button: the interstitial closes; the video closes without its reward.
+  void close_pressed() {
+    if (showing_ == Showing::Interstitial) {
+      if (card_time_ < kInterstitialCloseAfter) return;  // the button is not there yet
+      const std::string placement = placement_;
+      close_card();
+      post({AdEventKind::InterstitialClosed, placement, false, {}});
+    } else if (showing_ == Showing::Rewarded) {
+      const std::string placement = placement_;
+      close_card();
+      post({AdEventKind::RewardedClosed, placement, false, {}});
+      request_rewarded(0);
+    }
+  }
+
+  void card_pressed() {
+    if (showing_ == Showing::Interstitial) post({AdEventKind::InterstitialClicked, placement_, false, {}});
+    if (showing_ == Showing::Rewarded) post({AdEventKind::RewardedClicked, placement_, false, {}});
+  }
+
+  std::function<void()> bound(void (DesktopAdNetwork::*action)()) {
+    return [this, alive = std::weak_ptr<int>(alive_), action] {
+      if (alive.lock()) (this->*action)();
+    };
+  }
+  void banner_pressed() { post({AdEventKind::BannerClicked, {}, false, {}}); }
+
+  // A full-screen part: a dark backdrop that keeps taps from the game below, with the card.
+  Object& full_screen(Object& overlay, const char* name) {
+    Object& o = filling(world_, overlay, name);
+    image_on(o, kBackdrop);
+    button_on(o, "ad_backdrop", nullptr, false);
+    o.set_active(false);
+    return o;
+  }
+
+  Object& close_button(Object& parent, const char* caption, float width) {
+    Object& o = placed(world_, parent, "ad_close", {1, 1}, {-28, -28}, {width, 76});
+    image_on(o, {0.92f, 0.93f, 0.96f, 1}, 20);
+    button_on(o, "ad_close", bound(&DesktopAdNetwork::close_pressed), true);
+    text_on(filling(world_, o, "Caption"), caption, 30, kInk);
+    return o;
+  }
+
+  void ensure_overlay() {
+    if (overlay_) return;
+    Object& overlay = world_.create("AdOverlay");
+    overlay.keep_across_scenes();
+    overlay.add<Canvas>().sort_order = kOverlaySortOrder;
+    overlay_ = Ref<Object>(&overlay);
+
+    // The banner strip.
+    Object& strip = widget(world_, overlay, "ad_banner", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 88});
+    image_on(strip, kPromotions[0].colour);
+    button_on(strip, "ad_banner", bound(&DesktopAdNetwork::banner_pressed), false);
+    badge(world_, strip, {0, 0.5f}, {60, 0});
+    banner_title_ = Ref<Text>(&text_on(placed(world_, strip, "AdBannerTitle", {0, 0.5f}, {160, 16}, {1000, 44}), "", 34));
+    banner_title_->align = TextAlign::Left;
+    banner_line_ = Ref<Text>(&text_on(placed(world_, strip, "AdBannerLine", {0, 0.5f}, {160, -22}, {1080, 32}), "", 24,
+                                      Color::white(), false));
+    banner_line_->align = TextAlign::Left;
+    strip.set_active(false);
+    banner_.strip = Ref<Object>(&strip);
+
+    // The interstitial.
+    Object& inter = full_screen(overlay, "AdInterstitial");
+    Object& card = placed(world_, inter, "ad_card", {0.5f, 0.5f}, {0, -10}, {860, 440});
+    inter_card_image_ = Ref<Image>(&image_on(card, kPromotions[0].colour, 28));
+    button_on(card, "ad_card", bound(&DesktopAdNetwork::card_pressed), false);
+    badge(world_, card, {0, 1}, {62, -46});
+    text_on(placed(world_, card, "AdFrom", {0.5f, 1}, {0, -50}, {600, 40}), "A level of Hedra Maze", 28);
+    inter_title_ = Ref<Text>(&text_on(placed(world_, card, "AdTitle", {0.5f, 0.5f}, {0, 40}, {800, 90}), "", 72));
+    inter_line_ = Ref<Text>(&text_on(placed(world_, card, "AdLine", {0.5f, 0.5f}, {0, -40}, {800, 50}), "", 34,
+                                     Color::white(), false));
+    text_on(placed(world_, card, "AdPlay", {0.5f, 0}, {0, 60}, {700, 44}), "Play it now from the menu", 30, kBadgeColour);
+    inter_hint_ = Ref<Text>(&text_on(placed(world_, inter, "AdCloseHint", {1, 1}, {-170, -60}, {320, 40}), "", 26));
+    inter_close_ = Ref<Object>(&close_button(inter, "Close", 160));
+    interstitial_card_ = Ref<Object>(&inter);
+
+    // The rewarded video.
+    Object& video = full_screen(overlay, "AdRewarded");
+    badge(world_, video, {0, 1}, {70, -54});
+    text_on(placed(world_, video, "AdTitle", {0.5f, 1}, {0, -140}, {700, 50}), "Watch to the end for your reward", 36);
+    // Where a replay of a level run will play; until then the name of a level and a moving bar.
+    Object& replay = placed(world_, video, "AdReplay", {0.5f, 0.5f}, {0, -20}, {900, 360});
+    image_on(replay, {0.10f, 0.12f, 0.20f, 1}, 24);
+    button_on(replay, "ad_card", bound(&DesktopAdNetwork::card_pressed), false);
+    replay_title_ = Ref<Text>(&text_on(placed(world_, replay, "AdReplayTitle", {0.5f, 0.5f}, {0, 60}, {840, 70}), "", 48));
+    Object& track = placed(world_, replay, "AdProgress", {0.5f, 0.5f}, {0, -60}, {760, 28});
+    image_on(track, {0.25f, 0.28f, 0.38f, 1}, 14);
+    Object& fill = widget(world_, track, "AdProgressFill", {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
+    image_on(fill, kBadgeColour, 14);
+    progress_fill_ = Ref<RectLayout>(fill.get<RectLayout>());
+    countdown_ = Ref<Text>(&text_on(placed(world_, video, "AdCountdown", {0.5f, 0}, {0, 60}, {600, 56}), "", 44, kBadgeColour));
+    close_button(video, "Close (no reward)", 300);
+    rewarded_card_ = Ref<Object>(&video);
+  }
+
+  World& world_;
+  AdNetworkSettings settings_;
+  std::string device_model_;
+  std::string os_description_;
+  std::string app_key_;
+  std::optional<bool> consent_;
+  std::string do_not_sell_;
+  bool debug_ = false;
+  bool paused_ = false;
+  double now_ = 0;
+  std::array<std::uint64_t, 3> requests_{};
+  std::array<std::uint64_t, 3> shows_{};
+  std::size_t promotion_count_ = 0;
+
+  struct {
+    bool loading = false, loaded = false, hidden = false;
+    double due = 0;
+    BannerSize size = BannerSize::Standard;
+    BannerPosition position = BannerPosition::Bottom;
+    std::size_t promotion = 0;
+    Ref<Object> strip;
+  } banner_;
+  struct {
+    bool loading = false, ready = false;
+    double due = 0;
+  } interstitial_;
+  struct {
+    bool started = false, loading = false, available = false;
+    double due = 0;
+  } rewarded_;
+
+  Showing showing_ = Showing::None;
+  std::string placement_;
+  double card_time_ = 0;
+
+  Ref<Object> overlay_;
+  Ref<Text> banner_title_, banner_line_, inter_title_, inter_line_, inter_hint_, replay_title_, countdown_;
+  Ref<Image> inter_card_image_;
+  Ref<Object> inter_close_, interstitial_card_, rewarded_card_;
+  Ref<RectLayout> progress_fill_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace
+
+AdNetworkSettings ad_network_settings(const Settings& settings) {
+  AdNetworkSettings out;
+  out.app_key = settings.text("ads.app_key");
+  out.fill_banner = settings.number("ads.fill.banner");
+  out.fill_interstitial = settings.number("ads.fill.interstitial");
+  out.fill_rewarded = settings.number("ads.fill.rewarded");
+  out.failure_rate = settings.number("ads.failure_rate");
+  out.load_seconds = settings.number("ads.load_seconds");
+  out.device_model = settings.text("ads.device_model");
+  out.os_description = settings.text("ads.os_description");
+  return out;
+}
+
+bool valid_ad_app_key(const std::string& key) {
+  return key.size() == 8 && std::all_of(key.begin(), key.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
+}
+
+std::unique_ptr<AdNetworkBackend> make_desktop_ad_network(World& world, AdNetworkSettings settings) {
+  return std::make_unique<DesktopAdNetwork>(world, std::move(settings));
+}
+
+}  // namespace hm
