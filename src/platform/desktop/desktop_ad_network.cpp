@@ -483,7 +483,7 @@ private:
     image_on(fill, kBadgeColour, 14);
     progress_fill_ = Ref<RectLayout>(fill.get<RectLayout>());
     countdown_ = Ref<Text>(&text_on(placed(world_, video, "AdCountdown", {0.5f, 0}, {0, 60}, {600, 56}), "", 44, kBadgeColour));
-    close_button(video, "Close (no reward)", 300);
+    close_button(video, "Close (no reward)", 340);
     rewarded_card_ = Ref<Object>(&video);
   }
 
