@@ -9,10 +9,6 @@
 namespace game {
 namespace {
 
-void show(const hm::Ref<hm::Object>& o, bool active) {
-  if (hm::Object* target = o.get()) target->set_active(active);
-}
-
 void remove(const hm::Ref<hm::Object>& o) {
   if (hm::Object* target = o.get()) target->destroy();
 }
@@ -58,11 +54,11 @@ void infographics3d::MarkSeen() {
 void infographics3d::GesturePart() {
   const std::string& name = object().name;
   if (name == kStop) {
-    show(slide_infographics, true);
+    hm::set_active(slide_infographics, true);
     const SwipeManager* detector = SwipeManagerScript.get();
     if (detector && detector->StopCharacter) {
-      show(slide_up, true);
-      show(slide_infographics, false);
+      hm::set_active(slide_up, true);
+      hm::set_active(slide_infographics, false);
     }
     if (gesture_current()) {
       remove(slide_up);
@@ -70,23 +66,23 @@ void infographics3d::GesturePart() {
       object().destroy();
     }
   } else if (name == kLeft || name == kRight) {
-    show(slide_infographics, true);
+    hm::set_active(slide_infographics, true);
     if (name == kLeft) MarkSeen();
     if (gesture_current()) {
       object().destroy();
       remove(infoToDestroy);
     }
   } else if (name == kUp || name == kDown) {
-    show(slide_infographics, true);
+    hm::set_active(slide_infographics, true);
     if (gesture_current()) {
       object().destroy();
-      show(slide_infographics, false);
+      hm::set_active(slide_infographics, false);
     }
   } else if (name == kDestroy) {
     if (prefs().has_key(kSeenKey)) return;
     MarkSeen();
-    show(slide_up, false);
-    show(slide_pinch, false);
+    hm::set_active(slide_up, false);
+    hm::set_active(slide_pinch, false);
     object().destroy();
   }
 }
@@ -98,12 +94,12 @@ void infographics3d::MapPart() {
     prefs().set_string(kMapSeenKey, kMapSeenValue);
     setPrefs2D = false;
   }
-  show(slide_infographics, true);
-  show(slide_pinch, false);
+  hm::set_active(slide_infographics, true);
+  hm::set_active(slide_pinch, false);
   const TouchCamera* camera = touchcameraScript.get();
   if (camera && camera->touching) {
-    show(slide_infographics, false);
-    show(slide_pinch, true);
+    hm::set_active(slide_infographics, false);
+    hm::set_active(slide_pinch, true);
   }
   if (camera && camera->pinching) object().destroy();
 }
@@ -114,8 +110,8 @@ void infographics3d::on_trigger_enter(hm::Collider& other) {
 
 void infographics3d::on_trigger_leave(hm::Collider& other) {
   if (!is_runner(other) || object().name != kStop || !Triggered || isJoystickControl) return;
-  show(slide_up, false);
-  show(slide_infographics, false);
+  hm::set_active(slide_up, false);
+  hm::set_active(slide_infographics, false);
   object().destroy();
 }
 

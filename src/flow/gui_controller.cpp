@@ -21,10 +21,6 @@ namespace {
 constexpr int kMenuIndex = 0;
 constexpr int kLastLevelIndex = 8;
 
-void show(const hm::Ref<hm::Object>& object, bool active) {
-  if (hm::Object* o = object.get()) o->set_active(active);
-}
-
 template <class T>
 void enable(const hm::Ref<T>& component, bool enabled) {
   if (T* c = component.get()) c->set_enabled(enabled);
@@ -78,7 +74,7 @@ void GUIController::Load_ID_Level(int levelID) {
   // No control mode yet: the player chooses one first, and Choose_Level picks the request up
   // again from the level flag the button left set.
   Open_Controls();
-  show(Panel_ChooseLevel, false);
+  hm::set_active(Panel_ChooseLevel, false);
   loadOnce = false;
 }
 
@@ -155,7 +151,7 @@ void GUIController::Load_ID_SameLevel() {
 hm::Sequence GUIController::LoadALevel(int index) {
   co_await hm::wait(kLoadDelay);
   world().load_scene_async(index);
-  show(LoadingScreen, true);
+  hm::set_active(LoadingScreen, true);
   log_event(world(), "game_loadlevel_" + std::to_string(index));
 }
 
@@ -174,8 +170,8 @@ void GUIController::Menu_Button() {
 void GUIController::Pause_Button() {
   // A level that is being left is not paused: the pause would freeze the load's wait.
   if (loadOnce) return;
-  show(Panel_Pause, true);
-  show(OnScreen_GUI, false);
+  hm::set_active(Panel_Pause, true);
+  hm::set_active(OnScreen_GUI, false);
   later_parts(world()).ads->Hide_Banner();
   world().set_time_scale(0);
   log_event(world(), "panel_pause");
@@ -183,18 +179,18 @@ void GUIController::Pause_Button() {
 
 void GUIController::UnPause_Button() {
   world().set_time_scale(1);
-  show(OnScreen_GUI, true);
+  hm::set_active(OnScreen_GUI, true);
   later_parts(world()).rewards->Stop_Hedra_Fireworks();
-  show(Panel_Pause, false);
+  hm::set_active(Panel_Pause, false);
   later_parts(world()).ads->Show_Banner();
 }
 
 void GUIController::Map_Enable() {
-  show(CameraPlayer, false);
-  show(CameraMap, true);
-  show(ButtonMap, false);
-  show(ButtonMap_Off, true);
-  show(OnScreen_GUI, false);
+  hm::set_active(CameraPlayer, false);
+  hm::set_active(CameraMap, true);
+  hm::set_active(ButtonMap, false);
+  hm::set_active(ButtonMap_Off, true);
+  hm::set_active(OnScreen_GUI, false);
   if (joystick_mode(prefs())) {
     if (UltimateController* joystick = UltimateController::Instance->get()) joystick->StopMoveBecausePopup();
   }
@@ -204,12 +200,12 @@ void GUIController::Map_Enable() {
 
 void GUIController::Map_Disable() {
   LaterParts& later = later_parts(world());
-  show(CameraPlayer, true);
-  show(CameraMap, false);
-  show(ButtonMap, true);
-  show(ButtonMap_Off, false);
-  show(OnScreen_GUI, true);
-  show(hedra_ingame_effects, false);
+  hm::set_active(CameraPlayer, true);
+  hm::set_active(CameraMap, false);
+  hm::set_active(ButtonMap, true);
+  hm::set_active(ButtonMap_Off, false);
+  hm::set_active(OnScreen_GUI, true);
+  hm::set_active(hedra_ingame_effects, false);
   later.rewards->Stop_Hedra_Fireworks();
   if (joystick_mode(prefs())) {
     if (UltimateController* joystick = UltimateController::Instance->get()) joystick->StartMoveBecausePopup();
@@ -221,52 +217,52 @@ void GUIController::Map_Disable() {
 // ---------------------------------------------------------------- menu panels
 
 void GUIController::Open_ChooseLevel1() {
-  show(Panel_Start, false);
-  show(Panel_ChooseLevel, true);
-  show(Camera_ChooseLevel, true);
-  show(Camera_Menu, false);
-  show(Button_Back_chooselevels, true);
-  show(HedraObj, true);
+  hm::set_active(Panel_Start, false);
+  hm::set_active(Panel_ChooseLevel, true);
+  hm::set_active(Camera_ChooseLevel, true);
+  hm::set_active(Camera_Menu, false);
+  hm::set_active(Button_Back_chooselevels, true);
+  hm::set_active(HedraObj, true);
 }
 
 void GUIController::Exit_chooselevels() {
-  show(Panel_Start, true);
-  show(Panel_ChooseLevel, false);
-  show(Camera_ChooseLevel, false);
-  show(Camera_Menu, true);
-  show(Button_Back_chooselevels, false);
-  show(HedraObj, false);
+  hm::set_active(Panel_Start, true);
+  hm::set_active(Panel_ChooseLevel, false);
+  hm::set_active(Camera_ChooseLevel, false);
+  hm::set_active(Camera_Menu, true);
+  hm::set_active(Button_Back_chooselevels, false);
+  hm::set_active(HedraObj, false);
 }
 
 void GUIController::Open_Characters() {
-  show(Panel_Start, false);
-  show(Panel_ChooseLevel, false);
-  show(Panel_Characters, true);
-  show(Camera_ChooseLevel, true);
-  show(Camera_Menu, false);
-  show(Button_Back_characters, true);
-  show(HedraObj, true);
+  hm::set_active(Panel_Start, false);
+  hm::set_active(Panel_ChooseLevel, false);
+  hm::set_active(Panel_Characters, true);
+  hm::set_active(Camera_ChooseLevel, true);
+  hm::set_active(Camera_Menu, false);
+  hm::set_active(Button_Back_characters, true);
+  hm::set_active(HedraObj, true);
 }
 
 void GUIController::Exit_Characters() {
-  show(Panel_Start, true);
-  show(Panel_ChooseLevel, false);
-  show(Panel_Characters, false);
-  show(Camera_ChooseLevel, false);
-  show(Camera_Menu, true);
-  show(Button_Back_characters, false);
-  show(HedraObj, false);
+  hm::set_active(Panel_Start, true);
+  hm::set_active(Panel_ChooseLevel, false);
+  hm::set_active(Panel_Characters, false);
+  hm::set_active(Camera_ChooseLevel, false);
+  hm::set_active(Camera_Menu, true);
+  hm::set_active(Button_Back_characters, false);
+  hm::set_active(HedraObj, false);
 }
 
 void GUIController::Open_Controls() {
-  show(Panel_ChooseLevel, false);
-  show(Button_Back_chooselevels, false);
-  show(HedraObj, false);
-  show(Panel_Controls, true);
+  hm::set_active(Panel_ChooseLevel, false);
+  hm::set_active(Button_Back_chooselevels, false);
+  hm::set_active(HedraObj, false);
+  hm::set_active(Panel_Controls, true);
   log_event(world(), "panel_controlsChoose");
 }
 
-void GUIController::Exit_Controls() { show(Panel_Controls, false); }
+void GUIController::Exit_Controls() { hm::set_active(Panel_Controls, false); }
 
 // ---------------------------------------------------------------- control mode
 
@@ -295,12 +291,12 @@ void GUIController::Chceck_Controls_Setup() {
 void GUIController::Controls_Setup() {
   if (currentLevelID == kMenuIndex) return;
   const bool joystick = joystick_mode(prefs());
-  show(Joystick_Obj, joystick);
-  show(Joystick_180button, joystick);
+  hm::set_active(Joystick_Obj, joystick);
+  hm::set_active(Joystick_180button, joystick);
   enable(_SwipeManager, !joystick);
   enable(_UltimateController, joystick);
-  show(Jump_Joy, joystick);
-  show(Jump_Swipe, !joystick);
+  hm::set_active(Jump_Joy, joystick);
+  hm::set_active(Jump_Swipe, !joystick);
   enable(_SmoothFollowWithCameraBumper, !joystick);
   enable(_SmoothFollowM3, joystick);
 }
@@ -312,15 +308,15 @@ void GUIController::Mute_Sound() {
     UnMute_Sound();
     return;
   }
-  show(Button_Mute, true);
-  show(Button_UnMute, false);
+  hm::set_active(Button_Mute, true);
+  hm::set_active(Button_UnMute, false);
   prefs().set_string("Mute", "Muting");
   hm::audio(world()).set_master_volume(0);
 }
 
 void GUIController::UnMute_Sound() {
-  show(Button_Mute, false);
-  show(Button_UnMute, true);
+  hm::set_active(Button_Mute, false);
+  hm::set_active(Button_UnMute, true);
   prefs().delete_key("Mute");
   hm::audio(world()).set_master_volume(1);
 }
@@ -328,8 +324,8 @@ void GUIController::UnMute_Sound() {
 void GUIController::Mute_Sound_Lvls() {
   hm::audio(world()).set_master_volume(0);
   if (currentLevelID == kMenuIndex) {
-    show(Button_Mute, true);
-    show(Button_UnMute, false);
+    hm::set_active(Button_Mute, true);
+    hm::set_active(Button_UnMute, false);
   }
 }
 

@@ -26,10 +26,6 @@ constexpr const char* kStartUnlocksKey = "RCONF_HELPPATH_UNLOCKS";
 constexpr const char* kRewardKey = "RCONF_HELPPATH_REWARD";
 constexpr const char* kDisabledKey = "RCONF_HELPPATH_DISABLED";
 
-void show(const hm::Ref<hm::Object>& object, bool active) {
-  if (hm::Object* o = object.get()) o->set_active(active);
-}
-
 bool is_active(const hm::Ref<hm::Object>& object) {
   const hm::Object* o = object.get();
   return o && o->active_self();
@@ -91,11 +87,11 @@ void GUIController::HelpPath_TopUp_Credits() {
 void GUIController::Help_Path_Button_Show() {
   if (!HelpPathButton) return;
   if (prefs().has_key(kDisabledKey)) {
-    show(HelpPathButton, false);
+    hm::set_active(HelpPathButton, false);
     return;
   }
   const int credits = prefs().get_int(kCreditsKey, 0);
-  show(HelpPathButton, !hp_isNowEnabled);
+  hm::set_active(HelpPathButton, !hp_isNowEnabled);
   if (credits > 0) {
     set_text(HelpPathLeft_text, "x " + std::to_string(credits));
     set_text(HelpPath_GetMore_text, "");
@@ -106,21 +102,21 @@ void GUIController::Help_Path_Button_Show() {
     set_text(HelpPath_GetMore_text, "GET\nMORE!");
     return;
   }
-  show(HelpPathButton, false);
+  hm::set_active(HelpPathButton, false);
 }
 
 void GUIController::Help_Path_Button_Hide_Check() {
-  if (prefs().get_int(kCreditsKey, 0) <= 0) show(HelpPathButton, false);
+  if (prefs().get_int(kCreditsKey, 0) <= 0) hm::set_active(HelpPathButton, false);
 }
 
-void GUIController::Help_Path_Button_Hide() { show(HelpPathButton, false); }
+void GUIController::Help_Path_Button_Hide() { hm::set_active(HelpPathButton, false); }
 
 void GUIController::Open_Help_Path_Panel() {
   if (prefs().get_int(kCreditsKey, 0) > 0) {
     HelpPath_VisibleForCredit();
     return;
   }
-  show(Panel_HelpPath, true);
+  hm::set_active(Panel_HelpPath, true);
   set_text(HelpPath_RewardedUnlocks_text, "<COLOR=YELLOW> WATCH A</COLOR> VIDEO TO <COLOR=RED>GET +" +
                                               std::to_string(HelpPath_GetRCONF_Reward()) +
                                               " </COLOR>EXTRA<COLOR=YELLOW> HINTS NOW!</COLOR>");
@@ -140,7 +136,7 @@ void GUIController::HelpPath_VisibleForCredit() {
 }
 
 void GUIController::Exit_Show_Path_Panel() {
-  show(Panel_HelpPath, false);
+  hm::set_active(Panel_HelpPath, false);
   later_parts(world()).ads->Show_Banner();
 }
 
@@ -166,11 +162,11 @@ void GUIController::Watch_Video_Help_Path_Video_Completed() {
 // ---------------------------------------------------------------- the path and its blinks
 
 void GUIController::Help_Path_Show() {
-  show(HelpPath, true);
+  hm::set_active(HelpPath, true);
   hp_isNowEnabled = true;
 }
 
-void GUIController::Help_Path_Hide() { show(HelpPath, false); }
+void GUIController::Help_Path_Hide() { hm::set_active(HelpPath, false); }
 
 void GUIController::Help_Path_Blink() { start(Help_Path_Delay_Blinking()); }
 

@@ -35,10 +35,6 @@ std::string level_object_name(int k) { return "L" + std::to_string(k); }
 
 GUIController* gui() { return GUIController::Instance->get(); }
 
-void set_active(const hm::Ref<hm::Object>& ref, bool active) {
-  if (hm::Object* o = ref.get()) o->set_active(active);
-}
-
 void set_texture(const hm::Ref<hm::Object>& part, std::size_t slot, const std::string& texture) {
   hm::Object* o = part.get();
   if (hm::MeshRenderer* renderer = o ? o->get<hm::MeshRenderer>() : nullptr) {
@@ -147,8 +143,8 @@ void menuTouchesCS::unlockable_characters(std::string_view hit, bool tap) {
   for (const Character who : kUnlockable) {
     const CharacterEntry& entry = entry_of(who);
     if (prefs().has_key(entry.unlock_key)) {
-      set_active(locked_object(who), false);
-      set_active(select_object(who), true);
+      hm::set_active(locked_object(who), false);
+      hm::set_active(select_object(who), true);
       if (tap && hit == entry.select_object) select_character(who);
     } else if (tap && hit == entry.unlock_object) {
       buy({price_field_of(who), price_of(who),
@@ -179,30 +175,30 @@ void menuTouchesCS::power_up_switch(PowerUp which, std::string_view hit, bool ta
     return;
   }
   if (store.has_key(entry.off_key)) {
-    set_active(locked, false);
-    set_active(off, true);
+    hm::set_active(locked, false);
+    hm::set_active(off, true);
     if (tap && hit == entry.off_object) {
       store.delete_key(entry.off_key);
       store.set_string(entry.on_key, entry.on_code);
-      set_active(off, false);
-      set_active(on, true);
+      hm::set_active(off, false);
+      hm::set_active(on, true);
       log_event(world(), entry.switch_on_event);
     }
   } else if (store.has_key(entry.on_key)) {
-    set_active(locked, false);
-    set_active(on, true);
+    hm::set_active(locked, false);
+    hm::set_active(on, true);
     if (tap && hit == entry.on_object) {
       store.delete_key(entry.on_key);
       store.set_string(entry.off_key, entry.off_code);
-      set_active(off, true);
-      set_active(on, false);  // switching off reports nothing
+      hm::set_active(off, true);
+      hm::set_active(on, false);  // switching off reports nothing
     }
   }
 }
 
 void menuTouchesCS::banner_option(std::string_view hit, bool tap) {
   if (prefs().has_key(kBannerOption.unlock_key)) {
-    set_active(unlockBannerAds, false);
+    hm::set_active(unlockBannerAds, false);
   } else if (tap && hit == kBannerOption.unlock_object) {
     buy({"scoreBannerAds", scoreBannerAds, {{{kBannerOption.unlock_key, kBannerOption.unlock_code}, {}, {}}},
          &unlockBannerAds, nullptr, {}});
@@ -266,13 +262,13 @@ void menuTouchesCS::buy(const Purchase& item) {
     if (RewardPanels* rewards = later_parts(world()).rewards.get()) rewards->Open_NeedGems();
     return;
   }
-  set_active(PointsParticle, true);
+  hm::set_active(PointsParticle, true);
   add_hedra_points(store, -item.price);
   for (const auto& [key, code] : item.keys) {
     if (!key.empty()) store.set_string(key, code);
   }
-  set_active(*item.locked, false);
-  if (item.shown) set_active(*item.shown, true);
+  hm::set_active(*item.locked, false);
+  if (item.shown) hm::set_active(*item.shown, true);
   if (GUIController* controller = gui()) {
     controller->Sound_Gem();
     controller->RecalculatePoints();
@@ -282,7 +278,7 @@ void menuTouchesCS::buy(const Purchase& item) {
 
 void menuTouchesCS::RewardExtraPoints() {
   add_hedra_points(prefs(), kExtraPoints);
-  set_active(PointsParticle, true);
+  hm::set_active(PointsParticle, true);
   if (GUIController* controller = gui()) {
     controller->Sound_Gem();
     controller->RecalculatePoints();

@@ -9,13 +9,6 @@
 #include "progress/score_counter.hpp"
 
 namespace game {
-namespace {
-
-void show(const hm::Ref<hm::Object>& object, bool active) {
-  if (hm::Object* o = object.get()) o->set_active(active);
-}
-
-}  // namespace
 
 void ghost::show_fight() {
   hm::Object* fight = fightParticle.get();
@@ -91,12 +84,12 @@ hm::Sequence ghost::DestroyGhost() {
   show_fight();
   if (hm::Object* body = ghost_main.get()) body->destroy(kMainAfterShield);
   co_await hm::wait(kShieldFight);
-  show(fightParticle, false);
+  hm::set_active(fightParticle, false);
   if (CameraRelativeControl* swipe = CameraRelativeControlScript.get()) swipe->isMovementEnabled = true;
   stage_ = Stage::Beaten;
   hold_runner(false);
-  show(ghost_main, false);
-  show(soulParticle, true);
+  hm::set_active(ghost_main, false);
+  hm::set_active(soulParticle, true);
   if (hm::Object* group = ghost_parent.get()) group->destroy(kSoulAfterShield);
 }
 
@@ -119,7 +112,7 @@ hm::Sequence ghost::FightThenPanel(void (ghostController::*open_panel)()) {
   if (killedAndRestart) co_return;
   begin_fight();
   co_await hm::wait(kPanelFight);
-  show(fightParticle, false);
+  hm::set_active(fightParticle, false);
   stage_ = Stage::Waiting;
   if (ghostController* controller = ghostController::Instance->get()) {
     controller->caught_by(*this);
@@ -133,7 +126,7 @@ void ghost::ContinueDestroyGhost() {
     body->destroy(kMainAfterSave);
     body->set_active(false);
   }
-  show(soulParticle, true);
+  hm::set_active(soulParticle, true);
   if (CameraRelativeControl* swipe = CameraRelativeControlScript.get()) swipe->isMovementEnabled = true;
   stage_ = Stage::Released;
   hold_runner(false);
@@ -146,11 +139,11 @@ hm::Sequence ghost::KillPlayer() {
   killedAndRestart = true;
   stage_ = Stage::Killer;
   if (ghostController* controller = ghostController::Instance->get()) controller->released(*this);
-  show(player, false);
-  show(playerBlob, false);
-  show(explosionParticle, true);
+  hm::set_active(player, false);
+  hm::set_active(playerBlob, false);
+  hm::set_active(explosionParticle, true);
   co_await hm::wait(kPlayerSoulDelay);
-  show(soulPlayerParticle, true);
+  hm::set_active(soulPlayerParticle, true);
   co_await hm::wait(kKillerLinger);
 }
 

@@ -15,10 +15,6 @@
 namespace game {
 namespace {
 
-void show(const hm::Ref<hm::Object>& object, bool active) {
-  if (hm::Object* o = object.get()) o->set_active(active);
-}
-
 // A widget's local x is its layout offset; a plain object's, its local position.
 void set_local_x(hm::Object& o, float x) {
   if (auto* layout = o.get<hm::RectLayout>()) {
@@ -55,8 +51,8 @@ bool ghostController::panel_open() const {
 void ghostController::Panel_Ghost_20p() {
   if (endoflevel_ghost) return;
   Open_Panel_Ghost();
-  show(button_20p_gray, false);
-  show(button_20p_normal, true);
+  hm::set_active(button_20p_gray, false);
+  hm::set_active(button_20p_normal, true);
   later_parts(world()).ads->Hide_Banner();
   log_event(world(), "panel_ghost");
 }
@@ -64,8 +60,8 @@ void ghostController::Panel_Ghost_20p() {
 void ghostController::Panel_Ghost_NoPoints() {
   if (endoflevel_ghost) return;
   Open_Panel_Ghost();
-  show(button_20p_gray, true);
-  show(button_20p_normal, false);
+  hm::set_active(button_20p_gray, true);
+  hm::set_active(button_20p_normal, false);
   later_parts(world()).ads->Hide_Banner();
   log_event(world(), "panel_ghostNoPoints");
 }
@@ -73,13 +69,13 @@ void ghostController::Panel_Ghost_NoPoints() {
 void ghostController::Open_Panel_Ghost() {
   if (GUIController* gui = GUIController::Instance->get()) gui->Disable_Swipe_Touch_Events();
   const bool video = later_parts(world()).videos->rewarded_video_available();
-  show(continueRVads_button, video);
+  hm::set_active(continueRVads_button, video);
   if (hm::Object* restart = restart_button.get()) set_local_x(*restart, video ? kRestartBesideVideo : kRestartAlone);
-  show(PanelGhost, true);
+  hm::set_active(PanelGhost, true);
 }
 
 void ghostController::Exit_Ghost_Panel() {
-  show(PanelGhost, false);
+  hm::set_active(PanelGhost, false);
   later_parts(world()).ads->Show_Banner();
   if (GUIController* gui = GUIController::Instance->get()) gui->Enable_Swipe_Touch_Events();
 }
@@ -120,7 +116,7 @@ hm::Sequence ghostController::SameLevelLoad() {
   // The scene controller starts no other load meanwhile (the pause panel's menu button).
   if (GUIController* gui = GUIController::Instance->get()) gui->loadOnce = true;
   later_parts(world()).ads->ShowInterstitial();
-  show(loading_Screen, true);
+  hm::set_active(loading_Screen, true);
   async = world().load_scene_async(currentLevelID);
   co_await async;
 }

@@ -79,6 +79,11 @@ private:
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Activates or deactivates an optional object; one left unassigned, or destroyed, is skipped.
+inline void set_active(const Ref<Object>& object, bool active) {
+  if (Object* o = object.get()) o->set_active(active);
+}
+
 }  // namespace hm
 
 #include "platform/core/component.hpp"
