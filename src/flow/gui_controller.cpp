@@ -11,9 +11,11 @@
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
 #include "platform/prefs/preferences.hpp"
+#include "platform/services/ad_network.hpp"
 #include "progress/hedra_points.hpp"
 #include "progress/score_counter.hpp"
 #include "services/analytics_events.hpp"
+#include "services/gdpr_boot.hpp"
 
 namespace game {
 namespace {
@@ -40,25 +42,24 @@ void GUIController::on_create() {
 }
 
 void GUIController::on_first_frame() {
-  LaterParts& later = later_parts(world());
   world().set_time_scale(1);
   world().set_target_frame_rate(60);
   currentLevelID = world().active_scene_index();
   scoreCounter::score = 0;
-  if (!later.ads->interstitial_ready() && later.consent->firstLoadInter()) later.ads->load_interstitial();
+  if (!hm::ad_network(world()).interstitial_ready() && GDPRboot::firstLoadInter) hm::ad_network(world()).load_interstitial();
   if (prefs().has_key("Mute")) Mute_Sound_Lvls();
   if (currentLevelID == kMenuIndex) {
     RecalculatePoints();
-    later.rewards->Congrats_Show_Panel();
+    Congrats_Show_Panel();
     Restore_User_Character();
     Restore_Unlocked_Items();
   } else {
-    later.ads->Show_Banner();
-    later.ads->Check_RCONF_settings_Map_Exit_Ads();
+    Show_Banner();
+    Check_RCONF_settings_Map_Exit_Ads();
   }
   Controls_Setup();
   if (HelpPathButton) Help_Path_Button_Show();
-  if (currentLevelID != kMenuIndex) later.rewards->Stop_Hedra_Fireworks();
+  if (currentLevelID != kMenuIndex) Stop_Hedra_Fireworks();
 }
 
 // ---------------------------------------------------------------- level loading
@@ -67,7 +68,7 @@ void GUIController::Load_ID_Level(int levelID) {
   if (loadOnce) return;
   loadOnce = true;
   if (control_mode_chosen(prefs())) {
-    later_parts(world()).ads->ShowInterstitial();
+    ShowInterstitial();
     start(LoadALevel(levelID));
     return;
   }
@@ -133,7 +134,7 @@ void GUIController::Choose_Level() {
 void GUIController::Load_ID_NextLevel() {
   if (loadOnce) return;
   loadOnce = true;
-  later_parts(world()).ads->ShowInterstitial();
+  ShowInterstitial();
   // After the last level there is no next one: the player goes back to the menu.
   const int next = currentLevelID + 1;
   start(LoadALevel(next > kLastLevelIndex ? kMenuIndex : next));
@@ -142,7 +143,7 @@ void GUIController::Load_ID_NextLevel() {
 void GUIController::Load_ID_SameLevel() {
   if (loadOnce) return;
   loadOnce = true;
-  later_parts(world()).ads->ShowInterstitial();
+  ShowInterstitial();
   start(LoadALevel(currentLevelID));
   log_event(world(), "game_reloadLevelInGame");
   log_event(world(), "game_reloadLevelInGame_" + std::to_string(currentLevelID));
@@ -160,7 +161,7 @@ void GUIController::Menu_Button() {
   world().set_time_scale(1);
   if (loadOnce) return;
   loadOnce = true;
-  later_parts(world()).ads->Hide_Banner();
+  Hide_Banner();
   start(LoadALevel(kMenuIndex));
   log_event(world(), "game_exitToMenu");
 }
@@ -172,7 +173,7 @@ void GUIController::Pause_Button() {
   if (loadOnce) return;
   hm::set_active(Panel_Pause, true);
   hm::set_active(OnScreen_GUI, false);
-  later_parts(world()).ads->Hide_Banner();
+  Hide_Banner();
   world().set_time_scale(0);
   log_event(world(), "panel_pause");
 }
@@ -180,9 +181,9 @@ void GUIController::Pause_Button() {
 void GUIController::UnPause_Button() {
   world().set_time_scale(1);
   hm::set_active(OnScreen_GUI, true);
-  later_parts(world()).rewards->Stop_Hedra_Fireworks();
+  Stop_Hedra_Fireworks();
   hm::set_active(Panel_Pause, false);
-  later_parts(world()).ads->Show_Banner();
+  Show_Banner();
 }
 
 void GUIController::Map_Enable() {
@@ -195,23 +196,22 @@ void GUIController::Map_Enable() {
     if (UltimateController* joystick = UltimateController::Instance->get()) joystick->StopMoveBecausePopup();
   }
   log_event(world(), "game_openMap");
-  later_parts(world()).ads->Hide_Banner();
+  Hide_Banner();
 }
 
 void GUIController::Map_Disable() {
-  LaterParts& later = later_parts(world());
   hm::set_active(CameraPlayer, true);
   hm::set_active(CameraMap, false);
   hm::set_active(ButtonMap, true);
   hm::set_active(ButtonMap_Off, false);
   hm::set_active(OnScreen_GUI, true);
   hm::set_active(hedra_ingame_effects, false);
-  later.rewards->Stop_Hedra_Fireworks();
+  Stop_Hedra_Fireworks();
   if (joystick_mode(prefs())) {
     if (UltimateController* joystick = UltimateController::Instance->get()) joystick->StartMoveBecausePopup();
   }
-  later.ads->Show_Banner();
-  later.ads->ShowInterstitial_ExitMap();
+  Show_Banner();
+  ShowInterstitial_ExitMap();
 }
 
 // ---------------------------------------------------------------- menu panels
@@ -332,13 +332,12 @@ void GUIController::Mute_Sound_Lvls() {
 // ---------------------------------------------------------------- shared small operations
 
 void GUIController::Play_Button() {
-  LaterParts& later = later_parts(world());
-  if (later.rewards->Check_for_All_Unlocked()) {
+  if (Check_for_All_Unlocked()) {
     Open_ChooseLevel1();
   } else {
-    later.rewards->Check_Test_Offer();
+    Check_Test_Offer();
   }
-  later.consent->Firebase_Check_Region();
+  later_parts(world()).consent->Firebase_Check_Region();
 }
 
 void GUIController::Sound_Gem() {

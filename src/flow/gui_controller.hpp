@@ -3,12 +3,15 @@
 // scene (time scale, level score, sound, control mode), loads levels behind the loading screen,
 // moves between the menu's panels, pauses and resumes, switches the map view, stores the chosen
 // control mode and the sound switch, keeps the character roster's trial record
-// (gui_controller_roster.cpp) and runs the help path (gui_controller_help_path.cpp). The scene
-// content wires its panels, buttons, cameras and player components; an operation that touches an
-// unassigned object skips it.
+// (gui_controller_roster.cpp), runs the help path (gui_controller_help_path.cpp), decides when
+// banners and interstitials show (gui_controller_ads.cpp), asks for rewarded videos and routes
+// their rewards (gui_controller_rewarded.cpp) and runs the reward panels and the one-time offer
+// (gui_controller_rewards.cpp). The scene content wires its panels, buttons, cameras and player
+// components; an operation that touches an unassigned object skips it.
 //
-// What the controller asks of later parts of the game (banners, interstitials, reward panels,
-// the offer, the consent region, rewarded videos) goes through `LaterParts` (later_parts.hpp).
+// What the controller asks of services built later (the consent region, the splash, the launch
+// counters, the rate panel) goes through `LaterParts` (later_parts.hpp).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,32 @@ public:
   hm::Ref<hm::Text> HelpPath_RewardedUnlocks_text;
   hm::Ref<HelpPathSounds> _HelpPathSounds;
   bool hp_isNowEnabled = false;  // from the path's showing until its blinks end; the button hides meanwhile
+
+  // Banners and interstitials (gui_controller_ads.cpp)
+  static inline hm::Static<bool> dismissed_popup_rembads{false};  // the player dismissed the popup in this run
+  int countAds_Map = 0;  // map exits since the last map-exit interstitial of this scene
+  int Int_ads_count_between_map_exit = 7;
+  std::int64_t ads_count_between_map_exit = 7;
+  hm::Ref<hm::Object> rembads_panel;                           // level scenes: the remove-banner-ads popup
+  hm::Ref<hm::Object> Shop_Button_Remove_Banners_for_Session;  // menu shop: optional
+
+  // Rewarded videos (gui_controller_rewarded.cpp)
+  hm::Ref<hm::Object> nointernet_panel;  // the no-video popup; optional
+
+  // Reward panels and the one-time offer (gui_controller_rewards.cpp)
+  hm::Ref<hm::Object> Panel_Congrats;
+  hm::Ref<hm::Object> Congrats_effects;
+  hm::Ref<hm::Text> congrats_hedra_points;
+  bool delayRatePanel = false;
+  hm::Ref<hm::Object> Panel_Rate;  // the rate panel (read here); optional
+  hm::Ref<hm::Object> Panel_needmoregems;
+  hm::Ref<hm::Object> Button_needmoregems_RV;
+  hm::Ref<hm::Object> testOfferPanel;
+  hm::Ref<hm::Text> test_character_name;
+  hm::Ref<hm::Object> test_offer_afromaz, test_offer_baron, test_offer_devil, test_offer_officer;
+  hm::Ref<hm::Object> test_offer_superShield, test_offer_superSpeed;
+  bool testoffer_once_per_menu = false;
+  hm::ClipHandle rewarded_unlocked;
 
   // Sounds
   hm::Ref<hm::AudioSource> _asorce;
@@ -174,6 +203,61 @@ public:
   static constexpr float kHelpPathShowSeconds = 10;   // scaled time the path stays before blinking
   static constexpr float kHelpPathBlinkSeconds = 0.75f;  // each half of a blink
   static constexpr int kHelpPathBlinks = 4;
+
+  // Banners and interstitials (gui_controller_ads.cpp)
+  void Show_Banner();
+  void Hide_Banner();
+  void ShowInterstitial();
+  void ShowInterstitial_ExitMap();
+  void Check_RCONF_settings_Map_Exit_Ads();
+  hm::Sequence WaitBeforeLoadAdInterior();
+  void DontShowAdOnLoadLevel();
+  void Open_RemoveBannerAds_Panel();
+  void Exit_RemoveBannerAds_Panel();
+  void Exit_RemoveBannerAds_Panel_Dismissed();
+  void on_app_pause(bool paused) override;
+
+  // Rewarded videos and their rewards (gui_controller_rewarded.cpp)
+  // Whether the ad network has a rewarded video to show now.
+  bool rewarded_video_available();
+  // The common show request: records `kind` in `myRewardIs`, then shows a video under
+  // `placement` if one is available, or the no-video popup.
+  void ShowRewardedAd(const std::string& kind, const std::string& placement);
+  void ShowRewardedAd_ExtraPoints_Button();
+  void ShowRewardedAd_ExtraPoints_NeedMorePanel();
+  void NeedGems_button_Video_Ad();
+  void ShowRewardedAd_Continue_Button();
+  void ShowRewardedAd_rembads_Button();
+  void ShowRewardedAd_TestOffer_Button();
+  void Watch_Video_Continue_Completed();
+  void Watch_Video_ExtraPoints_Completed();
+  void Watch_Video_ExtraPoints_NeedMorePanel_Completed();
+  void Watch_Video_Rembads_Completed();
+  void Watch_Video_TestOffer_Completed();
+  hm::Sequence Show_No_Internet_Popup();
+  static constexpr float kNoVideoPopupSeconds = 2;  // scaled time the no-video popup stays
+
+  // Reward panels and the one-time offer (gui_controller_rewards.cpp)
+  void Congrats_Show_Panel();
+  void Congrats_Check_Scores();
+  void Congrats_Open_Panel();
+  void Congrats_Exit_Panel();
+  void Congrats_updateScore();
+  void Congrats_Claim_Reward();
+  hm::Sequence Congrats_Hedra_effects();
+  void Show_Hedra_Fireworks();
+  hm::Sequence Disable_Hedra_ingame_effects(float disableTime);
+  void Stop_Hedra_Fireworks();
+  void Open_NeedGems();
+  void NeedGems_button_OK();
+  bool Check_for_All_Unlocked();
+  void Check_Test_Offer();
+  void Generate_Offer();
+  std::string GetRandomInspectorString();
+  void Clear_Offer_options();
+  void Open_OneTime_Offer_Panel();
+  void Audio_Shiny();
+  void Exit_OneTime_Offer_Panel();
 
   void on_create() override;
   void on_first_frame() override;

@@ -10,7 +10,6 @@
 
 #include "flow/gui_controller.hpp"
 #include "flow/help_path_sounds.hpp"
-#include "flow/later_parts.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/sequence.hpp"
@@ -97,7 +96,7 @@ void GUIController::Help_Path_Button_Show() {
     set_text(HelpPath_GetMore_text, "");
     return;
   }
-  if (later_parts(world()).videos->rewarded_video_available()) {
+  if (rewarded_video_available()) {
     set_text(HelpPathLeft_text, "");
     set_text(HelpPath_GetMore_text, "GET\nMORE!");
     return;
@@ -120,7 +119,7 @@ void GUIController::Open_Help_Path_Panel() {
   set_text(HelpPath_RewardedUnlocks_text, "<COLOR=YELLOW> WATCH A</COLOR> VIDEO TO <COLOR=RED>GET +" +
                                               std::to_string(HelpPath_GetRCONF_Reward()) +
                                               " </COLOR>EXTRA<COLOR=YELLOW> HINTS NOW!</COLOR>");
-  later_parts(world()).ads->Hide_Banner();
+  Hide_Banner();
   log_event(world(), "helppath_panel_more_credits");
 }
 
@@ -137,19 +136,13 @@ void GUIController::HelpPath_VisibleForCredit() {
 
 void GUIController::Exit_Show_Path_Panel() {
   hm::set_active(Panel_HelpPath, false);
-  later_parts(world()).ads->Show_Banner();
+  Show_Banner();
 }
 
 // ---------------------------------------------------------------- the video
 
 void GUIController::ShowRewardedAd_Help_Path_VideoAd() {
-  myRewardIs = std::string("helppath");
-  RewardedVideos& videos = *later_parts(world()).videos;
-  if (videos.rewarded_video_available()) {
-    videos.show_rewarded_video("Rewarded_HelpPath_LevelID_" + std::to_string(world().active_scene_index()));
-  } else {
-    videos.Show_No_Internet_Popup();
-  }
+  ShowRewardedAd("helppath", "Rewarded_HelpPath_LevelID_" + std::to_string(world().active_scene_index()));
 }
 
 void GUIController::Watch_Video_Help_Path_Video_Completed() {

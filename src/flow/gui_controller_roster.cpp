@@ -6,7 +6,6 @@
 #include <string>
 
 #include "flow/gui_controller.hpp"
-#include "flow/later_parts.hpp"
 #include "flow/roster.hpp"
 #include "platform/core/log.hpp"
 #include "platform/prefs/preferences.hpp"
@@ -107,7 +106,7 @@ void GUIController::Check_Unlocked_Items() {
   for (const Offerable& item : kOfferOrder) {
     if (!prefs().has_key(item.unlock_key)) unlockedC.emplace_back(item.offer_name);
   }
-  later_parts(world()).rewards->Generate_Offer();
+  Generate_Offer();
 }
 
 // Shirt keys stay: a shirt belongs to the default character whoever runs now.

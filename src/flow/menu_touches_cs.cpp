@@ -6,7 +6,6 @@
 
 #include "control/swipe_manager.hpp"
 #include "flow/gui_controller.hpp"
-#include "flow/later_parts.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
@@ -153,7 +152,7 @@ void menuTouchesCS::unlockable_characters(std::string_view hit, bool tap) {
     }
   }
   if (tap && hit == kWatchObject) {
-    if (RewardedVideos* videos = later_parts(world()).videos.get()) videos->ShowRewardedAd_ExtraPoints_Button();
+    if (GUIController* controller = gui()) controller->ShowRewardedAd_ExtraPoints_Button();
   }
 }
 
@@ -259,7 +258,7 @@ void menuTouchesCS::buy(const Purchase& item) {
   hm::Preferences& store = prefs();
   const std::int32_t total = store.get_int(kHedraPointsKey);
   if (total < item.price) {
-    if (RewardPanels* rewards = later_parts(world()).rewards.get()) rewards->Open_NeedGems();
+    if (GUIController* controller = gui()) controller->Open_NeedGems();
     return;
   }
   hm::set_active(PointsParticle, true);

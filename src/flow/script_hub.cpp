@@ -1,7 +1,6 @@
 #include "flow/script_hub.hpp"
 
 #include "flow/gui_controller.hpp"
-#include "flow/later_parts.hpp"
 #include "pickups/ghost_controller.hpp"
 
 namespace game {
@@ -16,14 +15,12 @@ void with_controller(Op op) {
 
 }  // namespace
 
-// The reward and banner operations belong to the controller's later parts; they are reached
-// through the same World the controller lives in.
 void ScriptHub::Hub_Rewarded_Show_Rembads_Video() {
-  with_controller([](GUIController& gui) { later_parts(gui.world()).videos->ShowRewardedAd_rembads_Button(); });
+  with_controller([](GUIController& gui) { gui.ShowRewardedAd_rembads_Button(); });
 }
 
 void ScriptHub::Hub_Panel_Dismiss_Banner_Ads() {
-  with_controller([](GUIController& gui) { later_parts(gui.world()).ads->Exit_RemoveBannerAds_Panel_Dismissed(); });
+  with_controller([](GUIController& gui) { gui.Exit_RemoveBannerAds_Panel_Dismissed(); });
 }
 
 void ScriptHub::Hub_HelpPath_GetMore() {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "flow/gui_controller.hpp"
-#include "flow/later_parts.hpp"
 #include "pickups/ghost.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
@@ -22,6 +21,13 @@ void set_local_x(hm::Object& o, float x) {
   } else {
     o.transform.local_position.x = x;
   }
+}
+
+// The banner and video operations are the current scene controller's; without one (the scene is
+// being replaced) they are skipped.
+template <class Op>
+void with_gui(Op op) {
+  if (GUIController* gui = GUIController::Instance->get()) op(*gui);
 }
 
 }  // namespace
@@ -53,7 +59,7 @@ void ghostController::Panel_Ghost_20p() {
   Open_Panel_Ghost();
   hm::set_active(button_20p_gray, false);
   hm::set_active(button_20p_normal, true);
-  later_parts(world()).ads->Hide_Banner();
+  with_gui([](GUIController& gui) { gui.Hide_Banner(); });
   log_event(world(), "panel_ghost");
 }
 
@@ -62,13 +68,14 @@ void ghostController::Panel_Ghost_NoPoints() {
   Open_Panel_Ghost();
   hm::set_active(button_20p_gray, true);
   hm::set_active(button_20p_normal, false);
-  later_parts(world()).ads->Hide_Banner();
+  with_gui([](GUIController& gui) { gui.Hide_Banner(); });
   log_event(world(), "panel_ghostNoPoints");
 }
 
 void ghostController::Open_Panel_Ghost() {
-  if (GUIController* gui = GUIController::Instance->get()) gui->Disable_Swipe_Touch_Events();
-  const bool video = later_parts(world()).videos->rewarded_video_available();
+  GUIController* gui = GUIController::Instance->get();
+  if (gui) gui->Disable_Swipe_Touch_Events();
+  const bool video = gui && gui->rewarded_video_available();
   hm::set_active(continueRVads_button, video);
   if (hm::Object* restart = restart_button.get()) set_local_x(*restart, video ? kRestartBesideVideo : kRestartAlone);
   hm::set_active(PanelGhost, true);
@@ -76,7 +83,7 @@ void ghostController::Open_Panel_Ghost() {
 
 void ghostController::Exit_Ghost_Panel() {
   hm::set_active(PanelGhost, false);
-  later_parts(world()).ads->Show_Banner();
+  with_gui([](GUIController& gui) { gui.Show_Banner(); });
   if (GUIController* gui = GUIController::Instance->get()) gui->Enable_Swipe_Touch_Events();
 }
 
@@ -93,7 +100,7 @@ void ghostController::SaveMe20() {
 
 void ghostController::ShowVideoAd() {
   if (!panel_open()) return;
-  later_parts(world()).videos->ShowRewardedAd_Continue_Button();
+  with_gui([](GUIController& gui) { gui.ShowRewardedAd_Continue_Button(); });
 }
 
 void ghostController::Ad_Finished() {
@@ -108,14 +115,14 @@ void ghostController::RestartLevel() {
   endoflevel_ghost = true;
   Exit_Ghost_Panel();
   start(SameLevelLoad());
-  later_parts(world()).ads->Show_Banner();
+  with_gui([](GUIController& gui) { gui.Show_Banner(); });
   log_event(world(), "panel_ghostRestart");
 }
 
 hm::Sequence ghostController::SameLevelLoad() {
   // The scene controller starts no other load meanwhile (the pause panel's menu button).
   if (GUIController* gui = GUIController::Instance->get()) gui->loadOnce = true;
-  later_parts(world()).ads->ShowInterstitial();
+  with_gui([](GUIController& gui) { gui.ShowInterstitial(); });
   hm::set_active(loading_Screen, true);
   async = world().load_scene_async(currentLevelID);
   co_await async;

@@ -2,8 +2,8 @@
 // The scene flow on small scenes: a menu (index 0) with the controller's panels, cameras and
 // buttons as plain objects, and eight levels (indices 1 … 8, "level0" … "level7") each with the
 // controller's level objects, a runner on a floor (both controllers, as the levels have them),
-// the exit with its end panel, and the Esc key. The later parts of the game are recording
-// doubles, so a test reads which of them the controller asked for, in order.
+// the exit with its end panel, and the Esc key. The ad network runs on a recording fake, so a
+// test reads what the controller asked of it, in order.
 //
 // One physics step per frame, so frame counts are physics-step counts.
 #include <gtest/gtest.h>
@@ -32,6 +32,7 @@
 #include "platform/services/analytics.hpp"
 #include "progress/end_level.hpp"
 #include "progress/end_timer2.hpp"
+#include "support/fake_ads.hpp"
 #include "support/solid_box.hpp"
 
 namespace test {
@@ -43,74 +44,10 @@ struct CallLog {
   void add(std::string name) { calls.push_back(std::move(name)); }
 };
 
-class RecordingAds : public game::AdPolicy {
-public:
-  explicit RecordingAds(CallLog& log) : log_(log) {}
-  bool ready = false;
-  void Show_Banner() override { log_.add("Show_Banner"); }
-  void Hide_Banner() override { log_.add("Hide_Banner"); }
-  void ShowInterstitial() override { log_.add("ShowInterstitial"); }
-  bool interstitial_ready() override { return ready; }
-  void load_interstitial() override { log_.add("load_interstitial"); }
-  void Check_RCONF_settings_Map_Exit_Ads() override { log_.add("Check_RCONF_settings_Map_Exit_Ads"); }
-  void ShowInterstitial_ExitMap() override { log_.add("ShowInterstitial_ExitMap"); }
-  void Exit_RemoveBannerAds_Panel_Dismissed() override { log_.add("Exit_RemoveBannerAds_Panel_Dismissed"); }
-
-private:
-  CallLog& log_;
-};
-
-class RecordingVideos : public game::RewardedVideos {
-public:
-  explicit RecordingVideos(CallLog& log) : log_(log) {}
-  bool available = false;
-  bool rewarded_video_available() override { return available; }
-  void ShowRewardedAd_Continue_Button() override { log_.add("ShowRewardedAd_Continue_Button"); }
-  void Show_No_Internet_Popup() override { log_.add("Show_No_Internet_Popup"); }
-  void ShowRewardedAd_ExtraPoints_Button() override { log_.add("ShowRewardedAd_ExtraPoints_Button"); }
-  void ShowRewardedAd_rembads_Button() override { log_.add("ShowRewardedAd_rembads_Button"); }
-  // Logs "show_rewarded_video <placement>"; with `grants` the player watches it to the end and
-  // the reward goes where the stored reward kind says (the help path's, here).
-  bool grants = false;
-  void show_rewarded_video(const std::string& placement) override {
-    log_.add("show_rewarded_video " + placement);
-    if (!grants) return;
-    game::GUIController* gui = game::GUIController::Instance->get();
-    if (gui && game::GUIController::myRewardIs.get() == "helppath") gui->Watch_Video_Help_Path_Video_Completed();
-  }
-
-private:
-  CallLog& log_;
-};
-
-class RecordingRewards : public game::RewardPanels {
-public:
-  explicit RecordingRewards(CallLog& log) : log_(log) {}
-  bool all_unlocked = true;
-  std::vector<std::string> offered;  // the controller's list when the offer was asked for
-  void Congrats_Show_Panel() override { log_.add("Congrats_Show_Panel"); }
-  void Stop_Hedra_Fireworks() override { log_.add("Stop_Hedra_Fireworks"); }
-  void Open_NeedGems() override { log_.add("Open_NeedGems"); }
-  bool Check_for_All_Unlocked() override {
-    log_.add("Check_for_All_Unlocked");
-    return all_unlocked;
-  }
-  void Check_Test_Offer() override { log_.add("Check_Test_Offer"); }
-  void Generate_Offer() override {
-    log_.add("Generate_Offer");
-    if (game::GUIController* gui = game::GUIController::Instance->get()) offered = gui->unlockedC;
-  }
-
-private:
-  CallLog& log_;
-};
-
 class RecordingConsent : public game::ConsentRegion {
 public:
   explicit RecordingConsent(CallLog& log) : log_(log) {}
-  bool first_load = false;
   void Firebase_Check_Region() override { log_.add("Firebase_Check_Region"); }
-  bool firstLoadInter() const override { return first_load; }
 
 private:
   CallLog& log_;
@@ -124,10 +61,11 @@ public:
 protected:
   hm::Harness h;
   CallLog log;
-  RecordingAds* ads = nullptr;
-  RecordingVideos* videos = nullptr;
-  RecordingRewards* rewards = nullptr;
   RecordingConsent* consent = nullptr;
+  // The ad network, started with all three units on a fake backend that records what the game
+  // asked of it ("show_banner", "show_interstitial ", "show_rewarded P", …). An interstitial is
+  // ready unless a test says otherwise, so each interstitial request shows as a call.
+  hm::FakeAdBackend* ad = nullptr;
   // Whether level scenes get the help path: its button and labels, its panel and the path.
   bool level_help_button = false;
 
@@ -143,14 +81,10 @@ protected:
     hm::log::clear();
     h.frame_delta = kDt;
     game::LaterParts& later = game::later_parts(h.world());
-    later.ads = std::make_unique<RecordingAds>(log);
-    later.videos = std::make_unique<RecordingVideos>(log);
-    later.rewards = std::make_unique<RecordingRewards>(log);
     later.consent = std::make_unique<RecordingConsent>(log);
-    ads = static_cast<RecordingAds*>(later.ads.get());
-    videos = static_cast<RecordingVideos*>(later.videos.get());
-    rewards = static_cast<RecordingRewards*>(later.rewards.get());
     consent = static_cast<RecordingConsent*>(later.consent.get());
+    ad = start_fake_ad_network(h.world());
+    ad->interstitial_is_ready = true;
 
     h.world().scenes().add(0, "menu", [this](hm::World& w) { build_menu(w); });
     for (int i = 1; i <= kLevels; ++i) {
@@ -158,6 +92,8 @@ protected:
     }
     h.input().register_joystick("Movement");
   }
+
+  long ad_count(std::string_view call) const { return test::call_count(*ad, call); }
 
   // Builds the scene of `index` and runs its first frame.
   void open(int index) {

@@ -97,10 +97,10 @@ TEST_F(HelpPathCredits, ACreditSpentWhileThePanelIsOpenClosesIt) {
   gui().Open_Help_Path_Panel();
   ASSERT_TRUE(active("Panel_HelpPath"));
   h.prefs().set_int("ShowHelpCap", 1);
-  log.calls.clear();
+  ad->calls.clear();
   gui().Open_Help_Path_Panel();
   EXPECT_FALSE(active("Panel_HelpPath"));
-  EXPECT_EQ(log.count("Show_Banner"), 1);
+  EXPECT_EQ(ad_count("show_banner"), 1);
   EXPECT_TRUE(active("HelpPath"));
 }
 
@@ -135,15 +135,15 @@ TEST_F(HelpPathCredits, ThePanelOffersTheRemoteRewardAndTheVideoAddsIt) {
   level_help_button = true;
   h.prefs().set_string("RCONF_HELPPATH_UNLOCKS", "0");
   h.prefs().set_string("RCONF_HELPPATH_REWARD", "5");
-  videos->available = true;
-  videos->grants = true;
+  ad->rewarded_is_available = true;
   open(4);
   auto& hub = h.world().create("Hub").add<game::ScriptHub>();
   hub.Hub_HelpPath_Button();
   EXPECT_EQ(h.text_of("HelpPath_RewardedUnlocks_text"),
             "<COLOR=YELLOW> WATCH A</COLOR> VIDEO TO <COLOR=RED>GET +5 </COLOR>EXTRA<COLOR=YELLOW> HINTS NOW!</COLOR>");
   hub.Hub_HelpPath_GetMore();
-  EXPECT_EQ(log.count("show_rewarded_video Rewarded_HelpPath_LevelID_4"), 1);
+  EXPECT_EQ(ad_count("show_rewarded Rewarded_HelpPath_LevelID_4"), 1);
+  gui().Watch_Video_Help_Path_Video_Completed();  // where the reward for "helppath" is routed
   EXPECT_EQ(credits(), 5);
   EXPECT_EQ(h.text_of("HelpPathLeft_text"), "x 5");
 }

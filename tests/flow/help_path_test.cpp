@@ -15,6 +15,7 @@
 #include "flow_scene.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/headless/input_script.hpp"
+#include "support/fake_ads.hpp"
 
 namespace {
 
@@ -31,9 +32,7 @@ constexpr int kLevel = 2;
 class HelpPathLevel : public ::testing::Test {
 protected:
   hm::Harness h;
-  test::CallLog log;
-  test::RecordingAds* ads = nullptr;
-  test::RecordingVideos* videos = nullptr;
+  hm::FakeAdBackend* ad = nullptr;
 
   void SetUp() override {
     hm::reset_process_state();
@@ -41,11 +40,7 @@ protected:
     h.frame_delta = kDt;
     game::choose_joystick_controls(h.prefs());
     content::register_procedural_assets(h.world());
-    game::LaterParts& later = game::later_parts(h.world());
-    later.ads = std::make_unique<test::RecordingAds>(log);
-    later.videos = std::make_unique<test::RecordingVideos>(log);
-    ads = static_cast<test::RecordingAds*>(later.ads.get());
-    videos = static_cast<test::RecordingVideos*>(later.videos.get());
+    ad = test::start_fake_ad_network(h.world());
   }
 
   void open() {
@@ -100,7 +95,7 @@ protected:
 };
 
 TEST_F(HelpPathLevel, AFirstLaunchHasTwoShowingsThenTheButtonOffersAVideo) {
-  videos->available = true;
+  ad->rewarded_is_available = true;
   open();
   EXPECT_EQ(credits(), 2) << "topped up at the controller's creation";
   EXPECT_FALSE(path_visible()) << "the path starts hidden";
@@ -121,13 +116,13 @@ TEST_F(HelpPathLevel, AFirstLaunchHasTwoShowingsThenTheButtonOffersAVideo) {
   EXPECT_EQ(events_named("helppath_displayed"), 2);
   EXPECT_EQ(events_named("helppath_used_all"), 0) << "each press had a credit";
 
-  log.calls.clear();
+  ad->calls.clear();
   ASSERT_TRUE(click("HelpPathButton")) << last_failure;
   EXPECT_FALSE(path_visible()) << "no credit: no path";
   EXPECT_TRUE(active("Panel_HelpPath"));
   EXPECT_EQ(text("HelpPath_RewardedUnlocks_text"),
             "<COLOR=YELLOW> WATCH A</COLOR> VIDEO TO <COLOR=RED>GET +2 </COLOR>EXTRA<COLOR=YELLOW> HINTS NOW!</COLOR>");
-  EXPECT_EQ(log.calls, Strings{"Hide_Banner"});
+  EXPECT_EQ(ad->calls, Strings{"hide_banner"});
   EXPECT_EQ(events_named("helppath_panel_more_credits"), 1);
   EXPECT_EQ(credits(), 0);
 }
@@ -198,18 +193,19 @@ TEST_F(HelpPathLevel, PausingWhileThePathShowsExtendsItByThePause) {
 
 TEST_F(HelpPathLevel, AWatchedVideoGivesTheRewardClosesThePanelAndBringsTheBannerBack) {
   h.prefs().set_string("RCONF_HELPPATH_UNLOCKS", "0");  // no credit at the start
-  videos->available = true;
-  videos->grants = true;
+  ad->rewarded_is_available = true;
   open();
   ASSERT_EQ(credits(), 0);
   EXPECT_EQ(text("HelpPath_GetMore_text"), "GET\nMORE!");
   ASSERT_TRUE(click("HelpPathButton")) << last_failure;
   ASSERT_TRUE(active("Panel_HelpPath"));
-  log.calls.clear();
+  ad->calls.clear();
 
   ASSERT_TRUE(click("ButtonHelpPathVideo")) << last_failure;
   EXPECT_EQ(game::GUIController::myRewardIs.get(), "helppath");
-  EXPECT_EQ(log.calls, (Strings{"show_rewarded_video Rewarded_HelpPath_LevelID_2", "Show_Banner"}));
+  EXPECT_EQ(ad->calls, (Strings{"show_rewarded Rewarded_HelpPath_LevelID_2"}));
+  gui().Watch_Video_Help_Path_Video_Completed();  // where the reward for "helppath" is routed
+  EXPECT_EQ(ad->calls, (Strings{"show_rewarded Rewarded_HelpPath_LevelID_2", "show_banner"}));
   EXPECT_EQ(credits(), 2);
   EXPECT_FALSE(active("Panel_HelpPath"));
   EXPECT_FALSE(path_visible()) << "the player presses the button again to see the path";
@@ -222,20 +218,21 @@ TEST_F(HelpPathLevel, AWatchedVideoGivesTheRewardClosesThePanelAndBringsTheBanne
 
 TEST_F(HelpPathLevel, WithoutAVideoThePopupShowsAndCloseShutsThePanel) {
   h.prefs().set_string("RCONF_HELPPATH_UNLOCKS", "0");
-  videos->available = true;
+  ad->rewarded_is_available = true;
   open();
   ASSERT_TRUE(click("HelpPathButton")) << last_failure;
-  videos->available = false;  // gone while the panel is open
-  log.calls.clear();
+  ad->rewarded_is_available = false;  // gone while the panel is open
+  ad->calls.clear();
   ASSERT_TRUE(click("ButtonHelpPathVideo")) << last_failure;
-  EXPECT_EQ(log.calls, Strings{"Show_No_Internet_Popup"});
+  EXPECT_TRUE(ad->calls.empty()) << "no video to show";
+  EXPECT_EQ(events_named("panel_noInternet"), 1);
   EXPECT_EQ(game::GUIController::myRewardIs.get(), "helppath");
   EXPECT_EQ(credits(), 0);
   EXPECT_TRUE(active("Panel_HelpPath"));
 
   ASSERT_TRUE(click("ButtonHelpPathClose")) << last_failure;
   EXPECT_FALSE(active("Panel_HelpPath"));
-  EXPECT_EQ(log.calls, (Strings{"Show_No_Internet_Popup", "Show_Banner"}));
+  EXPECT_EQ(ad->calls, (Strings{"show_banner"}));
 }
 
 TEST_F(HelpPathLevel, WithNoCreditTheButtonFollowsTheVideoAvailability) {
@@ -244,13 +241,13 @@ TEST_F(HelpPathLevel, WithNoCreditTheButtonFollowsTheVideoAvailability) {
   EXPECT_FALSE(button_visible()) << "no credit and no video";
   EXPECT_FALSE(click("HelpPathButton"));
 
-  videos->available = true;  // what the rewarded-video side calls on a change of availability
+  ad->rewarded_is_available = true;  // what the rewarded-video side calls on a change of availability
   gui().Help_Path_Button_Show();
   EXPECT_TRUE(button_visible());
   EXPECT_EQ(text("HelpPathLeft_text"), "");
   EXPECT_EQ(text("HelpPath_GetMore_text"), "GET\nMORE!");
 
-  videos->available = false;
+  ad->rewarded_is_available = false;
   gui().Help_Path_Button_Hide_Check();
   EXPECT_FALSE(button_visible());
 
@@ -264,7 +261,7 @@ TEST_F(HelpPathLevel, WithNoCreditTheButtonFollowsTheVideoAvailability) {
 
 TEST_F(HelpPathLevel, SwitchedOffRemotelyTheButtonStaysHiddenButCreditsAreToppedUp) {
   h.prefs().set_string("RCONF_HELPPATH_DISABLED", "DISABLED");
-  videos->available = true;
+  ad->rewarded_is_available = true;
   open();
   EXPECT_EQ(credits(), 2);
   EXPECT_FALSE(button_visible());
@@ -275,7 +272,7 @@ TEST_F(HelpPathLevel, SwitchedOffRemotelyTheButtonStaysHiddenButCreditsAreTopped
 }
 
 TEST_F(HelpPathLevel, TheStateDumpFollowsTheCreditsTheShowingAndTheButton) {
-  videos->available = true;
+  ad->rewarded_is_available = true;
   h.prefs().set_string("RCONF_HELPPATH_UNLOCKS", "1");
   open();
   auto help_path = [&] { return nlohmann::json::parse(automation::state_dump(h.world()))["help_path"]; };

@@ -8,7 +8,6 @@
 
 #include "control/swipe_manager.hpp"
 #include "flow/gui_controller.hpp"
-#include "flow/later_parts.hpp"
 #include "flow/menu_touches_cs.hpp"
 #include "flow/shirt_checker_cs.hpp"
 #include "platform/core/log.hpp"
@@ -23,39 +22,6 @@
 namespace {
 
 using game::menuTouchesCS;
-
-// What the handler asks of the parts that come later, counted.
-struct Calls {
-  int need_gems = 0;
-  int extra_points_video = 0;
-};
-
-class CountingVideos : public game::RewardedVideos {
-public:
-  explicit CountingVideos(Calls& calls) : calls_(calls) {}
-  void ShowRewardedAd_ExtraPoints_Button() override { ++calls_.extra_points_video; }
-  void ShowRewardedAd_rembads_Button() override {}
-  void show_rewarded_video(const std::string&) override {}
-  bool rewarded_video_available() override { return false; }
-  void ShowRewardedAd_Continue_Button() override {}
-  void Show_No_Internet_Popup() override {}
-
-private:
-  Calls& calls_;
-};
-
-class CountingRewards : public game::RewardPanels {
-public:
-  explicit CountingRewards(Calls& calls) : calls_(calls) {}
-  void Congrats_Show_Panel() override {}
-  void Stop_Hedra_Fireworks() override {}
-  void Open_NeedGems() override { ++calls_.need_gems; }
-  bool Check_for_All_Unlocked() override { return true; }
-  void Check_Test_Offer() override {}
-
-private:
-  Calls& calls_;
-};
 
 // The menu's tappable objects, one cell of a grid in front of the camera each; the variants of
 // one item (locked, select, off, on) share a cell, as in the menu, so a tap on the cell hits
@@ -78,7 +44,6 @@ constexpr hm::Vec2 kEmptySpot{20, 20};  // bottom left corner: no object there
 class MenuTouches : public ::testing::Test {
 protected:
   hm::Harness h;
-  Calls calls;
   menuTouchesCS* touches = nullptr;
   game::GUIController* gui = nullptr;
   game::SwipeManager* swipe = nullptr;
@@ -104,9 +69,6 @@ protected:
       build_shirt_parts(w);
       if (configure) configure(*touches);
     });
-    auto& later = game::later_parts(h.world());
-    later.videos = std::make_unique<CountingVideos>(calls);
-    later.rewards = std::make_unique<CountingRewards>(calls);
     h.step();
   }
 
@@ -115,6 +77,8 @@ protected:
     gui->Panel_Start = &w.create("Panel_Start");
     gui->Panel_Characters = &w.create("Panel_Characters");
     gui->hedra_points = &w.create("HedraPoints").add<hm::Text>();
+    gui->Panel_needmoregems = &w.create("Panel_needmoregems");
+    gui->Panel_needmoregems->set_active(false);
   }
 
   void build_camera(hm::World& w) {
@@ -479,7 +443,7 @@ TEST_P(Purchase, AtAPriceEqualToTheTotalLeavesNoPoints) {
     EXPECT_TRUE(active(c.shown));
   }
   EXPECT_TRUE(active("PointsParticle"));
-  EXPECT_EQ(calls.need_gems, 0);
+  EXPECT_FALSE(active("Panel_needmoregems"));
   EXPECT_EQ(events(), *c.event ? std::vector<std::string>{c.event} : std::vector<std::string>{});
 }
 
@@ -487,7 +451,7 @@ TEST_P(Purchase, OnePointShortOpensTheNeedMorePanelAndChangesNothing) {
   const PurchaseCase c = GetParam();
   open_with_points(kPrice - 1);
   tap(c.object);
-  EXPECT_EQ(calls.need_gems, 1);
+  EXPECT_TRUE(active("Panel_needmoregems"));
   EXPECT_EQ(points(), kPrice - 1);
   for (const auto& [key, code] : c.keys) EXPECT_FALSE(h.prefs().has_key(key)) << key;
   EXPECT_TRUE(active(c.object));
@@ -495,7 +459,7 @@ TEST_P(Purchase, OnePointShortOpensTheNeedMorePanelAndChangesNothing) {
     EXPECT_FALSE(active(c.shown));
   }
   EXPECT_FALSE(active("PointsParticle"));
-  EXPECT_TRUE(events().empty());
+  EXPECT_EQ(events(), (std::vector<std::string>{"panel_needMoreGems"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -639,7 +603,7 @@ TEST_F(MenuTouches, ATapBelongsToTheFingerThatLiftedNotToAFingerStillResting) {
 TEST_F(MenuTouches, TheWatchObjectAsksForTheExtraPointsVideo) {
   open();
   tap("A6_watch");
-  EXPECT_EQ(calls.extra_points_video, 1);
+  EXPECT_EQ(game::GUIController::myRewardIs.get(), "extrapoints");
   EXPECT_EQ(points(), 0) << "the points come with the video's reward";
 }
 

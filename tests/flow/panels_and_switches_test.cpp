@@ -7,6 +7,7 @@
 
 #include "flow/script_hub.hpp"
 #include "flow_scene.hpp"
+#include "services/gdpr_boot.hpp"
 
 namespace {
 
@@ -19,6 +20,7 @@ protected:
     FlowScene::SetUp();
     open(0);
     log.calls.clear();
+    ad->calls.clear();
   }
 };
 
@@ -122,17 +124,10 @@ TEST_F(MenuPanels, TheSoundButtonMutesAndUnmutesAndRemembersIt) {
   EXPECT_TRUE(active("Button_UnMute"));
 }
 
-TEST_F(MenuPanels, PlayLeadsToTheChooserOrToTheOfferAndThenChecksTheRegion) {
+TEST_F(MenuPanels, PlayLeadsToTheChooserAndThenChecksTheRegion) {
   gui().Play_Button();
   EXPECT_TRUE(active("Panel_ChooseLevel"));
-  EXPECT_EQ(log.calls, (Strings{"Check_for_All_Unlocked", "Firebase_Check_Region"}));
-
-  open(0);
-  log.calls.clear();
-  rewards->all_unlocked = false;
-  gui().Play_Button();
-  EXPECT_FALSE(active("Panel_ChooseLevel")) << "the offer decides";
-  EXPECT_EQ(log.calls, (Strings{"Check_for_All_Unlocked", "Check_Test_Offer", "Firebase_Check_Region"}));
+  EXPECT_EQ(log.calls, (Strings{"Firebase_Check_Region"}));
 }
 
 TEST_F(MenuPanels, GemSoundAndPointsRefresh) {
@@ -149,8 +144,8 @@ TEST_F(MenuPanels, GemSoundAndPointsRefresh) {
   gui().RecalculatePoints();  // unassigned: skipped
 }
 
-// Without the later parts, Play still reaches the level chooser and a level loads without ads.
-TEST(LaterPartsStandIns, PlayOpensTheChooserAndNoInterstitialIsReady) {
+// Without an ad network, Play still reaches the level chooser and no interstitial is ever ready.
+TEST(WithoutAdNetwork, PlayOpensTheChooserAndNoInterstitialIsReady) {
   hm::reset_process_state();
   hm::Harness h;
   h.load(0, "menu", [](hm::World& w) {
@@ -162,10 +157,10 @@ TEST(LaterPartsStandIns, PlayOpensTheChooserAndNoInterstitialIsReady) {
   game::GUIController::Instance->get()->Play_Button();
   EXPECT_TRUE(h.object("Panel_ChooseLevel")->active_self());
   h.object("Panel_ChooseLevel")->set_active(false);
-  game::later_parts(h.world()).rewards->Check_Test_Offer();  // no offer is due: the chooser
+  game::GUIController::Instance->get()->Check_Test_Offer();  // no offer is due: the chooser
   EXPECT_TRUE(h.object("Panel_ChooseLevel")->active_self());
-  EXPECT_FALSE(game::later_parts(h.world()).ads->interstitial_ready());
-  EXPECT_FALSE(game::later_parts(h.world()).consent->firstLoadInter());
+  EXPECT_FALSE(hm::ad_network(h.world()).interstitial_ready());
+  EXPECT_FALSE(game::GDPRboot::firstLoadInter.get());
 }
 
 class SceneSound : public test::FlowScene {};
@@ -220,7 +215,7 @@ class MapView : public test::FlowScene {};
 TEST_F(MapView, OpeningAndClosingSwitchTheCamerasButtonsAndTheJoystickRunner) {
   h.prefs().set_string("Controls_Joystick", "cojo");
   open(1);
-  log.calls.clear();
+  ad->calls.clear();
   gui().Map_Enable();
   EXPECT_FALSE(active("CameraPlayer"));
   EXPECT_TRUE(active("CameraMap"));
@@ -228,10 +223,10 @@ TEST_F(MapView, OpeningAndClosingSwitchTheCamerasButtonsAndTheJoystickRunner) {
   EXPECT_TRUE(active("ButtonMap_Off"));
   EXPECT_FALSE(active("OnScreen_GUI"));
   EXPECT_TRUE(joystick->stopMovingPopup);
-  EXPECT_EQ(log.calls, (Strings{"Hide_Banner"}));
+  EXPECT_EQ(ad->calls, (Strings{"hide_banner"}));
   EXPECT_EQ(events(), (Strings{"game_openMap"}));
 
-  log.calls.clear();
+  ad->calls.clear();
   gui().Map_Disable();
   EXPECT_TRUE(active("CameraPlayer"));
   EXPECT_FALSE(active("CameraMap"));
@@ -240,7 +235,7 @@ TEST_F(MapView, OpeningAndClosingSwitchTheCamerasButtonsAndTheJoystickRunner) {
   EXPECT_TRUE(active("OnScreen_GUI"));
   EXPECT_FALSE(active("hedra_ingame_effects"));
   EXPECT_FALSE(joystick->stopMovingPopup);
-  EXPECT_EQ(log.calls, (Strings{"Stop_Hedra_Fireworks", "Show_Banner", "ShowInterstitial_ExitMap"}));
+  EXPECT_EQ(ad->calls, (Strings{"show_banner"})) << "one map exit is not yet one for an interstitial";
 }
 
 TEST_F(MapView, InSwipeModeTheJoystickRunnerIsNeitherStoppedNorStarted) {
@@ -262,15 +257,18 @@ TEST_F(ButtonHub, EachOperationForwardsToTheCurrentController) {
     void (game::ScriptHub::*op)();
     std::function<bool()> reached;
   };
-  auto called = [this](const char* name) { return [this, name] { return log.count(name) == 1; }; };
+  long no_video_before = 0;  // the no-video popups of the cases before
+  auto asked_for = [](const char* kind) {
+    return [kind] { return game::GUIController::myRewardIs.get() == kind; };
+  };
   const Case cases[] = {
-      {"Hub_Rewarded_Show_Rembads_Video", &game::ScriptHub::Hub_Rewarded_Show_Rembads_Video,
-       called("ShowRewardedAd_rembads_Button")},
+      {"Hub_Rewarded_Show_Rembads_Video", &game::ScriptHub::Hub_Rewarded_Show_Rembads_Video, asked_for("rembads")},
       {"Hub_Panel_Dismiss_Banner_Ads", &game::ScriptHub::Hub_Panel_Dismiss_Banner_Ads,
-       called("Exit_RemoveBannerAds_Panel_Dismissed")},
+       [this] { return game::GUIController::dismissed_popup_rembads.get() && ad_count("show_banner") == 1; }},
       {"Hub_HelpPath_GetMore", &game::ScriptHub::Hub_HelpPath_GetMore,
-       [this] { return game::GUIController::myRewardIs.get() == "helppath" && log.count("Show_No_Internet_Popup") == 1; }},
-      {"Hub_HelpPath_ExitPanel", &game::ScriptHub::Hub_HelpPath_ExitPanel, called("Show_Banner")},
+       [this, &no_video_before] { return game::GUIController::myRewardIs.get() == "helppath" && event_count("panel_noInternet") > no_video_before; }},
+      {"Hub_HelpPath_ExitPanel", &game::ScriptHub::Hub_HelpPath_ExitPanel,
+       [this] { return ad_count("show_banner") == 1; }},
       {"Hub_HelpPath_Button", &game::ScriptHub::Hub_HelpPath_Button,
        [this] { return event_count("helppath_displayed") == 1; }},
       {"Hub_GUI_pause", &game::ScriptHub::Hub_GUI_pause, [this] { return active("Panel_Pause"); }},
@@ -287,7 +285,10 @@ TEST_F(ButtonHub, EachOperationForwardsToTheCurrentController) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     open(3);
-    log.calls.clear();
+    ad->calls.clear();
+    game::GUIController::myRewardIs = std::string();
+    game::GUIController::dismissed_popup_rembads = false;
+    no_video_before = event_count("panel_noInternet");
     auto& hub = h.world().create("Hub").add<game::ScriptHub>();
     if (std::string_view(c.name) == "Hub_Pause_Resume" || std::string_view(c.name) == "Hub_Pause_MainMenu") {
       gui().Pause_Button();

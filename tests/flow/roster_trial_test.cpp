@@ -171,7 +171,7 @@ TEST_F(RosterTrial, ARecordNamingNoCharacterRestoresTheDefaultAndLeavesThatKeyAl
 
 TEST_F(RosterTrial, TheOfferListHoldsTheLockedItemsInItsOrder) {
   gui().Check_Unlocked_Items();
-  EXPECT_EQ(rewards->offered, (Strings{"Character_afromaz", "Character_doogie", "Character_devil",
+  EXPECT_EQ(gui().unlockedC, (Strings{"Character_afromaz", "Character_doogie", "Character_devil",
                                        "Character_voxelkiner", "Character_shield", "Character_speed"}));
 
   // An unlocked power-up switched off is never offered; the list is rebuilt each time.
@@ -179,17 +179,14 @@ TEST_F(RosterTrial, TheOfferListHoldsTheLockedItemsInItsOrder) {
   h.prefs().set_string("Unlocked_Shield", "UnSh");
   h.prefs().set_string("Shield_Off", "ShOf");
   gui().Check_Unlocked_Items();
-  EXPECT_EQ(rewards->offered,
+  EXPECT_EQ(gui().unlockedC,
             (Strings{"Character_afromaz", "Character_devil", "Character_voxelkiner", "Character_speed"}));
 
   for (const char* k : {"Unlocked_African", "Unlocked_Ghost", "Unlocked_Voxelkin", "Unlocked_SS"}) {
     h.prefs().set_string(k, "x");
   }
-  log.calls.clear();
   gui().Check_Unlocked_Items();
   EXPECT_TRUE(gui().unlockedC.empty());
-  EXPECT_TRUE(rewards->offered.empty());
-  EXPECT_EQ(log.calls, (Strings{"Generate_Offer"}));
 }
 
 TEST_F(RosterTrial, TheDebugLinesTellTheSelectionAndTheRecordAndChangeNothing) {

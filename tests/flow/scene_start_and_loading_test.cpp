@@ -5,6 +5,7 @@
 #include "flow_scene.hpp"
 #include "platform/core/log.hpp"
 #include "progress/score_counter.hpp"
+#include "services/gdpr_boot.hpp"
 
 namespace {
 
@@ -24,7 +25,7 @@ TEST_F(SceneStart, TheMenuShowsThePointsAndAsksForItsPanelsWithoutBanner) {
   EXPECT_EQ(gui().currentLevelID, 0);
   EXPECT_EQ(game::scoreCounter::score.get(), 0);
   EXPECT_EQ(h.text_of("hedra_points"), "1234");
-  EXPECT_EQ(log.calls, (Strings{"Congrats_Show_Panel"}));
+  EXPECT_TRUE(ad->calls.empty()) << "no banner in the menu";
   EXPECT_EQ(h.prefs().get_int("ShowHelpCap"), 2) << "the help-path credits are topped up";
 }
 
@@ -35,7 +36,7 @@ TEST_F(SceneStart, ALevelShowsTheBannerReadsTheMapCountAndStopsTheFireworks) {
 
   EXPECT_EQ(gui().currentLevelID, 6);
   EXPECT_EQ(game::scoreCounter::score.get(), 0);
-  EXPECT_EQ(log.calls, (Strings{"Show_Banner", "Check_RCONF_settings_Map_Exit_Ads", "Stop_Hedra_Fireworks"}));
+  EXPECT_EQ(ad->calls, (Strings{"show_banner"}));
   EXPECT_TRUE(active("HelpPathButton"));
   EXPECT_EQ(h.text_of("HelpPathLeft_text"), "x 2") << "the button shows the credits topped up at creation";
 }
@@ -48,11 +49,11 @@ TEST_F(SceneStart, AskForAnInterstitialOnlyOnceTheGateDidAndNoneIsReady) {
   };
   for (const Case c : {Case{false, false, 0}, Case{true, false, 0}, Case{true, true, 0}, Case{false, true, 1}}) {
     SCOPED_TRACE(testing::Message() << "ready " << c.ready << ", first load done " << c.first_load);
-    ads->ready = c.ready;
-    consent->first_load = c.first_load;
-    log.calls.clear();
+    ad->interstitial_is_ready = c.ready;
+    game::GDPRboot::firstLoadInter = c.first_load;
+    ad->calls.clear();
     open(1);
-    EXPECT_EQ(log.count("load_interstitial"), c.loads);
+    EXPECT_EQ(ad_count("load_interstitial"), c.loads);
   }
 }
 
@@ -61,14 +62,14 @@ protected:
   void SetUp() override {
     FlowScene::SetUp();
     open(0);
-    log.calls.clear();
+    ad->calls.clear();
   }
 };
 
 TEST_F(MenuLoading, ALevelTapWaitsHalfASecondOfGameTimeThenLoadsBehindTheLoadingScreen) {
   h.prefs().set_string("Controls_Joystick", "cojo");
   gui().Level4_button();
-  EXPECT_EQ(log.calls, (Strings{"ShowInterstitial"}));
+  EXPECT_EQ(ad->calls, (Strings{"show_interstitial "}));
   h.step(24);  // 0.48 s
   EXPECT_FALSE(h.world().loading());
   EXPECT_FALSE(active("LoadingScreen"));
@@ -93,7 +94,7 @@ TEST_F(MenuLoading, WithoutAControlModeALevelTapOpensTheChoiceAndLoadsNothing) {
   h.step(60);
   EXPECT_FALSE(h.world().loading());
   EXPECT_EQ(h.world().active_scene_index(), 0);
-  EXPECT_EQ(log.count("ShowInterstitial"), 0);
+  EXPECT_EQ(ad_count("show_interstitial "), 0);
 }
 
 TEST_F(MenuLoading, TwoTapsBeforeAModeThenTheChoiceAndChooseLevelLoadTheLowerLevel) {
@@ -105,7 +106,7 @@ TEST_F(MenuLoading, TwoTapsBeforeAModeThenTheChoiceAndChooseLevelLoadTheLowerLev
   gui().Choose_Level();
   ASSERT_TRUE(finish_load());
   EXPECT_EQ(h.world().active_scene_index(), 3);
-  EXPECT_EQ(log.count("ShowInterstitial"), 1);
+  EXPECT_EQ(ad_count("show_interstitial "), 1);
   EXPECT_EQ(event_count("game_loadlevel_3"), 1);
   EXPECT_EQ(event_count("game_loadlevel_5"), 0);
 }
@@ -114,7 +115,7 @@ TEST_F(MenuLoading, ChooseLevelWithNoLevelTappedDoesNothing) {
   h.prefs().set_string("Controls_Joystick", "cojo");
   gui().Choose_Level();
   h.step(60);
-  EXPECT_TRUE(log.calls.empty());
+  EXPECT_TRUE(ad->calls.empty());
   EXPECT_TRUE(events().empty());
   EXPECT_EQ(h.world().active_scene_index(), 0);
 }
@@ -126,7 +127,7 @@ TEST_F(MenuLoading, ADoubleTapStartsOneLoadAndOneInterstitialRequest) {
   h.step(10);
   gui().Level7_button();  // a later tap within the wait is ignored too
   ASSERT_TRUE(finish_load());
-  EXPECT_EQ(log.count("ShowInterstitial"), 1);
+  EXPECT_EQ(ad_count("show_interstitial "), 1);
   EXPECT_EQ(events(), (Strings{"game_loadlevel_2"}));
   EXPECT_EQ(h.world().active_scene_index(), 2);
 }
@@ -158,9 +159,9 @@ TEST_F(LevelLoading, NextLevelLoadsTheFollowingIndexAndTheMenuAfterTheLast) {
     const int expected = level == 8 ? 0 : level + 1;
     SCOPED_TRACE(testing::Message() << "from level index " << level);
     open(level);
-    log.calls.clear();
+    ad->calls.clear();
     gui().Load_ID_NextLevel();
-    EXPECT_EQ(log.calls, (Strings{"ShowInterstitial"}));
+    EXPECT_EQ(ad->calls, (Strings{"show_interstitial "}));
     ASSERT_TRUE(finish_load());
     EXPECT_EQ(h.world().active_scene_index(), expected);
     EXPECT_EQ(events().back(), "game_loadlevel_" + std::to_string(expected));
@@ -171,7 +172,7 @@ TEST_F(LevelLoading, NextLevelLoadsTheFollowingIndexAndTheMenuAfterTheLast) {
 TEST_F(LevelLoading, SameLevelInLevelFiveReloadsItWithItsEventsInOrder) {
   open(5);
   gui().Load_ID_SameLevel();
-  EXPECT_EQ(log.count("ShowInterstitial"), 1);
+  EXPECT_EQ(ad_count("show_interstitial "), 1);
   ASSERT_TRUE(finish_load());
   EXPECT_EQ(h.world().active_scene_index(), 5);
   EXPECT_EQ(events(), (Strings{"game_reloadLevelInGame", "game_reloadLevelInGame_5", "game_loadlevel_5"}));
@@ -182,10 +183,10 @@ TEST_F(LevelLoading, MenuFromThePausePanelReachesTheMenu) {
   gui().Pause_Button();
   ASSERT_EQ(h.world().time().time_scale, 0.0f);
   h.step(30);
-  log.calls.clear();
+  ad->calls.clear();
   gui().Menu_Button();
   EXPECT_EQ(h.world().time().time_scale, 1.0f) << "set before the scaled wait";
-  EXPECT_EQ(log.calls, (Strings{"Hide_Banner"}));
+  EXPECT_EQ(ad->calls, (Strings{"hide_banner"}));
   ASSERT_TRUE(finish_load(60));
   EXPECT_EQ(h.world().active_scene_index(), 0);
   EXPECT_EQ(events(), (Strings{"panel_pause", "game_exitToMenu", "game_loadlevel_0"}));
@@ -203,26 +204,26 @@ TEST_F(LevelLoading, ASecondButtonPressWhileTheLevelIsLeftIsIgnored) {
   EXPECT_FALSE(active("Panel_Pause"));
   ASSERT_TRUE(finish_load());
   EXPECT_EQ(h.world().active_scene_index(), 3);
-  EXPECT_EQ(log.count("ShowInterstitial"), 1);
+  EXPECT_EQ(ad_count("show_interstitial "), 1);
   EXPECT_EQ(events(), (Strings{"game_loadlevel_3"}));
 }
 
 TEST_F(LevelLoading, PauseAndResumeSwitchThePanelsTheBannerAndTheClock) {
   open(1);
-  log.calls.clear();
+  ad->calls.clear();
   gui().Pause_Button();
   EXPECT_TRUE(active("Panel_Pause"));
   EXPECT_FALSE(active("OnScreen_GUI"));
   EXPECT_EQ(h.world().time().time_scale, 0.0f);
-  EXPECT_EQ(log.calls, (Strings{"Hide_Banner"}));
+  EXPECT_EQ(ad->calls, (Strings{"hide_banner"}));
   EXPECT_EQ(events(), (Strings{"panel_pause"}));
 
-  log.calls.clear();
+  ad->calls.clear();
   gui().UnPause_Button();
   EXPECT_FALSE(active("Panel_Pause"));
   EXPECT_TRUE(active("OnScreen_GUI"));
   EXPECT_EQ(h.world().time().time_scale, 1.0f);
-  EXPECT_EQ(log.calls, (Strings{"Stop_Hedra_Fireworks", "Show_Banner"}));
+  EXPECT_EQ(ad->calls, (Strings{"show_banner"}));
 }
 
 TEST_F(LevelLoading, ALoadWithoutLoadingScreenStillLoads) {

@@ -71,7 +71,7 @@ TEST_P(GhostOutcome, FightAndPanelFollowTheShieldAndThePoints) {
     EXPECT_EQ(restart_x(), 0) << "the restart button alone, in the middle";
     EXPECT_TRUE(active("restart_button"));
     EXPECT_TRUE(joystick_held()) << "the runner stands while the panel is open";
-    EXPECT_EQ(log.count("Hide_Banner"), 1);
+    EXPECT_EQ(test::call_count(*ad, "hide_banner"), 1);
     EXPECT_EQ(hm::analytics(h.world()).events().back().name, c.points >= 20 ? "panel_ghost" : "panel_ghostNoPoints");
   }
   (void)fight_began;
@@ -102,7 +102,7 @@ class GhostWayOut : public GhostScene, public ::testing::WithParamInterface<WayC
 TEST_P(GhostWayOut, TheChoiceEndsTheEncounter) {
   const WayCase c = GetParam();
   open();
-  videos->available = c.way == Way::Video;
+  ad->rewarded_is_available = c.way == Way::Video;
   game::scoreCounter::score = c.points;
   ASSERT_TRUE(panel_after(1));
   EXPECT_EQ(active("continueRVads_button"), c.way == Way::Video);
@@ -117,10 +117,11 @@ TEST_P(GhostWayOut, TheChoiceEndsTheEncounter) {
       break;
     case Way::Video:
       click("continueRVads_button");
-      EXPECT_EQ(log.count("ShowRewardedAd_Continue_Button"), 1);
+      EXPECT_EQ(test::call_count(*ad, "show_rewarded Rewarded_ContinueLevel"), 1);
+      EXPECT_EQ(game::GUIController::myRewardIs.get(), "continue");
       EXPECT_TRUE(active("PanelGhost")) << "the panel waits for the reward";
       EXPECT_EQ(ghost(1)->stage(), game::ghost::Stage::Waiting);
-      videos->grant_continue();
+      grant_continue();
       h.step();
       EXPECT_EQ(game::scoreCounter::score.get(), c.points) << "a video costs nothing";
       break;
@@ -153,7 +154,7 @@ TEST_P(GhostWayOut, TheChoiceEndsTheEncounter) {
   EXPECT_TRUE(part_active(1, "explosionParticle"));
   EXPECT_EQ(ghost(1)->stage(), game::ghost::Stage::Killer);
   EXPECT_TRUE(active("LoadingScreen"));
-  EXPECT_EQ(log.count("ShowInterstitial"), 1);
+  EXPECT_EQ(test::call_count(*ad, "show_interstitial "), 1);
   EXPECT_EQ(hm::analytics(h.world()).events().back().name, "panel_ghostRestart");
   EXPECT_FALSE(part_active(1, "soulPlayerParticle"));
   h.world().set_load_frames(100);  // hold the reload back to watch the soul
@@ -193,7 +194,7 @@ TEST_F(GhostScene, TheGreyedPayButtonDoesNothing) {
 // A video that is closed without the reward leaves the panel as it was.
 TEST_F(GhostScene, AVideoWithoutTheRewardLeavesThePanelOpen) {
   open();
-  videos->available = true;
+  ad->rewarded_is_available = true;
   game::scoreCounter::score = 5;
   ASSERT_TRUE(panel_after(1));
   click("continueRVads_button", 30);
@@ -201,7 +202,7 @@ TEST_F(GhostScene, AVideoWithoutTheRewardLeavesThePanelOpen) {
   EXPECT_EQ(ghost(1)->stage(), game::ghost::Stage::Waiting);
   // A reward that arrives after the player chose to restart releases nothing.
   click("restart_button", 0);
-  videos->grant_continue();
+  grant_continue();
   h.step();
   EXPECT_FALSE(controller().SavedFromGhost);
   EXPECT_EQ(ghost(1)->stage(), game::ghost::Stage::Killer);

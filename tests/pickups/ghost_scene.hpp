@@ -60,24 +60,13 @@ inline content::maze::Maze parse_test_maze(int level, const std::string& body) {
   return maze.ok() ? *maze : content::maze::Maze{};
 }
 
-class GrantingVideos : public RecordingVideos {
-public:
-  using RecordingVideos::RecordingVideos;
-  // The ad network's granted "continue" reward.
-  void grant_continue() {
-    if (auto* c = game::ghostController::Instance->get()) c->Ad_Finished();
-  }
-};
-
 class GhostScene : public ::testing::Test {
 protected:
   static constexpr int kLevel = 3;
   static constexpr float kDt = 0.02f;
 
   hm::Harness h;
-  CallLog log;
-  RecordingAds* ads = nullptr;
-  GrantingVideos* videos = nullptr;
+  hm::FakeAdBackend* ad = nullptr;  // the ad network, started on a recording fake
   content::maze::Maze maze;
   int builds = 0;
   std::optional<hm::ScriptPlayer> script;
@@ -95,11 +84,8 @@ protected:
     } else {
       game::choose_swipe_controls(h.prefs());
     }
-    game::LaterParts& later = game::later_parts(h.world());
-    later.ads = std::make_unique<RecordingAds>(log);
-    later.videos = std::make_unique<GrantingVideos>(log);
-    ads = static_cast<RecordingAds*>(later.ads.get());
-    videos = static_cast<GrantingVideos*>(later.videos.get());
+    ad = start_fake_ad_network(h.world());
+    ad->interstitial_is_ready = true;
     content::register_procedural_assets(h.world());
     h.input().register_joystick("Movement");
     maze = parse_test_maze(kLevel, body);
@@ -175,6 +161,11 @@ protected:
   long fight_sounds() { return one_shots_of(content::asset::kSfxFight); }
 
   float restart_x() { return h.object("restart_button")->get<hm::RectLayout>()->offset.x; }
+  // The ad network's granted "continue" reward, as its routing delivers it.
+  void grant_continue() {
+    if (auto* c = game::ghostController::Instance->get()) c->Ad_Finished();
+  }
+
   bool joystick_held() { return game::UltimateController::Instance->get()->stopMovingPopup; }
 };
 
