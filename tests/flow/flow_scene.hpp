@@ -33,6 +33,7 @@
 #include "progress/end_level.hpp"
 #include "progress/end_timer2.hpp"
 #include "support/fake_ads.hpp"
+#include "support/reward_routing.hpp"
 #include "support/solid_box.hpp"
 
 namespace test {
@@ -127,6 +128,15 @@ protected:
   long event_count(std::string_view name) {
     const auto all = events();
     return std::count(all.begin(), all.end(), name);
+  }
+
+  // A rewarded video the player watches to its end: the network reports it, and the game's
+  // rewarded-video handler (made at the first video) routes the reward to the stored kind's
+  // completion.
+  void watch_video_to_end(const std::string& placement = "") {
+    ensure_reward_routing(h.world(), [this] { h.step(); });
+    post_watched_video(*ad, placement);
+    h.step();
   }
 
   void press_escape() {

@@ -143,7 +143,7 @@ TEST_F(HelpPathCredits, ThePanelOffersTheRemoteRewardAndTheVideoAddsIt) {
             "<COLOR=YELLOW> WATCH A</COLOR> VIDEO TO <COLOR=RED>GET +5 </COLOR>EXTRA<COLOR=YELLOW> HINTS NOW!</COLOR>");
   hub.Hub_HelpPath_GetMore();
   EXPECT_EQ(ad_count("show_rewarded Rewarded_HelpPath_LevelID_4"), 1);
-  gui().Watch_Video_Help_Path_Video_Completed();  // where the reward for "helppath" is routed
+  watch_video_to_end("Rewarded_HelpPath_LevelID_4");
   EXPECT_EQ(credits(), 5);
   EXPECT_EQ(h.text_of("HelpPathLeft_text"), "x 5");
 }

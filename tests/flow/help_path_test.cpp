@@ -1,6 +1,7 @@
 // The help path in a real level, played the player's way: the button is clicked through the
-// script's click (a touch at the button's centre), the panel's buttons too. Rewarded videos and
-// banners are recording stand-ins; a video that "grants" ends in the help path's completion.
+// script's click (a touch at the button's centre), the panel's buttons too. The ad network runs on
+// a recording fake; a video watched to its end is reported through it, and the game's
+// rewarded-video handler routes the reward to the help path's completion.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@
 #include "platform/audio/audio.hpp"
 #include "platform/headless/input_script.hpp"
 #include "support/fake_ads.hpp"
+#include "support/reward_routing.hpp"
 
 namespace {
 
@@ -65,6 +67,13 @@ protected:
     return true;
   }
   std::string last_failure;
+
+  // The network reports the video watched to its end; the rewarded-video handler routes it.
+  void watch_video_to_end() {
+    test::ensure_reward_routing(h.world(), [this] { h.step(); });
+    test::post_watched_video(*ad, "Rewarded_HelpPath_LevelID_" + std::to_string(kLevel));
+    h.step();
+  }
 
   game::GUIController& gui() { return *game::GUIController::Instance->get(); }
   int credits() { return h.prefs().get_int("ShowHelpCap"); }
@@ -204,7 +213,7 @@ TEST_F(HelpPathLevel, AWatchedVideoGivesTheRewardClosesThePanelAndBringsTheBanne
   ASSERT_TRUE(click("ButtonHelpPathVideo")) << last_failure;
   EXPECT_EQ(game::GUIController::myRewardIs.get(), "helppath");
   EXPECT_EQ(ad->calls, (Strings{"show_rewarded Rewarded_HelpPath_LevelID_2"}));
-  gui().Watch_Video_Help_Path_Video_Completed();  // where the reward for "helppath" is routed
+  watch_video_to_end();
   EXPECT_EQ(ad->calls, (Strings{"show_rewarded Rewarded_HelpPath_LevelID_2", "show_banner"}));
   EXPECT_EQ(credits(), 2);
   EXPECT_FALSE(active("Panel_HelpPath"));
@@ -225,6 +234,8 @@ TEST_F(HelpPathLevel, WithoutAVideoThePopupShowsAndCloseShutsThePanel) {
   ad->calls.clear();
   ASSERT_TRUE(click("ButtonHelpPathVideo")) << last_failure;
   EXPECT_TRUE(ad->calls.empty()) << "no video to show";
+  EXPECT_TRUE(active("nointernet_panel")) << "the no-video popup instead";
+  ASSERT_TRUE(h.step_until([&] { return !active("nointernet_panel"); }, static_cast<int>(3 / kDt)));
   EXPECT_EQ(events_named("panel_noInternet"), 1);
   EXPECT_EQ(game::GUIController::myRewardIs.get(), "helppath");
   EXPECT_EQ(credits(), 0);
@@ -241,20 +252,25 @@ TEST_F(HelpPathLevel, WithNoCreditTheButtonFollowsTheVideoAvailability) {
   EXPECT_FALSE(button_visible()) << "no credit and no video";
   EXPECT_FALSE(click("HelpPathButton"));
 
-  ad->rewarded_is_available = true;  // what the rewarded-video side calls on a change of availability
-  gui().Help_Path_Button_Show();
+  // The network reports a change of availability; the rewarded-video handler passes it on.
+  test::ensure_reward_routing(h.world(), [this] { h.step(); });
+  auto availability = [&](bool available) {
+    ad->rewarded_is_available = available;
+    ad->post({hm::AdEventKind::RewardedAvailabilityChanged, {}, available, {}});
+    h.step();
+  };
+  availability(true);
   EXPECT_TRUE(button_visible());
   EXPECT_EQ(text("HelpPathLeft_text"), "");
   EXPECT_EQ(text("HelpPath_GetMore_text"), "GET\nMORE!");
 
-  ad->rewarded_is_available = false;
-  gui().Help_Path_Button_Hide_Check();
+  availability(false);
   EXPECT_FALSE(button_visible());
 
   // With a credit a drop in availability changes nothing.
   h.prefs().set_int("ShowHelpCap", 1);
-  gui().Help_Path_Button_Show();
-  gui().Help_Path_Button_Hide_Check();
+  availability(true);
+  availability(false);
   EXPECT_TRUE(button_visible());
   EXPECT_EQ(text("HelpPathLeft_text"), "x 1");
 }

@@ -2,9 +2,9 @@
 // A level built by the game's own level builder from a small hand-made maze, for the ghosts: an
 // open room with two release triggers, each with its ghost two cells away, a blue gem, the
 // start line and the exit. The same maze is registered as the level's scene, so a restart
-// reloads it. The rewarded videos and the ads are recording doubles (tests/flow/flow_scene.hpp);
-// the video double can be told to have a video ready and to grant its reward as the ad network
-// would, by calling the scene's ghostController::Ad_Finished().
+// reloads it. The ad network runs on a recording fake (tests/support/fake_ads.hpp): a test says
+// whether a video is ready, and a video watched to its end is reported through the fake, so the
+// game's rewarded-video handler routes its reward to the ghost controller.
 //
 // The player's input goes in as a player's would: the panel's buttons are clicked by name
 // through the input script (a touch on the button), the joystick through its axis. The runner is
@@ -94,6 +94,7 @@ protected:
       ++builds;
       content::build_level(w, maze);
     });
+    add_reward_routing(h.world());  // as the ad network's start-up left it in the menu
     h.step();
   }
 
@@ -161,10 +162,9 @@ protected:
   long fight_sounds() { return one_shots_of(content::asset::kSfxFight); }
 
   float restart_x() { return h.object("restart_button")->get<hm::RectLayout>()->offset.x; }
-  // The ad network's granted "continue" reward, as its routing delivers it.
-  void grant_continue() {
-    if (auto* c = game::ghostController::Instance->get()) c->Ad_Finished();
-  }
+  // The "continue" video watched to its end: the network reports it at the end of the next
+  // frame, and the rewarded-video handler routes the reward.
+  void grant_continue() { post_watched_video(*ad, "Rewarded_ContinueLevel"); }
 
   bool joystick_held() { return game::UltimateController::Instance->get()->stopMovingPopup; }
 };

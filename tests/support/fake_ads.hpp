@@ -4,6 +4,7 @@
 // available and reads what the game asked for ("show_banner", "show_rewarded P", …).
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/core/world.hpp"
@@ -22,6 +23,24 @@ inline hm::FakeAdBackend* start_fake_ad_network(hm::World& world) {
   }
   backend->calls.clear();
   return backend;
+}
+
+// What a network reports for a rewarded video watched to its end: opened, started, ended, the
+// reward, closed. The events reach the game's listeners at the end of the next frame.
+inline void post_watched_video(hm::FakeAdBackend& fake, const std::string& placement = "") {
+  using hm::AdEventKind;
+  for (AdEventKind kind : {AdEventKind::RewardedOpened, AdEventKind::RewardedStarted, AdEventKind::RewardedEnded,
+                           AdEventKind::RewardedRewarded, AdEventKind::RewardedClosed}) {
+    fake.post({kind, placement, false, {}});
+  }
+}
+
+// A rewarded video the player closed before its end: opened, started, closed; no reward.
+inline void post_closed_video(hm::FakeAdBackend& fake, const std::string& placement = "") {
+  using hm::AdEventKind;
+  for (AdEventKind kind : {AdEventKind::RewardedOpened, AdEventKind::RewardedStarted, AdEventKind::RewardedClosed}) {
+    fake.post({kind, placement, false, {}});
+  }
 }
 
 inline long call_count(const hm::FakeAdBackend& fake, std::string_view call) {

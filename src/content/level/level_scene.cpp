@@ -13,6 +13,7 @@
 #include "content/music_player.hpp"
 #include "content/procedural/assets.hpp"
 #include "content/scenes.hpp"
+#include "content/ui/no_video_popup.hpp"
 #include "control/camera_relative_control.hpp"
 #include "control/music_switcher.hpp"
 #include "control/smooth_follow_m3.hpp"
@@ -197,6 +198,7 @@ void build_controller(hm::World& world, const PlayerRig& rig, const LevelGui& gu
   controller.Panel_HelpPath = gui.help_path_panel;
   controller.HelpPath_RewardedUnlocks_text = gui.help_path_message;
   controller._HelpPathSounds = &build_help_path_sounds(world);
+  controller.nointernet_panel = &build_no_video_popup(world);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "content/menu/menu_parts.hpp"
 #include "content/music_player.hpp"
 #include "content/procedural/assets.hpp"
+#include "content/ui/no_video_popup.hpp"
 #include "control/swipe_manager.hpp"
 #include "flow/back_key.hpp"
 #include "flow/gui_controller.hpp"
@@ -106,6 +107,7 @@ void build_menu(hm::World& world, const MenuConfig& config) {
   auto& gui = controller.add<game::GUIController>();
   menu::build_menu_gui(world, config, &gui, m);
   wire_controller(gui, m, world);
+  gui.nointernet_panel = &build_no_video_popup(world);
 
   // The swipe detector comes first on the handler's object, so its tap flag is current for the
   // frame in which the handler reads it.
