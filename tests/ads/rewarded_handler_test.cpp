@@ -4,6 +4,7 @@
 // the scenes are the flow tests' small menu and levels.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,7 @@ struct DeviceCase {
   bool remote_allows;
   bool listens;
 };
+void PrintTo(const DeviceCase& c, std::ostream* os) { *os << c.name; }
 
 class RewardedDevice : public RewardedHandler, public testing::WithParamInterface<DeviceCase> {};
 
@@ -99,6 +101,7 @@ struct EventCase {
   hm::AdEventKind kind;
   Strings logged;
 };
+void PrintTo(const EventCase& c, std::ostream* os) { *os << c.name; }
 
 class RewardedEvents : public RewardedHandler, public testing::WithParamInterface<EventCase> {};
 

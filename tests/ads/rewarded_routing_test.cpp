@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,7 @@ struct KindCase {
   std::function<void(EachKind&)> check;   // what the reward did
   Strings events;                               // logged after the completion
 };
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 
 class EachKind : public RewardRouting, public testing::WithParamInterface<KindCase> {
 public:
@@ -254,6 +256,7 @@ struct ReplacedCase {
   void (game::GUIController::*request)();
   const char* kind;
 };
+void PrintTo(const ReplacedCase& c, std::ostream* os) { *os << c.name; }
 
 class ReplacedScene : public RewardRouting, public testing::WithParamInterface<ReplacedCase> {};
 
@@ -301,6 +304,7 @@ struct MissingOwnerCase {
   const char* kind;
   const char* owner;
 };
+void PrintTo(const MissingOwnerCase& c, std::ostream* os) { *os << c.name; }
 
 class MissingOwner : public RewardRouting, public testing::WithParamInterface<MissingOwnerCase> {};
 

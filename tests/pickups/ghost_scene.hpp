@@ -76,6 +76,12 @@ protected:
     h.frame_delta = kDt;  // one physics step per frame
   }
 
+  // The ad network the level runs with: the recording fake, an interstitial ready.
+  virtual void start_ad_network() {
+    ad = start_fake_ad_network(h.world());
+    ad->interstitial_is_ready = true;
+  }
+
   // Builds the level from `body` (the ghost room by default); keys the first frame reads are set
   // before.
   void open(bool joystick = true, const std::string& body = kGhostRoom) {
@@ -84,8 +90,7 @@ protected:
     } else {
       game::choose_swipe_controls(h.prefs());
     }
-    ad = start_fake_ad_network(h.world());
-    ad->interstitial_is_ready = true;
+    start_ad_network();
     content::register_procedural_assets(h.world());
     h.input().register_joystick("Movement");
     maze = parse_test_maze(kLevel, body);
