@@ -172,6 +172,7 @@ void build_controller(hm::World& world, const PlayerRig& rig, const LevelGui& gu
   hm::Object& o = world.create("GUIController");
   auto& controller = o.add<game::GUIController>();
   o.add<game::BackKey>();
+  controller.nointernet_panel = &build_no_video_popup(world);
   controller.OnScreen_GUI = gui.on_screen;
   controller.Panel_Pause = gui.pause_panel;
   controller.LoadingScreen = gui.loading_screen;
@@ -198,7 +199,6 @@ void build_controller(hm::World& world, const PlayerRig& rig, const LevelGui& gu
   controller.Panel_HelpPath = gui.help_path_panel;
   controller.HelpPath_RewardedUnlocks_text = gui.help_path_message;
   controller._HelpPathSounds = &build_help_path_sounds(world);
-  controller.nointernet_panel = &build_no_video_popup(world);
 }
 
 }  // namespace
