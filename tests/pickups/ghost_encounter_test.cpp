@@ -200,7 +200,9 @@ TEST_F(GhostScene, AVideoWithoutTheRewardLeavesThePanelOpen) {
   click("continueRVads_button", 30);
   EXPECT_TRUE(active("PanelGhost"));
   EXPECT_EQ(ghost(1)->stage(), game::ghost::Stage::Waiting);
-  // A reward that arrives after the player chose to restart releases nothing.
+  // A reward that arrives after the player chose to restart (the reload still on its way)
+  // releases nothing.
+  h.world().set_load_frames(100);
   click("restart_button", 0);
   grant_continue();
   h.step();

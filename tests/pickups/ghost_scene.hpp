@@ -167,9 +167,12 @@ protected:
   long fight_sounds() { return one_shots_of(content::asset::kSfxFight); }
 
   float restart_x() { return h.object("restart_button")->get<hm::RectLayout>()->offset.x; }
-  // The "continue" video watched to its end: the network reports it at the end of the next
-  // frame, and the rewarded-video handler routes the reward.
-  void grant_continue() { post_watched_video(*ad, "Rewarded_ContinueLevel"); }
+  // The "continue" video watched to its end: the network reports it at the end of a frame, and
+  // the rewarded-video handler routes the reward to the ghost controller.
+  void grant_continue() {
+    post_watched_video(*ad, "Rewarded_ContinueLevel");
+    h.step();
+  }
 
   bool joystick_held() { return game::UltimateController::Instance->get()->stopMovingPopup; }
 };
