@@ -13,7 +13,7 @@ hm::Object& build_no_video_popup(hm::World& world) {
   // Sized for the narrowest canvas (720 reference pixels wide).
   hm::Object& card = widget(world, popup, "NoVideoCard", {{0.5f, 0.5f}, {0, 0}, {600, 230}});
   plate(card, {0.1f, 0.12f, 0.2f, 0.95f}, 28);
-  label(world, card, "NoVideoTitle", {{0.5f, 1.0f}, {0, -26}, {560, 64}}, 44, "<COLOR=YELLOW>No video right now</COLOR>");
+  label(world, card, "NoVideoTitle", {{0.5f, 1.0f}, {0, -26}, {560, 64}}, 44, "<COLOR=YELLOW>Sorry!</COLOR>");
   label(world, card, "NoVideoText", {{0.5f, 0.0f}, {0, 34}, {560, 100}}, 30,
         "No video available right now.\nTry again later.")
       .color = {0.86f, 0.89f, 0.96f, 1};
