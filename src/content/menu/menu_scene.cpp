@@ -105,9 +105,9 @@ void build_menu(hm::World& world, const MenuConfig& config) {
   hm::Object& controller = world.create("GUIController");
   controller.add<hm::AudioSource>();
   auto& gui = controller.add<game::GUIController>();
+  gui.nointernet_panel = &build_no_video_popup(world);
   menu::build_menu_gui(world, config, &gui, m);
   wire_controller(gui, m, world);
-  gui.nointernet_panel = &build_no_video_popup(world);
 
   // The swipe detector comes first on the handler's object, so its tap flag is current for the
   // frame in which the handler reads it.
