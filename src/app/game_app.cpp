@@ -13,6 +13,7 @@
 #include "automation/state_dump.hpp"
 #include "content/maze/maze_file.hpp"
 #include "content/procedural/assets.hpp"
+#include "content/replay/ad_replay.hpp"
 #include "content/scenes.hpp"
 #include "flow/control_choice.hpp"
 #include "platform/core/data_dir.hpp"
@@ -188,8 +189,9 @@ int run_game(const AppOptions& options) {
   // records the requests.
   if (!headless) hm::url_opener(world).set_backend(hm::make_desktop_url_backend());
   // Our own ads, in the window and headless alike, so a script reaches every path of them
-  // (`--set ads.fill.rewarded=0` and the like).
-  hm::ad_network(world).set_backend(hm::make_desktop_ad_network(world, hm::ad_network_settings(hm::settings(world))));
+  // (`--set ads.fill.rewarded=0` and the like). The rewarded card plays the bot's level runs.
+  hm::ad_network(world).set_backend(
+      hm::make_desktop_ad_network(world, hm::ad_network_settings(hm::settings(world)), content::replay::card_replays()));
   content::register_scenes(world.scenes());
   content::register_procedural_assets(world);
   // A level started directly skips the menu's control choice: with no mode stored it takes the
