@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -488,7 +489,7 @@ private:
       const float t = static_cast<float>(clamped - static_cast<double>(i));
       return clip.track[i] * (1 - t) + clip.track[j] * t;
     };
-    const float runner = std::clamp(cell * 1.8f, 16.0f, 36.0f);
+    const float runner = std::clamp(cell * 1.8f, 24.0f, 40.0f);
     if (auto* ring = replay_runner_.get()) {
       ring->anchor_min = ring->anchor_max = point(at);
       ring->size = {runner, runner};
@@ -509,9 +510,12 @@ private:
       }
     }
     if (auto* t = replay_clock_.get()) {
-      const double speed = clip.seconds / kRewardedSeconds;
+      // How much faster than the run the card plays it, to a tenth: "x6.9 speed".
+      const double speed = std::round(clip.seconds / kRewardedSeconds * 10) / 10;
+      char factor[32];
+      std::snprintf(factor, sizeof factor, "%g", speed);
       t->text = clock_text(share * clip.seconds) + " / " + clock_text(clip.seconds) +
-                (speed >= 1.05 ? "   x" + std::to_string(static_cast<int>(std::lround(speed))) + " speed" : "");
+                (speed > 1 ? std::string("   x") + factor + " speed" : "");
     }
   }
 
@@ -616,7 +620,7 @@ private:
     // The runner: a yellow disc in a dark ring, so it reads on light walls and dark floors.
     Object& ring = placed(world_, maze, "AdReplayRunner", {0, 0}, {0, 0}, {24, 24});
     image_on(ring, kInk, 100);
-    image_on(widget(world_, ring, "AdReplayRunnerDot", {0.2f, 0.2f}, {0.8f, 0.8f}, {0.5f, 0.5f}, {0, 0}, {0, 0}), kBadgeColour, 100);
+    image_on(widget(world_, ring, "AdReplayRunnerDot", {0.18f, 0.18f}, {0.82f, 0.82f}, {0.5f, 0.5f}, {0, 0}, {0, 0}), kBadgeColour, 100);
     replay_runner_ = Ref<RectLayout>(ring.get<RectLayout>());
     auto& clock = text_on(placed(world_, view, "AdReplayClock", {1, 1}, {-28, -12}, {420, 44}), "", 28, kBadgeColour, false);
     clock.align = TextAlign::Right;
