@@ -15,6 +15,9 @@
 #include "platform/desktop/desktop_ad_network.hpp"
 #include "platform/headless/harness.hpp"
 #include "platform/headless/input_script.hpp"
+#include "platform/physics/colliders.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/ui/keyboard_target.hpp"
 #include "platform/services/ad_network.hpp"
 #include "platform/ui/widgets.hpp"
 
@@ -76,6 +79,18 @@ protected:
     button.on_click = [this] { ++game_presses; };
   }
 
+  // A 3D object in front of the camera that the keyboard focus can take, as the menu's levels.
+  void add_game_target() {
+    Object& cam = h.world().create("Camera_Menu");
+    cam.tag = "MainCamera";
+    cam.add<Camera>();
+    Object& box = h.world().create("L1");
+    box.transform.set_position({0, 0, 5});
+    box.add<BoxCollider>().size = {1, 1, 1};
+    box.add<KeyboardTarget>().default_focus = true;
+    h.world().settle();
+  }
+
   void cover_with_rewarded() {
     ASSERT_TRUE(ads.rewarded_available());
     ads.show_rewarded("Rewarded_ContinueLevel");
@@ -97,9 +112,11 @@ protected:
   int count(AdEventKind kind) const { return static_cast<int>(std::count(events.begin(), events.end(), kind)); }
 };
 
+enum class Shows { Nothing, Button, Target };
+
 struct GameInput {
   const char* name;
-  bool game_button;       // the game shows a focusable button
+  Shows shows;            // what the game offers the keyboard focus
   bool pan_zoom;          // a map view is open
   std::string script;     // what the player does
   std::function<bool(const InputProbe&, int game_presses)> reached;  // whether the game got it
@@ -110,33 +127,35 @@ void PrintTo(const GameInput& c, std::ostream* out) { *out << c.name; }
 bool got(const InputProbe& p, const char* name) { return std::find(p.pressed.begin(), p.pressed.end(), name) != p.pressed.end(); }
 
 const std::vector<GameInput> kGameInputs{
-    {"Escape", false, false, R"({"key": "escape"})", [](const InputProbe& p, int) { return got(p, "pause"); }},
-    {"Back", false, false, R"({"key": "back"})", [](const InputProbe& p, int) { return got(p, "pause"); }},
-    {"PadStart", false, false, R"({"key": "pad_start"})", [](const InputProbe& p, int) { return got(p, "pause"); }},
-    {"EscapeOverAPanel", true, false, R"({"key": "escape"})", [](const InputProbe& p, int) { return got(p, "pause"); }},
-    {"Space", false, false, R"({"key": "space"})", [](const InputProbe& p, int) { return got(p, "jump"); }},
-    {"TurnKey", false, false, R"({"key": "t"})", [](const InputProbe& p, int) { return got(p, "turn"); }},
-    {"ScriptedPress", false, false, R"({"press": ["jump"]})", [](const InputProbe& p, int) { return got(p, "jump"); }},
-    {"EnterOnTheGamesButton", true, false, R"({"key": "enter"})", [](const InputProbe&, int n) { return n > 0; }},
-    {"ArrowsThenEnter", true, false, R"({"key": "left"}
+    {"Escape", Shows::Nothing, false, R"({"key": "escape"})", [](const InputProbe& p, int) { return got(p, "pause"); }},
+    {"Back", Shows::Nothing, false, R"({"key": "back"})", [](const InputProbe& p, int) { return got(p, "pause"); }},
+    {"PadStart", Shows::Nothing, false, R"({"key": "pad_start"})", [](const InputProbe& p, int) { return got(p, "pause"); }},
+    {"EscapeOverAPanel", Shows::Button, false, R"({"key": "escape"})", [](const InputProbe& p, int) { return got(p, "pause"); }},
+    {"Space", Shows::Nothing, false, R"({"key": "space"})", [](const InputProbe& p, int) { return got(p, "jump"); }},
+    {"TurnKey", Shows::Nothing, false, R"({"key": "t"})", [](const InputProbe& p, int) { return got(p, "turn"); }},
+    {"ScriptedPress", Shows::Nothing, false, R"({"press": ["jump"]})", [](const InputProbe& p, int) { return got(p, "jump"); }},
+    {"EnterOnTheGamesButton", Shows::Button, false, R"({"key": "enter"})", [](const InputProbe&, int n) { return n > 0; }},
+    {"ArrowsThenEnter", Shows::Button, false, R"({"key": "left"}
 {"key": "down"}
 {"key": "right"}
 {"key": "up"}
 {"key": "enter"})", [](const InputProbe&, int n) { return n > 0; }},
-    {"Touch", false, false, R"({"touches": [{"id": 3, "phase": "began", "x": 200, "y": 200}]}
+    {"EnterOnA3DTarget", Shows::Target, false, R"({"key": "enter"})", [](const InputProbe& p, int) { return p.touches > 0; }},
+    {"Touch", Shows::Nothing, false, R"({"touches": [{"id": 3, "phase": "began", "x": 200, "y": 200}]}
 {"touches": [{"id": 3, "phase": "moved", "x": 260, "y": 500}]}
 {"touches": [{"id": 3, "phase": "ended"}]})", [](const InputProbe& p, int) { return p.touches > 0; }},
-    {"SwipeKey", false, false, R"({"key": "up"})", [](const InputProbe& p, int) { return p.touches > 0; }},
-    {"MapDragKeys", false, true, R"({"hold": ["left"], "repeat": 10})", [](const InputProbe& p, int) { return p.touches > 0; }},
-    {"MapWheel", false, true, R"({"wheel": 2})", [](const InputProbe& p, int) { return p.touches > 0; }},
-    {"Joystick", false, false, R"({"joystick": [0, 1], "repeat": 5})", [](const InputProbe& p, int) { return p.joystick_moved; }},
+    {"SwipeKey", Shows::Nothing, false, R"({"key": "up"})", [](const InputProbe& p, int) { return p.touches > 0; }},
+    {"MapDragKeys", Shows::Nothing, true, R"({"hold": ["left"], "repeat": 10})", [](const InputProbe& p, int) { return p.touches > 0; }},
+    {"MapWheel", Shows::Nothing, true, R"({"wheel": 2})", [](const InputProbe& p, int) { return p.touches > 0; }},
+    {"Joystick", Shows::Nothing, false, R"({"joystick": [0, 1], "repeat": 5})", [](const InputProbe& p, int) { return p.joystick_moved; }},
 };
 
 class GameInputUnderCard : public AdCardInput, public ::testing::WithParamInterface<std::tuple<GameInput, bool>> {};
 
 TEST_P(GameInputUnderCard, ReachesTheGameOnlyWithoutACard) {
   const auto& [c, covered] = GetParam();
-  if (c.game_button) add_game_button();
+  if (c.shows == Shows::Button) add_game_button();
+  if (c.shows == Shows::Target) add_game_target();
   h.input().pan_zoom = c.pan_zoom;
   if (covered) cover_with_rewarded();
   h.step();
@@ -150,11 +169,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, GameInputUnderCard, ::testing::Combine(::testing
                            return std::string(std::get<0>(p.param).name) + (std::get<1>(p.param) ? "UnderTheCard" : "WithoutCard");
                          });
 
+// The arrows cannot take the focus off the card to the game's button or 3D object below it.
 TEST_F(AdCardInput, TheKeyboardPressesTheCardsCloseButtonAndNothingElse) {
   add_game_button();
+  add_game_target();
   cover_with_rewarded();
-  play(R"({"key": "left"}
+  play(R"({"key": "down"}
 {"key": "down"}
+{"key": "left"}
+{"key": "down"}
+{"key": "left"}
 {"key": "enter"})");
   EXPECT_EQ(count(AdEventKind::RewardedClosed), 1) << "Enter closes the video";
   EXPECT_EQ(count(AdEventKind::RewardedRewarded), 0) << "without its reward";
