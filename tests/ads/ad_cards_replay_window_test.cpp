@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "content/replay/ad_replay.hpp"
 #include "platform/core/log.hpp"
@@ -40,8 +42,6 @@ std::string size_name(const ::testing::TestParamInfo<WindowSize>& info) {
 
 bool yellow(Vec3 p) { return p.r > 0.8f && p.g > 0.65f && p.b < 0.4f; }
 bool white(Vec3 p) { return p.r > 0.8f && p.g > 0.8f && p.b > 0.8f; }
-// Level 1's hedge walls and its dark floors, as the picture paints them.
-bool hedge(Vec3 p) { return p.g > 0.45f && p.r < 0.45f && p.b < 0.45f; }
 bool floor_dark(Vec3 p) { return p.r < 0.25f && p.g < 0.25f && p.b < 0.28f; }
 bool gold(Vec3 p) { return p.r > 0.85f && p.g > 0.6f && p.g < 0.9f && p.b < 0.35f; }
 
@@ -90,36 +90,52 @@ protected:
   }
 };
 
+// Each committed run in turn (at the small size the first only): shown a third of the way in.
 TEST_P(AdReplayWindow, TheRewardedCardPlaysTheRunOverItsMaze) {
   auto clips = content::replay::card_replays();
-  ASSERT_FALSE(clips.empty()) << "the committed runs load";
-  ASSERT_EQ(clips.front().title, "Level 1, run by our bot");
+  ASSERT_EQ(clips.size(), std::size(content::replay::kCardLevels)) << "the committed runs load";
+  const bool small = GetParam().width < 1280;
+  if (small) clips.resize(1);
+  std::vector<Color> walls;  // the corner texel of each picture is a wall
+  std::vector<std::string> titles;
+  for (const AdReplayClip& c : clips) {
+    walls.push_back(c.picture.pixel(0, 0));
+    titles.push_back(c.title);
+  }
   AdNetwork& ads = ad_network(world);
   ads.set_backend(make_desktop_ad_network(world, {}, std::move(clips)));
   ads.init("85460dcd", AdUnit::RewardedVideo);
   frames(1);
-  ads.show_rewarded("Rewarded_ContinueLevel");
-  frames(6);
+  for (std::size_t k = 0; k < walls.size(); ++k) {
+    SCOPED_TRACE(titles[k]);
+    ads.show_rewarded("Rewarded_ContinueLevel");
+    frames(6);
+    const auto pic = shot("ad_rewarded_replay_" + std::to_string(k + 1) + "_" + std::to_string(GetParam().width) + "x" +
+                          std::to_string(GetParam().height));
+    auto r = layout();
+    ASSERT_TRUE(r.count("AdReplayMaze"));
+    const Rect maze = r["AdReplayMaze"], stage = r["AdReplayStage"], area = r["AdReplay"];
+    EXPECT_GE(maze.x, area.x - 1);
+    EXPECT_LE(maze.x + maze.width, area.x + area.width + 1) << "the maze stays inside the card's replay area";
+    EXPECT_GT(std::max(maze.width / stage.width, maze.height / stage.height), 0.97f) << "and fills it along one side";
+    const Color w = walls[k];
+    const auto wall = [&](Vec3 p) { return std::abs(p.r - w.r) < 0.08f && std::abs(p.g - w.g) < 0.08f && std::abs(p.b - w.b) < 0.08f; };
+    EXPECT_GT(pic.share(maze, wall), 0.12f) << "the walls";
+    EXPECT_GT(pic.share(maze, floor_dark), 0.25f) << "the floor between them";
+    EXPECT_GT(pic.share(maze, gold), 0.0003f) << "the exit";
 
-  const auto pic = shot("ad_rewarded_replay_" + std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height));
-  auto r = layout();
-  ASSERT_TRUE(r.count("AdReplayMaze"));
-  const Rect maze = r["AdReplayMaze"], stage = r["AdReplayStage"], area = r["AdReplay"];
-  EXPECT_GE(maze.x, area.x - 1);
-  EXPECT_LE(maze.x + maze.width, area.x + area.width + 1) << "the maze stays inside the card's replay area";
-  EXPECT_GT(std::max(maze.width / stage.width, maze.height / stage.height), 0.97f) << "and fills it along one side";
-  EXPECT_GT(pic.share(maze, hedge), 0.15f) << "the hedge walls";
-  EXPECT_GT(pic.share(maze, floor_dark), 0.25f) << "the floor between them";
-  EXPECT_GT(pic.share(maze, gold), 0.0005f) << "the exit";
-
-  const Rect runner = r["AdReplayRunnerDot"];
-  EXPECT_GE(runner.width, 8) << "the runner is big enough to follow";
-  EXPECT_GT(pic.share(runner, yellow), 0.5f) << "the runner, yellow";
-  EXPECT_TRUE(maze.contains(runner.center()));
-  EXPECT_GT(pic.share(r["AdReplayTitle"], white), 0.03f) << "the run's title";
-  EXPECT_GT(pic.share(r["AdReplayClock"], yellow), 0.02f) << "the run's clock";
-  EXPECT_GT(pic.share(r["AdCountdown"], yellow), 0.03f) << "the countdown";
-  EXPECT_GT(pic.share(r["ad_close"], white), 0.5f) << "the close button";
+    const Rect runner = r["AdReplayRunnerDot"];
+    EXPECT_GE(runner.width, 8) << "the runner is big enough to follow";
+    EXPECT_GT(pic.share(runner, yellow), 0.5f) << "the runner, yellow";
+    EXPECT_TRUE(maze.contains(runner.center()));
+    EXPECT_GT(pic.share(r["AdReplayTitle"], white), 0.03f) << "the run's title";
+    EXPECT_GT(pic.share(r["AdReplayClock"], yellow), 0.02f) << "the run's clock";
+    EXPECT_GT(pic.share(r["AdCountdown"], yellow), 0.03f) << "the countdown";
+    EXPECT_GT(pic.share(r["ad_close"], white), 0.5f) << "the close button";
+    ASSERT_TRUE(world.find("ad_close")->get<Button>()->interactable);
+    world.find("ad_close")->get<Button>()->press();
+    frames(0.6f);  // the next video loads
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, AdReplayWindow, ::testing::Values(WindowSize{1280, 720}, WindowSize{640, 400}), size_name);

@@ -37,7 +37,7 @@ inline constexpr double kMinInterval = 0.02;         // seconds of game time bet
 inline constexpr double kMaxInterval = 1;
 
 // The levels whose runs the card plays, in the order the shows take them.
-inline constexpr int kCardLevels[] = {1, 3, 8};
+inline constexpr int kCardLevels[] = {1, 2, 3};
 
 struct Replay {
   std::string source;  // the file name as given, for messages

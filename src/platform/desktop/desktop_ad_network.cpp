@@ -601,10 +601,10 @@ private:
     // The rewarded video.
     Object& video = full_screen(overlay, "AdRewarded");
     badge(world_, video, {0, 1}, {70, -54});
-    text_on(placed(world_, video, "AdTitle", {0.5f, 1}, {0, -140}, {700, 50}), "Watch to the end for your reward", 36);
+    text_on(placed(world_, video, "AdTitle", {0.5f, 1}, {0, -108}, {700, 50}), "Watch to the end for your reward", 36);
     // A level run plays here: between the title and the countdown, across most of the width,
     // so it keeps its room on a small window. Without a clip, the name of a level and a bar.
-    Object& replay = widget(world_, video, "AdReplay", {0.06f, 0}, {0.94f, 1}, {0.5f, 0.5f}, {0, -30}, {0, -320});
+    Object& replay = widget(world_, video, "AdReplay", {0.06f, 0}, {0.94f, 1}, {0.5f, 0.5f}, {0, -15}, {0, -290});
     image_on(replay, kReplayArea, 24);
     button_on(replay, "ad_card", bound(&DesktopAdNetwork::card_pressed), false);
     Object& view = filling(world_, replay, "AdReplayView");
