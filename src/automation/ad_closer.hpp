@@ -18,9 +18,13 @@ public:
 
   int closed() const { return closed_; }
 
+  // Frames after a tap before the next: a tap takes a frame or two to land.
+  static constexpr int kSettleFrames = 12;
+
 private:
   std::unique_ptr<Bot> inner_;
   int closed_ = 0;
+  int settle_ = 0;
 };
 
 }  // namespace automation

@@ -2,6 +2,10 @@
 // blocks (remote switch, small screens, the reward), the first banner of the menu hidden twice,
 // the events worth counting logged, the app's pause handed on, and a level's top row kept clear
 // of a banner on screen.
+#include <unistd.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "ads/ironsource_banner.hpp"
@@ -16,6 +20,7 @@
 #include "services/firebase_init_bfr.hpp"
 #include "services/time_in_game.hpp"
 #include "startup_scene.hpp"
+#include "support/run_binary.hpp"
 
 namespace {
 
@@ -252,5 +257,27 @@ INSTANTIATE_TEST_SUITE_P(Screens, BannerRoom,
                          ::testing::Values(Shape{"Desktop", {1280, 720}}, Shape{"Tall", {720, 1280}}, Shape{"Wide", {2400, 1080}},
                                            Shape{"Small", {800, 600}}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// ---------------------------------------------------------------- the bots with ads on
+
+// From the menu to the end of level 1 with the network on: the level's start shows an
+// interstitial, and the bot closes it through its close button, as a player does, and plays on.
+TEST(BotsWithAds, TheBotClosesTheInterstitialAndFinishesTheLevel) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("hm-botads-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string store = "--store '" + (dir / "prefs.sqlite").string() + "'";
+  for (const char* set : {"GDPR_Accept string gacc", "RCONF_IRONSOURCE_ENABLED string rciron"}) {
+    ASSERT_EQ(hm::testing::run_binary(store + " prefs set " + set).exit_code, 0);
+  }
+  const auto r = hm::testing::run_binary(store + " --headless --bot --dump-state");
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  const auto dump = nlohmann::json::parse(r.out.substr(r.out.rfind("\n{", r.out.size() - 2) + 1));
+  EXPECT_EQ(dump["ads"]["interstitial"]["shown"], 1) << dump["ads"].dump();
+  EXPECT_EQ(dump["ads"]["showing"], nullptr);
+  EXPECT_EQ(dump["scene"]["index"], 1);
+  EXPECT_NE(r.out.find("bot: closes the interstitial"), std::string::npos);
+  EXPECT_NE(r.out.find("\"stars\":3"), std::string::npos) << "the level was not finished:\n" << r.out.substr(0, 2000);
+}
 
 }  // namespace
