@@ -1,6 +1,11 @@
 // The ad network's start: only with consent stored and the remote switch on, once per process,
 // in the gate's fixed order, on every device but the excepted one; the initialiser and the
 // handlers stay for the whole run and a second copy of them ends itself.
+#include <unistd.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
 #include "ads/ironsource_banner.hpp"
 #include "ads/ironsource_init.hpp"
 #include "ads/ironsource_interstitial.hpp"
@@ -8,6 +13,7 @@
 #include "platform/core/settings.hpp"
 #include "services/firebase_init_bfr.hpp"
 #include "services/gdpr_boot.hpp"
+#include "support/run_binary.hpp"
 
 namespace {
 
@@ -219,5 +225,43 @@ TEST_P(IntegrationCheck, TheMenuValidatesTheIntegrationOnlyWhenTheSettingAsks) {
 
 INSTANTIATE_TEST_SUITE_P(Setting, IntegrationCheck, ::testing::Bool(),
                          [](const auto& p) { return std::string(p.param ? "On" : "Off"); });
+
+// The whole game on the desktop network, the device forced by the settings: the pair of model
+// and level starts no unit unless the remote key is stored, and any other pair starts all three.
+struct ForcedDevice {
+  const char* name;
+  const char* model;
+  const char* os;
+  bool remote_allows;
+  bool started;
+};
+
+class StartupForcedDevice : public ::testing::TestWithParam<ForcedDevice> {};
+
+TEST_P(StartupForcedDevice, TheSettingsDeviceIsExceptedOnlyAsThePair) {
+  const ForcedDevice& c = GetParam();
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("hm-device-" + std::to_string(getpid()) + "-" + c.name);
+  std::filesystem::create_directories(dir);
+  const std::string store = "--store '" + (dir / "prefs.sqlite").string() + "'";
+  std::vector<std::string> keys = {"GDPR_Accept string gacc", "RCONF_IRONSOURCE_ENABLED string rciron"};
+  if (c.remote_allows) keys.emplace_back("RCONF_IS_INIT_HUAWEI_Y5LITE string rciihy5l");
+  for (const std::string& set : keys) ASSERT_EQ(hm::testing::run_binary(store + " prefs set " + set).exit_code, 0);
+  const auto r = hm::testing::run_binary(store + " --headless --level 1 --frames 90 --dump-state --set ads.device_model='" +
+                                         c.model + "' --set ads.os_description='" + c.os + "'");
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  const auto dump = nlohmann::json::parse(r.out.substr(r.out.rfind("\n{", r.out.size() - 2) + 1));
+  const nlohmann::json all = nlohmann::json::parse(R"(["rewarded_video", "banner", "interstitial"])");
+  EXPECT_EQ(dump["ads"]["initialised"], c.started ? all : nlohmann::json::array()) << dump["ads"].dump();
+  EXPECT_EQ(dump["ads"]["banner"]["loads"], c.started ? 1 : 0);
+  EXPECT_EQ(dump["ads"]["repeated_init"], nlohmann::json::array());
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, StartupForcedDevice,
+                         ::testing::Values(ForcedDevice{"ThePair", "DRA-LX5", "API-27", false, false},
+                                           ForcedDevice{"ThePairAllowedRemotely", "DRA-LX5", "API-27", true, true},
+                                           ForcedDevice{"AnotherLevel", "DRA-LX5", "API-26", false, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
