@@ -36,10 +36,12 @@ public:
     if (hm::RectLayout* layout = o->get<hm::RectLayout>()) moved.push_back({layout, layout->offset, layout->size, narrower});
   }
 
+  // The banner's height is looked up only when it comes on screen, not every frame.
   void on_frame() override {
-    const float drop = banner_height();
-    if (drop == applied_) return;
-    applied_ = drop;
+    const bool shown = hm::ad_network(world()).banner_on_screen();
+    if (shown == shown_) return;
+    shown_ = shown;
+    const float drop = shown ? banner_height() : 0;
     for (const Moved& m : moved) {
       hm::RectLayout* layout = m.layout.get();
       if (!layout) continue;
@@ -50,14 +52,13 @@ public:
   }
 
 private:
-  float banner_height() {
-    if (!hm::ad_network(world()).banner_on_screen()) return 0;
+  float banner_height() const {
     if (const hm::Object* strip = world().find("ad_banner")) {
       if (const hm::RectLayout* layout = strip->get<hm::RectLayout>(); layout && layout->size.y > 0) return layout->size.y;
     }
     return kStandardBannerHeight;
   }
-  float applied_ = 0;
+  bool shown_ = false;
 };
 
 }  // namespace
