@@ -45,12 +45,16 @@ hm::Sequence timeInGame::EverySecond() {
   }
 }
 
-// Due once per visit: a level without a video at that moment goes without the popup.
+// Due once per visit: a level without a video at that moment goes without the popup. While a
+// panel covers the game (the map, the end of the level, …: the running interface is hidden) it
+// waits for the game to show again, so it never opens over a panel or brings the banner back
+// over one when it closes.
 void timeInGame::CheckPopup() {
   startupTime = since_scene_load();
   if (!start_checking || startupTime <= static_cast<float>(Int_popup_show)) return;
-  start_checking = false;
   GUIController* gui = GUIController::Instance->get();
+  if (const hm::Object* running = gui ? gui->OnScreen_GUI.get() : nullptr; running && !running->active_in_hierarchy()) return;
+  start_checking = false;
   if (gui && hm::ad_network(world()).rewarded_available()) gui->Open_RemoveBannerAds_Panel();
 }
 

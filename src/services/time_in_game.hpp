@@ -7,7 +7,8 @@
 // it ("RCONF_REMBADS_POPUP_ENABLER"), banners are still on, the player has not dismissed it in
 // this run and the scene has the popup. It is due once the scene has run for the remote delay
 // ("RCONF_TIMER_REMBADS_POPUP", 60 s without it), at most once per level visit, and opens only
-// when a rewarded video is available at that moment.
+// when a rewarded video is available at that moment. While a panel covers the game it waits
+// for the game to show again.
 #include <cstdint>
 
 #include "platform/core/component.hpp"

@@ -145,6 +145,23 @@ TEST_F(RembadsPopup, WithoutAVideoWhenDueItIsSkippedForTheVisit) {
   EXPECT_FALSE(popup_open());
 }
 
+// Due while the map or the end of the level covers the game, it waits for the game to show
+// again; under the end panel, which stays, it never comes.
+TEST_F(RembadsPopup, ItWaitsWhileAPanelCoversTheGame) {
+  open_level();
+  gui().Map_Enable();
+  run_seconds(5);
+  EXPECT_FALSE(popup_open());
+  gui().Map_Disable();
+  run_seconds(1.1f);
+  EXPECT_TRUE(popup_open());
+
+  open_level();
+  h.object("EndLevelPanel")->set_active(true);
+  run_seconds(5);
+  EXPECT_FALSE(popup_open());
+}
+
 TEST_F(RembadsPopup, ALevelLeftEarlyGivesTheNextVisitTheWholeDelay) {
   open_level();
   run_seconds(2.5f);
