@@ -12,6 +12,7 @@
 #include "automation/scene_bot.hpp"
 #include "automation/state_dump.hpp"
 #include "content/maze/maze_file.hpp"
+#include "content/menu/menu_ads.hpp"
 #include "content/procedural/assets.hpp"
 #include "content/replay/ad_replay.hpp"
 #include "content/scenes.hpp"
@@ -198,6 +199,8 @@ int run_game(const AppOptions& options) {
   // joystick, exactly as the player's choice would. From the menu the game asks.
   if (options.level && !game::control_mode_chosen(prefs)) game::choose_joystick_controls(prefs);
   if (!world.load_scene_now(options.level.value_or(content::kMenuIndex))) return kBadInput;
+  // The menu it skipped would have started the ad network: its start-up gate comes along.
+  if (options.level) content::menu::build_start_up_gate(world);
   Automation automation = make_automation(options, *inputs);
   SceneWatch scene;
   // Measures every level the run goes through, whoever steers: player, script or bot.
