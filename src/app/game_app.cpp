@@ -12,7 +12,9 @@
 #include "automation/scene_bot.hpp"
 #include "automation/state_dump.hpp"
 #include "content/maze/maze_file.hpp"
+#include "content/menu/menu_ads.hpp"
 #include "content/procedural/assets.hpp"
+#include "content/replay/ad_replay.hpp"
 #include "content/scenes.hpp"
 #include "flow/control_choice.hpp"
 #include "platform/core/data_dir.hpp"
@@ -188,14 +190,17 @@ int run_game(const AppOptions& options) {
   // records the requests.
   if (!headless) hm::url_opener(world).set_backend(hm::make_desktop_url_backend());
   // Our own ads, in the window and headless alike, so a script reaches every path of them
-  // (`--set ads.fill.rewarded=0` and the like).
-  hm::ad_network(world).set_backend(hm::make_desktop_ad_network(world, hm::ad_network_settings(hm::settings(world))));
+  // (`--set ads.fill.rewarded=0` and the like). The rewarded card plays the bot's level runs.
+  hm::ad_network(world).set_backend(
+      hm::make_desktop_ad_network(world, hm::ad_network_settings(hm::settings(world)), content::replay::card_replays()));
   content::register_scenes(world.scenes());
   content::register_procedural_assets(world);
   // A level started directly skips the menu's control choice: with no mode stored it takes the
   // joystick, exactly as the player's choice would. From the menu the game asks.
   if (options.level && !game::control_mode_chosen(prefs)) game::choose_joystick_controls(prefs);
   if (!world.load_scene_now(options.level.value_or(content::kMenuIndex))) return kBadInput;
+  // The menu it skipped would have started the ad network: its start-up gate comes along.
+  if (options.level) content::menu::build_start_up_gate(world);
   Automation automation = make_automation(options, *inputs);
   SceneWatch scene;
   // Measures every level the run goes through, whoever steers: player, script or bot.

@@ -6,6 +6,7 @@
 //    path, answering the ghosts as a player does. `memory` carries what the bots of one run
 //    learnt across the scenes (why a level was restarted); null for a bot of one scene only;
 //  - none where there is no help path to follow (with a warning naming the scene).
+// Each of them rests while an interstitial covers the game, and closes it (ad_closer.hpp).
 #include <memory>
 
 #include "automation/bot.hpp"

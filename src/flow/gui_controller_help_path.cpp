@@ -1,21 +1,18 @@
 // The help path: credits in the preference store, topped up once per process; the level's
 // button that spends one and shows the path for 10 s followed by four blinks; the panel that
 // offers more credits for a rewarded video, and what that video grants.
-#include <charconv>
 #include <cstdint>
 #include <limits>
-#include <optional>
 #include <string>
-#include <variant>
 
 #include "flow/gui_controller.hpp"
 #include "flow/help_path_sounds.hpp"
-#include "platform/core/log.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/sequence.hpp"
 #include "platform/core/world.hpp"
 #include "platform/prefs/preferences.hpp"
 #include "services/analytics_events.hpp"
+#include "services/remote_values.hpp"
 
 namespace game {
 namespace {
@@ -40,37 +37,15 @@ std::int32_t clamped(std::int64_t value) {
   return static_cast<std::int32_t>(value);
 }
 
-// A remote number: the whole text a decimal integer (digits, an optional minus before them) that
-// fits the stored credit count. Anything else ("abc", "", "2x", "2.5", " 2", a number too large
-// to store) keeps the default and the log names the key and the text: a bad remote value must
-// not hand out zero credits, or a count read from the front of the text.
-int remote_number(const hm::Preferences& prefs, const char* key, int fallback) {
-  const std::optional<hm::PrefValue> stored = prefs.value(key);
-  if (!stored) return fallback;
-  // Stored as a number (by hand, with `prefs set KEY int N`): that is the number meant.
-  if (const auto* number = std::get_if<std::int32_t>(&*stored)) return *number;
-  const std::string* text = std::get_if<std::string>(&*stored);
-  std::int32_t value = 0;
-  if (text && !text->empty()) {
-    const char* last = text->data() + text->size();
-    const auto [end, error] = std::from_chars(text->data(), last, value);
-    if (error == std::errc() && end == last) return value;
-  }
-  const std::string shown = text ? "\"" + *text + "\"" : std::to_string(std::get<float>(*stored));
-  hm::log::warning("help path: remote value " + std::string(key) + " = " + shown + " is not a whole number; using " +
-                   std::to_string(fallback));
-  return fallback;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- remote values and credits
 
 int GUIController::HelpPath_GetRCONF_StartUnlocks() {
-  return remote_number(prefs(), kStartUnlocksKey, kHelpPathDefaultCredits);
+  return remote_number(prefs(), kStartUnlocksKey, kHelpPathDefaultCredits, "help path");
 }
 
-int GUIController::HelpPath_GetRCONF_Reward() { return remote_number(prefs(), kRewardKey, kHelpPathDefaultCredits); }
+int GUIController::HelpPath_GetRCONF_Reward() { return remote_number(prefs(), kRewardKey, kHelpPathDefaultCredits, "help path"); }
 
 // Once per process, at the first controller: every launch begins with at least the starting
 // credits; a larger stored count is kept.

@@ -5,13 +5,9 @@
 #include <string_view>
 
 #include "platform/core/fwd.hpp"
-#include "platform/core/process_state.hpp"
+#include "services/firebase_init_bfr.hpp"
 
 namespace game {
-
-struct firebase_init_bfr {
-  static inline hm::Static<bool> isFirebaseInit{false};
-};
 
 void log_event(hm::World& world, std::string_view name);
 

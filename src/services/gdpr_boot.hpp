@@ -27,6 +27,8 @@ public:
   void LoadInterstitial();
 
   void on_create() override;
+  // With consent recorded and the network not started by this gate: the remote configuration.
+  void on_first_frame() override;
 
 private:
   void EnableIS();

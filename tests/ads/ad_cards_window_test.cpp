@@ -1,6 +1,6 @@
 // The desktop ad network's cards in the real window, under a display (Xvfb in CI): the banner
 // strip, the interstitial with its close button, the rewarded card with its countdown and the
-// moving bar in its replay area, each with its yellow "Ad" badge, over a game scene's colour.
+// moving bar in its replay area (given no level run to play), each with its yellow "Ad" badge, over a game scene's colour.
 // Where to look comes from the layout of the same widgets. With HM_KEEP_SCREENSHOTS=DIR the
 // three pictures are kept there, to look at.
 #ifdef HM_HAS_WINDOW

@@ -1,6 +1,7 @@
 #include "content/level/level_scene.hpp"
 
 #include "content/character/shirt_textures.hpp"
+#include "content/level/level_ads.hpp"
 #include "content/level/level_ghosts.hpp"
 #include "content/level/level_gui.hpp"
 #include "content/level/level_help_path.hpp"
@@ -167,8 +168,8 @@ game::HelpPathSounds& build_help_path_sounds(hm::World& world) {
 // The scene controller with every object and component of the level it switches. It applies
 // the stored control mode on its first frame. Esc beside it pauses and resumes (so no button
 // carries the "pause" shortcut as well).
-void build_controller(hm::World& world, const PlayerRig& rig, const LevelGui& gui, game::musicSwitcher& sound,
-                      hm::Object* help_path) {
+game::GUIController& build_controller(hm::World& world, const PlayerRig& rig, const LevelGui& gui,
+                                     game::musicSwitcher& sound, hm::Object* help_path) {
   hm::Object& o = world.create("GUIController");
   auto& controller = o.add<game::GUIController>();
   o.add<game::BackKey>();
@@ -199,6 +200,7 @@ void build_controller(hm::World& world, const PlayerRig& rig, const LevelGui& gu
   controller.Panel_HelpPath = gui.help_path_panel;
   controller.HelpPath_RewardedUnlocks_text = gui.help_path_message;
   controller._HelpPathSounds = &build_help_path_sounds(world);
+  return controller;
 }
 
 }  // namespace
@@ -237,7 +239,7 @@ void build_level(hm::World& world, const maze::Maze& maze) {
   build_end_level(world, gui, exit);
   hm::Object* help_path = build_help_path(world, maze);
   build_level_hints(world, maze, rig, gui);
-  build_controller(world, rig, gui, sound, help_path);
+  build_level_ads(world, gui, build_controller(world, rig, gui, sound, help_path));
 }
 
 void build_level_from_file(hm::World& world, int level_index) {

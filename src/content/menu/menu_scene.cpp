@@ -1,6 +1,7 @@
 #include "content/menu/menu_scene.hpp"
 
 #include "content/character/shirt_textures.hpp"
+#include "content/menu/menu_ads.hpp"
 #include "content/menu/menu_build.hpp"
 #include "content/menu/menu_parts.hpp"
 #include "content/music_player.hpp"
@@ -132,6 +133,7 @@ void build_menu(hm::World& world, const MenuConfig& config) {
   showcase.shirt_spots = m.shirt_spots;
 
   build_music_player(world);  // the menu music
+  menu::build_menu_ads(world);
 }
 
 void build_menu_from_file(hm::World& world) { build_menu(world, load_menu_config()); }

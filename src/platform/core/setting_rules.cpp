@@ -44,6 +44,8 @@ const std::vector<SettingRule>& game_setting_rules() {
       fraction("ads.failure_rate"),
       text("ads.device_model", one_line),
       text("ads.os_description", one_line),
+      // Builds that test the ad network's integration: the menu validates it and logs every event.
+      {"ads.integration_check", SettingKind::Flag, 0, 0, nullptr},
       // The rewarded placements by the reward they give; "helppath" is followed by the level index.
       text("ads.placements.continue", placement_name),
       text("ads.placements.extrapoints", placement_name),

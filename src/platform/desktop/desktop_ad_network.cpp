@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -12,6 +13,8 @@
 #include "platform/core/settings.hpp"
 #include "platform/core/world.hpp"
 #include "platform/desktop/device_info.hpp"
+#include "platform/input/input.hpp"
+#include "platform/render/texture.hpp"
 #include "platform/ui/rect_layout.hpp"
 #include "platform/ui/widgets.hpp"
 
@@ -36,6 +39,37 @@ constexpr Color kBadgeColour{1.0f, 0.84f, 0.2f, 1};
 constexpr Color kInk{0.07f, 0.08f, 0.14f, 1};
 constexpr Color kBackdrop{0.02f, 0.03f, 0.07f, 1};  // opaque: nothing of the game shows through
 constexpr int kOverlaySortOrder = 100;  // over every interface of the game, the loading screen too
+constexpr Color kReplayArea{0.10f, 0.12f, 0.20f, 1};
+constexpr int kTrailDots = 24;             // behind the runner, fading
+constexpr double kTrailSeconds = 2.5;      // of the run's game time the trail covers
+
+std::string clock_text(double seconds) {
+  const int whole = static_cast<int>(std::floor(std::max(0.0, seconds)));
+  const int s = whole % 60;
+  return std::to_string(whole / 60) + ":" + (s < 10 ? "0" : "") + std::to_string(s);
+}
+
+// The clips the card can play: a picture with pixels and a track of at least two points, each
+// point inside the picture (a point outside, or not a number, is put back on its edge).
+std::vector<AdReplayClip> playable(std::vector<AdReplayClip> clips) {
+  std::vector<AdReplayClip> out;
+  for (AdReplayClip& clip : clips) {
+    const bool picture = clip.picture.width > 0 && clip.picture.height > 0 &&
+                         clip.picture.pixels.size() == static_cast<std::size_t>(clip.picture.width) * static_cast<std::size_t>(clip.picture.height) * 4;
+    if (!picture || clip.track.size() < 2) {
+      log::error("ad network: the replay \"" + clip.title + "\" has " + (picture ? "fewer than two track points" : "no picture") +
+                 "; the rewarded card leaves it out");
+      continue;
+    }
+    for (Vec2& p : clip.track) {
+      p.x = std::isfinite(p.x) ? std::clamp(p.x, 0.0f, 1.0f) : 0.5f;
+      p.y = std::isfinite(p.y) ? std::clamp(p.y, 0.0f, 1.0f) : 0.5f;
+    }
+    if (!(clip.seconds > 0) || !std::isfinite(clip.seconds)) clip.seconds = 0;
+    out.push_back(std::move(clip));
+  }
+  return out;
+}
 
 std::uint64_t mix(std::uint64_t x) {
   x += 0x9e3779b97f4a7c15ull;
@@ -117,7 +151,8 @@ Button& button_on(Object& o, const char* operation, std::function<void()> action
 
 class DesktopAdNetwork : public AdNetworkBackend {
 public:
-  DesktopAdNetwork(World& world, AdNetworkSettings settings) : world_(world), settings_(std::move(settings)) {
+  DesktopAdNetwork(World& world, AdNetworkSettings settings, std::vector<AdReplayClip> replays)
+      : world_(world), settings_(std::move(settings)), replays_(playable(std::move(replays))) {
     settings_.fill_banner = rate_setting(settings_.fill_banner, "ads.fill.banner");
     settings_.fill_interstitial = rate_setting(settings_.fill_interstitial, "ads.fill.interstitial");
     settings_.fill_rewarded = rate_setting(settings_.fill_rewarded, "ads.fill.rewarded");
@@ -349,7 +384,7 @@ private:
       if (auto* t = inter_line_.get()) t->text = p.line;
       if (auto* image = inter_card_image_.get()) image->color = p.colour;
     } else {
-      if (auto* t = replay_title_.get()) t->text = std::string(p.title) + " - a level run";
+      show_replay(p);
     }
     if (Object* card = card_of(what)) card->set_active(true);
     advance_card();
@@ -383,9 +418,104 @@ private:
       }
       const double left = kRewardedSeconds - card_time_;
       if (auto* t = countdown_.get()) t->text = "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s";
-      if (auto* bar = progress_fill_.get()) {
-        bar->anchor_max = {static_cast<float>(std::clamp(card_time_ / kRewardedSeconds, 0.0, 1.0)), 1};
+      const double share = std::clamp(card_time_ / kRewardedSeconds, 0.0, 1.0);
+      if (auto* bar = progress_fill_.get()) bar->anchor_max = {static_cast<float>(share), 1};
+      if (clip_) play_replay(share);
+    }
+  }
+
+  // ---------------------------------------------------------------- the replay
+
+  // The next clip in turn, or the bar alone when there is none.
+  void show_replay(const Promotion& p) {
+    clip_ = replays_.empty() ? nullptr : &replays_[replay_count_++ % replays_.size()];
+    const std::size_t index = clip_ ? static_cast<std::size_t>(clip_ - replays_.data()) : 0;
+    if (Object* view = replay_view_.get()) view->set_active(clip_ != nullptr);
+    auto* title = replay_title_.get();
+    auto* title_layout = title ? title->object().get<RectLayout>() : nullptr;
+    auto* track = progress_track_.get();
+    if (!clip_) {
+      if (title) {
+        title->text = std::string(p.title) + " - a level run";
+        title->font_size = 48;
+        title->align = TextAlign::Center;
       }
+      set_layout(title_layout, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {840, 70});
+      set_layout(track, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60}, {760, 28});
+      return;
+    }
+    // A title over the top left, the run's clock at the top right, the bar a thin time line
+    // along the bottom and the maze between them.
+    if (title) {
+      title->text = clip_->title;
+      title->font_size = 30;
+      title->align = TextAlign::Left;
+    }
+    set_layout(title_layout, {0, 1}, {0, 1}, {0, 1}, {28, -12}, {620, 44});
+    set_layout(track, {0, 0}, {1, 0}, {0.5f, 0}, {0, 18}, {-56, 10});
+    if (auto* image = replay_maze_.get()) image->sprite = "ad_replay_" + std::to_string(index);
+  }
+
+  static void set_layout(RectLayout* layout, Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot, Vec2 offset, Vec2 size) {
+    if (!layout) return;
+    layout->anchor_min = anchor_min;
+    layout->anchor_max = anchor_max;
+    layout->pivot = pivot;
+    layout->offset = offset;
+    layout->size = size;
+  }
+
+  // The runner where the run was at `share` of it, with its trail, over the maze fitted whole
+  // into the stage with its own shape.
+  void play_replay(double share) {
+    const AdReplayClip& clip = *clip_;
+    Object* stage = replay_stage_.get();
+    Object* overlay = overlay_.get();
+    auto* maze_layout = replay_maze_ ? replay_maze_->object().get<RectLayout>() : nullptr;
+    if (!stage || !overlay || !maze_layout) return;
+    const Rect canvas = overlay->get<Canvas>()->scaler.canvas_rect(input(world_).screen_size);
+    const Rect room = layout_rect(*stage, canvas);
+    const float aspect = static_cast<float>(clip.picture.width) / static_cast<float>(clip.picture.height);
+    const float width = std::max(1.0f, std::min(room.width, room.height * aspect));
+    maze_layout->size = {width, width / aspect};
+    const float cell = width / static_cast<float>(clip.picture.width);
+
+    const double last = static_cast<double>(clip.track.size() - 1);
+    const double at = share * last;
+    auto point = [&](double f) {
+      const double clamped = std::clamp(f, 0.0, last);
+      const std::size_t i = static_cast<std::size_t>(std::floor(clamped));
+      const std::size_t j = std::min(i + 1, clip.track.size() - 1);
+      const float t = static_cast<float>(clamped - static_cast<double>(i));
+      return clip.track[i] * (1 - t) + clip.track[j] * t;
+    };
+    const float runner = std::clamp(cell * 1.8f, 24.0f, 40.0f);
+    if (auto* ring = replay_runner_.get()) {
+      ring->anchor_min = ring->anchor_max = point(at);
+      ring->size = {runner, runner};
+    }
+    const double step = clip.seconds > 0 ? kTrailSeconds / clip.seconds * last / kTrailDots : 0.5;
+    for (std::size_t k = 0; k < replay_trail_.size(); ++k) {
+      auto* dot = replay_trail_[k].get();
+      if (!dot) continue;
+      const double f = at - static_cast<double>(k + 1) * step;
+      dot->object().set_active(f >= 0);
+      const float fade = 1 - static_cast<float>(k) / kTrailDots;
+      dot->anchor_min = dot->anchor_max = point(f);
+      const float size = std::max(5.0f, runner * (0.25f + 0.4f * fade));
+      dot->size = {size, size};
+      if (auto* image = dot->object().get<Image>()) {
+        image->color = {1.0f, 0.9f, 0.45f, 0.15f + 0.7f * fade};
+        image->corner_radius = size / 2;
+      }
+    }
+    if (auto* t = replay_clock_.get()) {
+      // How much faster than the run the card plays it, to a tenth: "x6.9 speed".
+      const double speed = std::round(clip.seconds / kRewardedSeconds * 10) / 10;
+      char factor[32];
+      std::snprintf(factor, sizeof factor, "%g", speed);
+      t->text = clock_text(share * clip.seconds) + " / " + clock_text(clip.seconds) +
+                (speed > 1 ? std::string("   x") + factor + " speed" : "");
     }
   }
 
@@ -471,14 +601,38 @@ private:
     // The rewarded video.
     Object& video = full_screen(overlay, "AdRewarded");
     badge(world_, video, {0, 1}, {70, -54});
-    text_on(placed(world_, video, "AdTitle", {0.5f, 1}, {0, -140}, {700, 50}), "Watch to the end for your reward", 36);
-    // Where a replay of a level run will play; until then the name of a level and a moving bar.
-    Object& replay = placed(world_, video, "AdReplay", {0.5f, 0.5f}, {0, -20}, {900, 360});
-    image_on(replay, {0.10f, 0.12f, 0.20f, 1}, 24);
+    text_on(placed(world_, video, "AdTitle", {0.5f, 1}, {0, -108}, {700, 50}), "Watch to the end for your reward", 36);
+    // A level run plays here: between the title and the countdown, across most of the width,
+    // so it keeps its room on a small window. Without a clip, the name of a level and a bar.
+    Object& replay = widget(world_, video, "AdReplay", {0.06f, 0}, {0.94f, 1}, {0.5f, 0.5f}, {0, -15}, {0, -290});
+    image_on(replay, kReplayArea, 24);
     button_on(replay, "ad_card", bound(&DesktopAdNetwork::card_pressed), false);
+    Object& view = filling(world_, replay, "AdReplayView");
+    Object& stage = widget(world_, view, "AdReplayStage", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -12}, {-56, -100});
+    replay_stage_ = Ref<Object>(&stage);
+    Object& maze = placed(world_, stage, "AdReplayMaze", {0.5f, 0.5f}, {0, 0}, {100, 100});
+    replay_maze_ = Ref<Image>(&image_on(maze, Color::white(), 6));
+    for (int k = 0; k < kTrailDots; ++k) {
+      Object& dot = placed(world_, maze, "AdReplayTrail", {0, 0}, {0, 0}, {8, 8});
+      image_on(dot, kBadgeColour, 4);
+      replay_trail_.push_back(Ref<RectLayout>(dot.get<RectLayout>()));
+    }
+    // The runner: a yellow disc in a dark ring, so it reads on light walls and dark floors.
+    Object& ring = placed(world_, maze, "AdReplayRunner", {0, 0}, {0, 0}, {24, 24});
+    image_on(ring, kInk, 100);
+    image_on(widget(world_, ring, "AdReplayRunnerDot", {0.18f, 0.18f}, {0.82f, 0.82f}, {0.5f, 0.5f}, {0, 0}, {0, 0}), kBadgeColour, 100);
+    replay_runner_ = Ref<RectLayout>(ring.get<RectLayout>());
+    auto& clock = text_on(placed(world_, view, "AdReplayClock", {1, 1}, {-28, -12}, {420, 44}), "", 28, kBadgeColour, false);
+    clock.align = TextAlign::Right;
+    clock.object().get<RectLayout>()->pivot = {1, 1};
+    replay_clock_ = Ref<Text>(&clock);
+    view.set_active(false);
+    replay_view_ = Ref<Object>(&view);
+    for (std::size_t i = 0; i < replays_.size(); ++i) textures(world_).add("ad_replay_" + std::to_string(i), replays_[i].picture);
     replay_title_ = Ref<Text>(&text_on(placed(world_, replay, "AdReplayTitle", {0.5f, 0.5f}, {0, 60}, {840, 70}), "", 48));
     Object& track = placed(world_, replay, "AdProgress", {0.5f, 0.5f}, {0, -60}, {760, 28});
     image_on(track, {0.25f, 0.28f, 0.38f, 1}, 14);
+    progress_track_ = Ref<RectLayout>(track.get<RectLayout>());
     Object& fill = widget(world_, track, "AdProgressFill", {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
     image_on(fill, kBadgeColour, 14);
     progress_fill_ = Ref<RectLayout>(fill.get<RectLayout>());
@@ -526,7 +680,15 @@ private:
   Ref<Text> banner_title_, banner_line_, inter_title_, inter_line_, inter_hint_, replay_title_, countdown_;
   Ref<Image> inter_card_image_;
   Ref<Object> inter_close_, interstitial_card_, rewarded_card_;
-  Ref<RectLayout> progress_fill_;
+  Ref<RectLayout> progress_fill_, progress_track_;
+  std::vector<AdReplayClip> replays_;
+  const AdReplayClip* clip_ = nullptr;  // the one playing, while the rewarded card shows
+  std::size_t replay_count_ = 0;
+  Ref<Object> replay_view_, replay_stage_;
+  Ref<Image> replay_maze_;
+  std::vector<Ref<RectLayout>> replay_trail_;
+  Ref<RectLayout> replay_runner_;
+  Ref<Text> replay_clock_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
@@ -551,8 +713,9 @@ bool valid_ad_app_key(const std::string& key) {
          });
 }
 
-std::unique_ptr<AdNetworkBackend> make_desktop_ad_network(World& world, AdNetworkSettings settings) {
-  return std::make_unique<DesktopAdNetwork>(world, std::move(settings));
+std::unique_ptr<AdNetworkBackend> make_desktop_ad_network(World& world, AdNetworkSettings settings,
+                                                          std::vector<AdReplayClip> replays) {
+  return std::make_unique<DesktopAdNetwork>(world, std::move(settings), std::move(replays));
 }
 
 }  // namespace hm

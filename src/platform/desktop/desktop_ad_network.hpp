@@ -6,7 +6,9 @@
 //  - The interstitial: a full-screen card; its close button ("ad_close") appears after 3 s.
 //  - The rewarded video: a 15 s card with a countdown and a close button ("ad_close") that
 //    forfeits the reward; the reward comes only when the countdown completes, then it closes.
-//    Its "AdReplay" area is where a replay of a level run will play; for now a moving bar.
+//    Its "AdReplay" area plays a level run (AdReplayClip, given by the app: the maze from
+//    above and the runner moving along its recorded path, sped up to fill the 15 s); the shows
+//    take the clips in turn. Without a clip the area shows a bar filling over the 15 s.
 //
 // Fill is decided per load request from the seed (the same seed and requests give the same
 // fills); a load takes `load_seconds` of unscaled time; a show fails with `failure_rate`. Rewarded
@@ -16,8 +18,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/fwd.hpp"
+#include "platform/core/math.hpp"
+#include "platform/render/texture.hpp"
 #include "platform/services/ad_network.hpp"
 
 namespace hm {
@@ -36,6 +41,14 @@ struct AdNetworkSettings {
   std::uint64_t seed = 1;
 };
 
+// A level run the rewarded card plays: plain data, made by the game from its own files.
+struct AdReplayClip {
+  std::string title;        // over the picture: "Level 3, run by our bot"
+  Texture picture;          // the maze from above, shown whole with its own shape
+  std::vector<Vec2> track;  // the runner at equal steps of the run's time: 0 … 1 from the picture's bottom left
+  double seconds = 0;       // the run's length in game time, from its first point to its last
+};
+
 inline constexpr double kInterstitialCloseAfter = 3;  // seconds before the close button shows
 inline constexpr double kRewardedSeconds = 15;        // the rewarded video's length
 inline constexpr double kRewardedRetrySeconds = 2;    // after a rewarded load without fill
@@ -47,6 +60,9 @@ bool valid_ad_app_key(const std::string& key);
 AdNetworkSettings ad_network_settings(const Settings& settings);
 
 // The backend for `world`; its cards are widgets on an overlay object that survives scene loads.
-std::unique_ptr<AdNetworkBackend> make_desktop_ad_network(World& world, AdNetworkSettings settings = {});
+// The rewarded card plays `replays` in turn; a clip without a picture or with fewer than two
+// points is left out (with an error line), and with none the card shows its bar.
+std::unique_ptr<AdNetworkBackend> make_desktop_ad_network(World& world, AdNetworkSettings settings = {},
+                                                          std::vector<AdReplayClip> replays = {});
 
 }  // namespace hm

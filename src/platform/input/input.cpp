@@ -6,6 +6,7 @@
 namespace hm {
 
 Vec2 Input::joystick(std::string_view name) const {
+  if (covered_) return {0, 0};
   auto it = joysticks_.find(std::string(name));
   return it == joysticks_.end() ? Vec2{0, 0} : it->second;
 }
@@ -43,7 +44,22 @@ void Input::release_keys() {
 
 bool Input::key_held(Key key) const { return std::find(held_.begin(), held_.end(), key) != held_.end(); }
 
+void Input::set_covered(bool covered) {
+  covered_ = covered;
+  if (covered) pressed.clear();
+}
+
+void Input::withhold_touches(const std::vector<int>& ids) {
+  std::erase_if(touches, [&](const Touch& t) {
+    if (std::find(ids.begin(), ids.end(), t.id) == ids.end()) return false;
+    withheld_.push_back(t);
+    return true;
+  });
+}
+
 void Input::begin_frame() {
+  touches.insert(touches.begin(), withheld_.begin(), withheld_.end());
+  withheld_.clear();
   pressed.clear();
   keys_down_.clear();
   wheel_ = 0;

@@ -71,6 +71,16 @@ public:
   // keys neither steer, swipe nor move the keyboard focus meanwhile.
   bool pan_zoom = false;
 
+  // Whether a full-screen overlay (an ad card) covers the game: set by the interface step,
+  // which then hands the overlay's own buttons what they need and leaves the game nothing. The
+  // game sees no touches (withheld until they end, even if the cover goes first), no presses,
+  // and every joystick at rest; the joysticks' positions come back when the cover goes.
+  bool covered() const { return covered_; }
+  void set_covered(bool covered);
+  // Keeps these touches from the game for this frame: they go back into `touches` at the next
+  // begin_frame, so the devices and scripts can move and end them as usual.
+  void withhold_touches(const std::vector<int>& ids);
+
   // Called by backends at the start of each frame's input.
   void begin_frame();
   // Applies one finger event of this frame: Began adds the finger, Moved moves it (adding to
@@ -79,6 +89,8 @@ public:
 
 private:
   std::unordered_map<std::string, Vec2> joysticks_;
+  std::vector<Touch> withheld_;
+  bool covered_ = false;
   std::vector<Key> keys_down_;
   std::vector<Key> held_;
   std::vector<Key> release_next_;

@@ -17,6 +17,7 @@
 #include "platform/audio/audio.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/object.hpp"
+#include "platform/core/world.hpp"
 #include "platform/input/desktop_input.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/joystick.hpp"
@@ -103,6 +104,9 @@ public:
 private:
   Vec2 to_pixels(int x, int y) const;
   void handle(const SDL_Event& e, Input& in);
+  // The app is away while its window is minimised or has lost the focus: the World hears of it
+  // once when it goes away and once when it comes back (on_app_pause).
+  void note_app_pause(const SDL_Event& e, World& world);
   void drive_joysticks(Input& in, const std::vector<UiItem>& items, const InterfaceInput::KeySteering& keys);
   void hold_joystick(Input& in, const std::string& name, Vec2 v, bool gripped);
   Vec2 stick() const;
@@ -134,6 +138,7 @@ private:
   float delta_ = 1.0f / 60.0f;
   long frames_ = 0;
   bool has_frame_ = false;
+  bool app_away_ = false;
 };
 
 SdlFrontEnd::~SdlFrontEnd() {
@@ -339,6 +344,26 @@ void SdlFrontEnd::handle(const SDL_Event& e, Input& in) {
   }
 }
 
+void SdlFrontEnd::note_app_pause(const SDL_Event& e, World& world) {
+  if (e.type != SDL_WINDOWEVENT) return;
+  bool away = app_away_;
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED:
+      away = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_RESTORED:
+      away = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+      break;
+    default:
+      return;
+  }
+  if (away == app_away_) return;
+  app_away_ = away;
+  world.app_paused(away);
+}
+
 void SdlFrontEnd::drive_joysticks(Input& in, const std::vector<UiItem>& items, const InterfaceInput::KeySteering& keys) {
   const Vec2 from_keys = keys.keyboard;
   Vec2 from_pad = stick();
@@ -408,6 +433,7 @@ bool SdlFrontEnd::begin_frame(World& world) {
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) keep_going = false;
     handle(e, in);
+    note_app_pause(e, world);
   }
   touches_.write_frame(in);
   return keep_going;

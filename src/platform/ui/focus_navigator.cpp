@@ -133,7 +133,7 @@ bool FocusNavigator::move(Direction direction) {
 
 const FocusCandidate* FocusNavigator::current() const { return index_ ? &items_[*index_] : nullptr; }
 
-std::vector<FocusCandidate> focus_candidates(World& world, const std::vector<UiItem>& items) {
+std::vector<FocusCandidate> focus_candidates(World& world, const std::vector<UiItem>& items, bool targets) {
   const Vec2 screen = input(world).screen_size;
   std::vector<FocusCandidate> out;
   for (const UiItem& item : items) {
@@ -144,7 +144,7 @@ std::vector<FocusCandidate> focus_candidates(World& world, const std::vector<UiI
     if (auto* shortcut = item.object->get<ButtonShortcut>(); shortcut && shortcut->live()) continue;
     out.push_back({Ref<Object>(item.object), item.pixels, Ref<Button>(b), b->default_focus});
   }
-  for (KeyboardTarget* target : keyboard_targets(world)) {
+  for (KeyboardTarget* target : targets ? keyboard_targets(world) : std::vector<KeyboardTarget*>{}) {
     std::string why;
     const auto point = screen_point_of(world, target->object(), why);
     if (!point) continue;

@@ -57,8 +57,8 @@ private:
   Rect last_rect_;
 };
 
-// The focusable items of the world now: buttons of `items` (the interface tree) and the live
-// KeyboardTargets on screen, in that order.
-std::vector<FocusCandidate> focus_candidates(World& world, const std::vector<UiItem>& items);
+// The focusable items of the world now: buttons of `items` (the interface tree) and, with
+// `targets`, the live KeyboardTargets on screen, in that order.
+std::vector<FocusCandidate> focus_candidates(World& world, const std::vector<UiItem>& items, bool targets = true);
 
 }  // namespace hm

@@ -6,6 +6,7 @@
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
 #include "platform/input/input.hpp"
+#include "platform/services/ad_network.hpp"
 #include "platform/ui/screen_targets.hpp"
 #include "platform/ui/ui_tree.hpp"
 #include "platform/ui/widgets.hpp"
@@ -32,12 +33,26 @@ int free_touch_id(const Input& in) {
   }
 }
 
+// The index in `items` of the last button that covers the whole screen: the backdrop of a
+// full-screen card, over which only the card's own buttons are drawn. Nothing without one.
+std::optional<std::size_t> cover_of(const std::vector<UiItem>& items, Vec2 screen) {
+  for (std::size_t i = items.size(); i-- > 0;) {
+    const Rect& r = items[i].pixels;
+    if (items[i].button && r.x <= 0.5f && r.y <= 0.5f && r.x + r.width >= screen.x - 0.5f && r.y + r.height >= screen.y - 0.5f) {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void InterfaceInput::step(World& world) {
   Input& in = input(world);
   for (const Tap& tap : active_) in.apply_touch(tap.id, TouchPhase::Ended, tap.point);
   active_.clear();
+  // A full-screen ad takes the whole input: only the buttons drawn over its backdrop answer.
+  const bool covered = ad_network(world).full_screen().has_value();
 
   // Gathering the interface costs a walk of every object: only when something may use it.
   const bool busy = !in.keys_down().empty() || in.any_key_held() || !in.touches.empty() || !queued_.empty() ||
@@ -45,9 +60,14 @@ void InterfaceInput::step(World& world) {
   std::vector<UiItem> items;
   if (busy) {
     items = collect_ui(world, in.screen_size);
-    focus_.update(focus_candidates(world, items), in.screen_size);
+    if (covered) {
+      // What lies under the card is out of reach: its buttons, and the game's 3D targets.
+      const auto cover = cover_of(items, in.screen_size);
+      items.erase(items.begin(), cover ? items.begin() + static_cast<std::ptrdiff_t>(*cover) : items.end());
+    }
+    focus_.update(focus_candidates(world, items, !covered), in.screen_size);
   }
-  for (Key key : in.keys_down()) answer_key(world, in, key);
+  for (Key key : in.keys_down()) answer_key(world, in, key, covered);
 
   own_ids_.clear();
   for (Tap& tap : queued_) {
@@ -57,7 +77,7 @@ void InterfaceInput::step(World& world) {
     active_.push_back(tap);
   }
   queued_.clear();
-  if (in.pan_zoom) {
+  if (in.pan_zoom && !covered) {
     // Held directions drag, held +/− and the wheel pinch; without any, the fingers lift.
     auto held = [&](std::initializer_list<Key> keys) {
       return std::any_of(keys.begin(), keys.end(), [&](Key k) { return in.key_held(k); });
@@ -86,9 +106,32 @@ void InterfaceInput::step(World& world) {
     router_.update({}, {});  // no touches: every button held lets go
   }
   for (Touch& t : in.touches) t.on_button = router_.took(t.id);
+
+  // Under the card the game sees nothing, and a touch that began there stays the card's until
+  // it ends, even when the card goes first.
+  if (covered) {
+    for (const Touch& t : in.touches) {
+      if (std::find(covered_touches_.begin(), covered_touches_.end(), t.id) == covered_touches_.end()) covered_touches_.push_back(t.id);
+    }
+  }
+  std::erase_if(covered_touches_, [&](int id) {
+    return std::none_of(in.touches.begin(), in.touches.end(), [&](const Touch& t) { return t.id == id; });
+  });
+  in.withhold_touches(covered_touches_);
+  in.set_covered(covered);
 }
 
-void InterfaceInput::answer_key(World& world, Input& in, Key key) {
+void InterfaceInput::answer_key(World& world, Input& in, Key key, bool covered) {
+  if (covered) {
+    // Only the card's buttons hear the keyboard: the directions move among them, Enter (and
+    // gamepad A) presses the focused one. Pause, back, jump and turn reach nobody.
+    const bool revealing = !highlight_;
+    highlight_ = true;
+    const auto direction = direction_of(key);
+    if (direction && !revealing) focus_.move(*direction);
+    if (activates(key)) activate(world);
+    return;
+  }
   // Held, +/− pinch a view that pans and zooms and the directions drag it (in step()); they
   // neither swipe, steer nor move the focus meanwhile. +/− do nothing elsewhere.
   if (zooms(key) || (in.pan_zoom && direction_of(key))) return;
@@ -145,7 +188,7 @@ std::optional<InterfaceInput::Highlight> InterfaceInput::highlight(World& world,
 }
 
 InterfaceInput::KeySteering InterfaceInput::key_steering(const Input& in) const {
-  if (focus_active() || in.pan_zoom) return {};
+  if (focus_active() || in.pan_zoom || in.covered()) return {};
   auto held = [&](Key a, Key b) { return in.key_held(a) || in.key_held(b); };
   return {joystick_from_keys(held(Key::Up, Key::W), held(Key::Down, Key::S), held(Key::Left, Key::A), held(Key::Right, Key::D)),
           joystick_from_keys(in.key_held(Key::PadUp), in.key_held(Key::PadDown), in.key_held(Key::PadLeft), in.key_held(Key::PadRight))};

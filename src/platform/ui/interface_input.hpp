@@ -19,6 +19,13 @@
 //  5. routes touches to buttons: a touch that begins on a button and ends over it presses it.
 // The focus outline shows from the first key or gamepad button on and hides again when a touch
 // that a finger or the mouse made begins.
+//
+// While a full-screen ad covers the game (AdNetwork::full_screen()), the step gives the game no
+// input at all: only the buttons drawn over the card's backdrop (its close button, the card)
+// take taps and clicks, the focus has only those of them that allow it, Enter presses the
+// focused one, and pause, back, jump, turn, swipes, the map's keys and the joysticks reach
+// nobody (Input::covered()). A touch that began under the card is kept from the game until it
+// ends.
 #include <optional>
 #include <vector>
 
@@ -64,7 +71,7 @@ private:
     bool own;  // made by the focus, not by a finger-like source
     int id = -1;
   };
-  void answer_key(World& world, Input& in, Key key);
+  void answer_key(World& world, Input& in, Key key, bool covered);
   void activate(World& world);
 
   ButtonRouter router_;
@@ -74,6 +81,7 @@ private:
   std::vector<Tap> queued_;
   std::vector<Tap> active_;
   std::vector<int> own_ids_;
+  std::vector<int> covered_touches_;  // began under a full-screen card: the game never sees them
   bool highlight_ = false;
 };
 
