@@ -17,18 +17,6 @@ namespace {
 
 constexpr const char* kOfferPlacement = "Rewarded_Unlock_Trial_Char";
 
-// Banners off until the app is closed. The scene timer does it (`Hide_Banners`); one that lacks
-// the operation still gets the run's flag set and, in a level, the banner hidden.
-template <class Timer>
-void hide_banners_for_the_run(Timer& timer, GUIController& gui) {
-  if constexpr (requires { timer.Hide_Banners(); }) {
-    timer.Hide_Banners();
-  } else {
-    Timer::bannerAdsRemoved = true;
-    if (gui.world().active_scene_index() != 0) gui.Hide_Banner();
-  }
-}
-
 }  // namespace
 
 bool GUIController::rewarded_video_available() { return hm::ad_network(world()).rewarded_available(); }
@@ -73,7 +61,7 @@ void GUIController::Watch_Video_ExtraPoints_NeedMorePanel_Completed() {
 }
 
 void GUIController::Watch_Video_Rembads_Completed() {
-  if (timeInGame* timer = timeInGame::Instance->get()) hide_banners_for_the_run(*timer, *this);
+  if (timeInGame* timer = timeInGame::Instance->get()) timer->Hide_Banners();  // off until the app is closed
   hm::set_active(rembads_panel, false);
 }
 

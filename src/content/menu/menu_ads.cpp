@@ -11,6 +11,7 @@
 #include "ads/ironsource_init.hpp"
 #include "ads/ironsource_integration_helper.hpp"
 #include "ads/ironsource_interstitial.hpp"
+#include "ads/ironsource_rewarded.hpp"
 #include "content/menu/menu_ads.hpp"
 #include "platform/core/settings.hpp"
 #include "platform/core/world.hpp"
@@ -40,8 +41,9 @@ void build_start_up_gate(hm::World& world) {
   hm::Object& init = asleep(world, "IS_Init");
   init.add<game::ironsourceInit>().appkeyid = hm::settings(world).text("ads.app_key");
   gate.IS_Init = &init;
-  // The rewarded videos' handler goes on this one.
-  gate.IS_Rewarded = &asleep(world, "IS_Rewarded");
+  hm::Object& rewarded = asleep(world, "IS_Rewarded");
+  game::add_rewarded_handler(rewarded);
+  gate.IS_Rewarded = &rewarded;
   hm::Object& inter = asleep(world, "IS_Inter");
   inter.add<game::ironSource_Interstitial>();
   gate.IS_Inter = &inter;
