@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/procedural/assets.hpp"
+#include "flow/control_choice.hpp"
 #include "flow/offer_random.hpp"
 #include "flow/roster.hpp"
 #include "flow_scene.hpp"
@@ -93,6 +94,7 @@ protected:
   // Starts level `index` from the menu as the level chooser does, runs its first frame, then
   // goes back to the menu through the pause panel, as a player does.
   void play_a_level_and_return(int index = 1) {
+    game::choose_joystick_controls(h.prefs());
     gui().Load_ID_Level(index);
     ASSERT_TRUE(finish_load());
     h.step();
