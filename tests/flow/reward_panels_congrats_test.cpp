@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <string>
 
 #include "reward_panels_scene.hpp"
@@ -19,6 +20,7 @@ struct StartCase {
   bool claimed_before;  // "Congrats_onlyOnce" already stored
   bool opens;
 };
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
 
 class CongratsAtMenuStart : public RewardPanels, public ::testing::WithParamInterface<StartCase> {};
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "reward_panels_scene.hpp"
@@ -20,6 +21,7 @@ struct Gate {
   const char* name;
   bool switched_on, splash_done, video;
 };
+void PrintTo(const Gate& c, std::ostream* out) { *out << c.name; }
 
 class OfferGate : public RewardPanels, public ::testing::WithParamInterface<Gate> {};
 
@@ -53,6 +55,7 @@ struct Press {
   bool offers;
   int started_after;
 };
+void PrintTo(const Press& c, std::ostream* out) { *out << c.name; }
 
 class OfferPath : public RewardPanels, public ::testing::WithParamInterface<Press> {};
 
@@ -154,6 +157,7 @@ struct Offered {
   const char* picture;
   const char* event;
 };
+void PrintTo(const Offered& c, std::ostream* out) { *out << c.name; }
 
 class OfferedItem : public RewardPanels, public ::testing::WithParamInterface<Offered> {};
 
