@@ -284,6 +284,8 @@ TEST_F(MenuScene, EveryButtonCallsANamedOperation) {
   std::set<std::string> seen;
   for (const auto& o : h.world().objects()) {
     if (auto* b = o->get<hm::Button>()) {
+      // A panel's backdrop: it only stops taps from reaching the buttons under the panel.
+      if (!b->interactable && !b->on_click) continue;
       EXPECT_TRUE(operations.contains(b->operation)) << o->name << " calls \"" << b->operation << "\"";
       EXPECT_TRUE(static_cast<bool>(b->on_click)) << o->name;
       seen.insert(b->operation);

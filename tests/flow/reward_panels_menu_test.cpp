@@ -2,6 +2,7 @@
 // the Play button, a tap on a locked character, the panels' own buttons.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "content/menu/menu_config.hpp"
@@ -15,6 +16,7 @@
 #include "platform/physics/colliders.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/texture.hpp"
+#include "platform/ui/ui_tree.hpp"
 #include "platform/ui/widgets.hpp"
 #include "support/fake_ads.hpp"
 
@@ -140,6 +142,25 @@ TEST_F(RewardPanelsMenu, TheCongratulationsPanelOpensAtTheStartAndItsClaimPaysOn
   h.step_seconds(4.1f);
   EXPECT_FALSE(shown("Panel_Congrats"));
   EXPECT_EQ(h.prefs().get_int("SaveTotalScore"), 1090);
+}
+
+// The Play button lies under the congratulations card: a tap there, beside the card's own
+// buttons, must not start the game under the panel.
+TEST_F(RewardPanelsMenu, ATapOnThePanelPressesNothingUnderIt) {
+  for (int level = 0; level < 8; ++level) h.prefs().set_float("0HScoreLevel" + std::to_string(level), 40);
+  open();
+  ASSERT_TRUE(shown("Panel_Congrats"));
+  std::optional<hm::Rect> play;
+  for (const hm::UiItem& item : hm::collect_ui(h.world(), h.input().screen_size)) {
+    if (item.object->name == "Play") play = item.pixels;
+  }
+  ASSERT_TRUE(play);
+  h.touch_begin(1, {play->x + 8, play->y + play->height - 8});  // a corner, clear of the claim button
+  h.step();
+  h.touch_end(1);
+  h.step();
+  EXPECT_FALSE(shown("Panel_ChooseLevel"));
+  EXPECT_TRUE(shown("Panel_Congrats"));
 }
 
 }  // namespace

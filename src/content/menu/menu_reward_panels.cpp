@@ -44,6 +44,12 @@ hm::Object& modal(hm::World& world, hm::Object& canvas, const char* name, const 
                   hm::Object** card) {
   hm::Object& panel = filling(world, canvas, name);
   panel.add<hm::Image>().color = kDim;
+  // A button that cannot be pressed, over the whole screen under the card: the top-most button
+  // takes a tap, so one outside the card's own buttons stops here instead of pressing a menu
+  // button under the dimming.
+  auto& backdrop = panel.add<hm::Button>();
+  backdrop.interactable = false;
+  backdrop.keyboard_focus = false;
   *card = &widget(world, panel, card_name, {{0.5f, 0.5f}, {0, 0}, card_size});
   plate(**card, kCard, 28);
   return panel;
