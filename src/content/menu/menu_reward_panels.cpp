@@ -103,7 +103,8 @@ public:
       ++i;
     }
     if (rising) {
-      if (auto* layout = rising->get<hm::RectLayout>()) layout->offset = {0, 40.0f + 50.0f * std::min(elapsed_, 1.5f)};
+      // Up from the claim button into the gap above it.
+      if (auto* layout = rising->get<hm::RectLayout>()) layout->offset = {0, -190.0f + 70.0f * std::min(elapsed_, 1.2f)};
       if (auto* text = rising->get<hm::Text>()) text->color.a = std::clamp(2.0f - elapsed_ / 2.0f, 0.0f, 1.0f);
     }
   }
@@ -129,7 +130,7 @@ hm::Object& celebration(hm::World& world, hm::Object& card) {
       bit.corner_radius = 3;
     }
   }
-  hm::Text& plus = label(world, effects, "CongratsPlus", {{0.5f, 0.5f}, {0, 40}, {420, 80}}, 64,
+  hm::Text& plus = label(world, effects, "CongratsPlus", {{0.5f, 0.5f}, {0, -190}, {420, 70}}, 52,
                          "<COLOR=YELLOW>+1000 \xE2\x97\x86</COLOR>");
   effects.add<Celebration>().rising = &plus.object();
   effects.set_active(false);
@@ -139,16 +140,16 @@ hm::Object& celebration(hm::World& world, hm::Object& card) {
 void congratulations(hm::World& world, hm::Object& canvas, GUIController& gui) {
   hm::Object* card = nullptr;
   hm::Object& panel = modal(world, canvas, "Panel_Congrats", "CongratsCard", {640, 540}, &card);
-  label(world, *card, "CongratsTitle", {{0.5f, 1}, {0, -26}, {540, 70}}, 52, "<COLOR=YELLOW>CONGRATULATIONS!</COLOR>");
-  soft_label(world, *card, "CongratsMessage", {{0.5f, 1}, {0, -102}, {560, 80}}, 28,
-             "You have a best time on all eight mazes.\nHere is your reward:");
+  label(world, *card, "CongratsTitle", {{0.5f, 1}, {0, -28}, {480, 64}}, 40, "<COLOR=YELLOW>CONGRATULATIONS!</COLOR>");
+  soft_label(world, *card, "CongratsMessage", {{0.5f, 1}, {0, -100}, {600, 80}}, 26,
+             "A best time on all eight mazes!\nHere is your reward:");
   hm::Object& reward = widget(world, *card, "CongratsReward", {{0.5f, 1}, {0, -196}, {420, 110}});
   plate(reward, {0.04f, 0.06f, 0.13f, 0.7f}, 24);
   label(world, reward, "CongratsRewardPoints", {{0.5f, 0.5f}, {0, 0}, {400, 100}}, 76, "1000 <COLOR=#5CE6FF>\xE2\x97\x86</COLOR>")
       .color = {1.0f, 0.85f, 0.3f, 1};
-  soft_label(world, *card, "CongratsTotalCaption", {{0.5f, 1}, {-80, -326}, {300, 44}}, 28, "Your hedra points:")
+  soft_label(world, *card, "CongratsTotalCaption", {{0.5f, 1}, {-90, -326}, {300, 44}}, 28, "Your hedra points:")
       .align = hm::TextAlign::Right;
-  hm::Text& total = label(world, *card, "congrats_hedra_points", {{0.5f, 1}, {150, -326}, {160, 44}}, 34,
+  hm::Text& total = label(world, *card, "congrats_hedra_points", {{0.5f, 1}, {160, -326}, {160, 44}}, 34,
                           std::to_string(world.prefs().get_int("SaveTotalScore", 0)).c_str());
   total.color = kPointsBlue;
   total.align = hm::TextAlign::Left;
@@ -172,8 +173,8 @@ void need_more_points(hm::World& world, hm::Object& canvas, GUIController& gui) 
   hm::Object& panel = modal(world, canvas, "Panel_needmoregems", "NeedMoreCard", {620, 460}, &card);
   label(world, *card, "NeedMoreTitle", {{0.5f, 1}, {0, -26}, {560, 64}}, 46, "<COLOR=YELLOW>NOT ENOUGH POINTS</COLOR>");
   label(world, *card, "NeedMoreGem", {{0.5f, 1}, {0, -96}, {120, 80}}, 70, kGemMark).color = kPointsBlue;
-  soft_label(world, *card, "NeedMoreMessage", {{0.5f, 1}, {0, -184}, {560, 90}}, 28,
-             "You need more hedra points for this.\nRun the mazes to earn them, or watch a video.");
+  soft_label(world, *card, "NeedMoreMessage", {{0.5f, 1}, {0, -190}, {580, 76}}, 25,
+             "You need more hedra points for this.\nEarn them in the mazes, or watch a video.");
   hm::Object& video = text_button(world, *card, "Button_needmoregems_RV", {{0.5f, 0}, {-110, 36}, {320, 88}},
                                   "\xE2\x96\xB6 VIDEO  <COLOR=YELLOW>+10 \xE2\x97\x86</COLOR>", "NeedGems_button_Video_Ad",
                                   call(gui, &GUIController::NeedGems_button_Video_Ad), {nullptr, kVideoButton, 32})
@@ -214,12 +215,12 @@ void one_time_offer(hm::World& world, hm::Object& canvas, GUIController& gui) {
     o.set_active(false);
     gui.*p.field = &o;
   }
-  soft_label(world, *card, "TestOfferMessage", {{0.5f, 1}, {0, -368}, {600, 76}}, 26,
-             "Watch one video and your next run is with it, free.\nYour own choice comes back afterwards.");
+  soft_label(world, *card, "TestOfferMessage", {{0.5f, 1}, {0, -366}, {620, 70}}, 24,
+             "Watch a video and run your next maze with it.\nYour own choice comes back afterwards.");
 
   hm::Button& video = text_button(world, *card, "testoffer_video_button", {{0.5f, 0}, {-110, 30}, {340, 90}},
                                   "\xE2\x96\xB6 WATCH VIDEO", "ShowRewardedAd_TestOffer_Button",
-                                  call(gui, &GUIController::ShowRewardedAd_TestOffer_Button), {nullptr, kVideoButton, 36});
+                                  call(gui, &GUIController::ShowRewardedAd_TestOffer_Button), {nullptr, kVideoButton, 32});
   video.default_focus = true;
   text_button(world, *card, "testoffer_close_button", {{0.5f, 0}, {190, 30}, {210, 90}}, "No thanks",
               "Exit_OneTime_Offer_Panel", call(gui, &GUIController::Exit_OneTime_Offer_Panel),

@@ -167,8 +167,8 @@ std::vector<Shape> devil() {
   // Curved horns: a chain of capsules thinning to the tip.
   s.push_back(solid([](Vec2 p) {
     const Vec2 q = mirror(p);
-    return std::min({capsule(q, {0.6f, 0.68f}, {0.68f, 0.78f}, 0.04f), capsule(q, {0.68f, 0.78f}, {0.7f, 0.87f}, 0.028f),
-                     capsule(q, {0.7f, 0.87f}, {0.66f, 0.94f}, 0.014f)});
+    return std::min({capsule(q, {0.6f, 0.68f}, {0.68f, 0.76f}, 0.04f), capsule(q, {0.68f, 0.76f}, {0.7f, 0.83f}, 0.028f),
+                     capsule(q, {0.7f, 0.83f}, {0.66f, 0.89f}, 0.014f)});
   }, horn));
   s.push_back(solid([](Vec2 p) { return polygon(mirror(p), {{0.66f, 0.6f}, {0.8f, 0.66f}, {0.68f, 0.5f}}); }, red));  // ears
   s.push_back(solid([](Vec2 p) { return ellipse(p, {0.5f, 0.55f}, {0.19f, 0.22f}); }, red));
@@ -199,7 +199,9 @@ std::vector<Shape> shield() {
   const Color blue{0.2f, 0.5f, 1.0f, 1}, pale{0.75f, 0.9f, 1.0f, 1}, gold{1.0f, 0.82f, 0.25f, 1};
   std::vector<Shape> s{card({0.7f, 0.9f, 1.0f, 1}, {0.08f, 0.2f, 0.6f, 1})};
   auto outline = [](Vec2 p) {
-    return polygon(mirror(p), {{0.5f, 0.85f}, {0.78f, 0.78f}, {0.76f, 0.45f}, {0.66f, 0.27f}, {0.5f, 0.13f}});
+    // Closed beyond the middle line, so the fold leaves no outline down the middle.
+    return polygon(mirror(p), {{0.3f, 0.85f}, {0.5f, 0.85f}, {0.78f, 0.78f}, {0.76f, 0.45f}, {0.66f, 0.27f},
+                               {0.5f, 0.13f}, {0.3f, 0.13f}});
   };
   s.push_back({outline, [=](Vec2 p) { return mix(pale, blue, std::clamp((0.85f - p.y) * 1.6f, 0.0f, 1.0f)); }, 0.02f});
   // A five-pointed star on it.
