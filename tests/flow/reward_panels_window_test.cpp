@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <vector>
 #include <map>
 #include <memory>
@@ -28,6 +29,7 @@
 #include "platform/ui/ui_tree.hpp"
 #include "prefs/temp_dir.hpp"
 #include "support/held_video.hpp"
+#include "support/window_shot.hpp"
 #include "support/picture.hpp"
 #include "window/world_fixture.hpp"
 
@@ -176,6 +178,30 @@ TEST_F(RewardPanelsWindow, ALockedCharacterBeyondThePointsOpensNeedMoreWithItsVi
   ASSERT_TRUE(r.count("Button_needmoregems_RV")) << "a video can be had";
   EXPECT_GT(pic.share(r["Button_needmoregems_RV"], orange), 0.5f);
   EXPECT_GT(pic.share(r["needmoregems_ok_button"], green), 0.5f);
+}
+
+// A level's points burst as the game draws it: a runner held forward takes the gem just past
+// the start line, and the points plate's gem mark flares.
+TEST(PointsBurstWindow, TheGemTakenFlaresAtThePointsPlate) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window test runs under Xvfb";
+  testing::TempDir dir;
+  const auto data = dir / "data";
+  std::filesystem::copy(HM_DATA_DIR, data, std::filesystem::copy_options::recursive);
+  // Level index 2 (not the first level, where the joystick mode starts further in): a corridor
+  // with gems ahead of the start.
+  std::ofstream(data / "levels" / "level1.txt", std::ios::trunc)
+      << "level 2\ncell 3\norigin 0 0\ntheme hedge\ngrid\n"
+         "#####\n##E##\n##.##\n##o##\n##o##\n##S##\n##P##\n##.##\n#####\n";
+  std::ofstream(dir / "run.jsonl") << "{\"joystick\": [0, 1], \"repeat\": 200}\n";
+  // Far enough to take the first gem, while its burst still shows.
+  const testing::Picture pic = testing::window_screenshot(
+      dir.path(), "--data '" + data.string() + "' --level 2 --max-seconds 1.4 --script '" + (dir / "run.jsonl").string() + "'",
+      "reward_points_burst");
+  ASSERT_EQ(pic.width, 1280);
+  // The plate sits top right; the glow round its gem mark is gold.
+  const Rect mark_area{1024, 600, 140, 120};
+  EXPECT_GT(pic.share(mark_area, [](Vec3 p) { return p.r > 0.6f && p.g > 0.5f && p.b < 0.45f; }), 0.05f)
+      << "the gold glow round the points' gem mark";
 }
 
 // The six offer pictures: each a badge, opaque on its card and clear in the corners outside it,

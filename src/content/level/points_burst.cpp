@@ -51,7 +51,9 @@ PointsBurstObjects build_points_burst(hm::World& world, hm::Object& points_plate
   const Place mark{{0, 0.5f}, {12, 0}, {44, 60}};
 
   // Behind the mark: drawn first.
+  // Centred on the mark (12 + 44 / 2 from the plate's left edge), so it grows evenly round it.
   hm::Object& effects = widget(world, points_plate, "hedra_ingame_effects", {{0, 0.5f}, {34, 0}, {120, 120}});
+  effects.get<hm::RectLayout>()->pivot = {0.5f, 0.5f};
   auto& glow = effects.add<hm::Image>();
   glow.sprite = asset::kUiDisc;
   glow.color = kGlow;
