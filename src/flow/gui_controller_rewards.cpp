@@ -14,6 +14,7 @@
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
 #include "platform/prefs/preferences.hpp"
+#include "progress/best_time_keys.hpp"
 #include "progress/hedra_points.hpp"
 #include "services/analytics_events.hpp"
 #include "services/played_games_counter.hpp"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr const char* kCongratsEarnedKey = "CongratsShowPanel";
 constexpr const char* kCongratsClaimedKey = "Congrats_onlyOnce";
-constexpr int kBestTimeKeys = 8;  // "0HScoreLevel0" … "0HScoreLevel7"
 constexpr std::int32_t kCongratsReward = 1000;
 constexpr float kCongratsEffectSeconds = 4;
 constexpr float kBurstSeconds = 1.5f;
@@ -74,8 +74,8 @@ void GUIController::Congrats_Show_Panel() {
 
 void GUIController::Congrats_Check_Scores() {
   if (prefs().has_key(kCongratsEarnedKey)) return;
-  for (int level = 0; level < kBestTimeKeys; ++level) {
-    if (!prefs().has_key("0HScoreLevel" + std::to_string(level))) return;
+  for (int level = 0; level < kLevelCount; ++level) {
+    if (!prefs().has_key(best_time_key(0, level))) return;  // "0HScoreLevel0" … "0HScoreLevel7"
   }
   prefs().set_string(kCongratsEarnedKey, "");
 }

@@ -13,9 +13,11 @@
 #include "platform/core/log.hpp"
 #include "platform/core/process_state.hpp"
 #include "platform/headless/harness.hpp"
+#include "platform/input/keys.hpp"
 #include "platform/physics/colliders.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/texture.hpp"
+#include "platform/ui/interface_input.hpp"
 #include "platform/ui/ui_tree.hpp"
 #include "platform/ui/widgets.hpp"
 #include "support/fake_ads.hpp"
@@ -142,6 +144,33 @@ TEST_F(RewardPanelsMenu, TheCongratulationsPanelOpensAtTheStartAndItsClaimPaysOn
   h.step_seconds(4.1f);
   EXPECT_FALSE(shown("Panel_Congrats"));
   EXPECT_EQ(h.prefs().get_int("SaveTotalScore"), 1090);
+}
+
+// The keyboard stays on an open panel: Enter takes the panel's own action, never the Play
+// button that held the focus under it; once the panel is gone the menu's buttons are back.
+TEST_F(RewardPanelsMenu, TheKeyboardFocusStaysOnAnOpenPanel) {
+  for (int level = 0; level < 8; ++level) h.prefs().set_float("0HScoreLevel" + std::to_string(level), 40);
+  open();
+  ASSERT_TRUE(shown("Panel_Congrats"));
+  // Below and left of the claim button, its card's lowest, lies only the menu under the panel.
+  auto focused = [&] {
+    const hm::FocusCandidate* c = hm::interface_input(h.world()).focus().current();
+    return c && c->object ? c->object->name : std::string("none");
+  };
+  for (hm::Key key : {hm::Key::Down, hm::Key::Down, hm::Key::Left}) {
+    h.key(key);
+    h.step(2);
+    EXPECT_EQ(focused(), "congrats_claim_button");
+  }
+  h.key(hm::Key::Enter);
+  h.step(3);
+  EXPECT_EQ(h.prefs().get_int("SaveTotalScore", 0), 1000) << "Enter claimed";
+  EXPECT_FALSE(shown("Panel_ChooseLevel")) << "and pressed nothing under the panel";
+  h.step_seconds(4.2f);
+  ASSERT_FALSE(shown("Panel_Congrats"));
+  h.key(hm::Key::Enter);  // the focus is back on the menu: Play
+  h.step(3);
+  EXPECT_TRUE(shown("Panel_ChooseLevel"));
 }
 
 // The Play button lies under the congratulations card: a tap there, beside the card's own
