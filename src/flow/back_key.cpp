@@ -45,7 +45,15 @@ void BackKey::back_in_level(GUIController& gui) {
 }
 
 void BackKey::back_in_menu(GUIController& gui) {
-  if (is_open(gui.Panel_Controls)) {
+  // The reward panels lie over everything else: they close first, as their own close buttons
+  // close them.
+  if (is_open(gui.testOfferPanel)) {
+    gui.Exit_OneTime_Offer_Panel();
+  } else if (is_open(gui.Panel_needmoregems)) {
+    gui.NeedGems_button_OK();
+  } else if (is_open(gui.Panel_Congrats)) {
+    gui.Congrats_Exit_Panel();
+  } else if (is_open(gui.Panel_Controls)) {
     // Back to the chooser the level tap came from, so the player can pick again.
     gui.Exit_Controls();
     gui.Open_ChooseLevel1();

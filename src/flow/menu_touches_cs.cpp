@@ -34,6 +34,18 @@ std::string level_object_name(int k) { return "L" + std::to_string(k); }
 
 GUIController* gui() { return GUIController::Instance->get(); }
 
+bool open(const hm::Ref<hm::Object>& panel) {
+  const hm::Object* o = panel.get();
+  return o && o->active_in_hierarchy();
+}
+
+// A reward panel over the menu takes every touch: a tap on its buttons must not also buy or
+// select whatever 3D object lies under them.
+bool reward_panel_open() {
+  const GUIController* g = gui();
+  return g && (open(g->Panel_Congrats) || open(g->Panel_needmoregems) || open(g->testOfferPanel));
+}
+
 void set_texture(const hm::Ref<hm::Object>& part, std::size_t slot, const std::string& texture) {
   hm::Object* o = part.get();
   if (hm::MeshRenderer* renderer = o ? o->get<hm::MeshRenderer>() : nullptr) {
@@ -65,6 +77,7 @@ void menuTouchesCS::on_frame() {
     }
   }
 
+  if (reward_panel_open()) return;
   hm::Input& input = hm::input(world());
   // A copy: what a touch starts (a selection, a purchase) must not change the list being walked.
   const std::vector<hm::Touch> touches = input.touches;

@@ -1,5 +1,6 @@
 #include "pickups/gem_counter.hpp"
 
+#include "flow/gui_controller.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/time.hpp"
 #include "platform/physics/colliders.hpp"
@@ -27,8 +28,7 @@ void GemCounter::on_trigger_enter(hm::Collider& other) {
   GemRedStop = true;
   shouldFlyUp = true;
   pickup::let_triggers_move(object());
-  // The scene controller's points-icon burst (Show_Hedra_Fireworks) is called from here once
-  // the scene controller exists.
+  if (GUIController* gui = GUIController::Instance->get()) gui->Show_Hedra_Fireworks();
 }
 
 void GemCounter::on_trigger_leave(hm::Collider& /*other*/) {

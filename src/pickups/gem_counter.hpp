@@ -1,5 +1,6 @@
 #pragma once
-// The ordinary gem. The player's touch takes it: its burst shows and it flies off; its points
+// The ordinary gem. The player's touch takes it: its burst shows, the points display's gem mark
+// flares (the scene controller's Show_Hedra_Fireworks) and it flies off; its points
 // are counted when the flying gem has left the player (the trigger's leave, not the first
 // contact), and the gem goes 1.8 s after that.
 #include <cstdint>

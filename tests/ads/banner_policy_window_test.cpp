@@ -58,10 +58,13 @@ TEST_F(WindowAppPause, FocusLossAndMinimisingPauseTheAppOnceAndComingBackResumes
   recorder.heard.clear();
   ad->calls.clear();
 
-  push_window_event(SDL_WINDOWEVENT_FOCUS_LOST);
-  push_window_event(SDL_WINDOWEVENT_FOCUS_LOST);  // already away: nothing more to say
+  push_window_event(SDL_WINDOWEVENT_FOCUS_LOST);  // still in view: not away
   frames(1);
-  push_window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_TRUE(recorder.heard.empty());
+  push_window_event(SDL_WINDOWEVENT_HIDDEN);
+  push_window_event(SDL_WINDOWEVENT_MINIMIZED);  // already away: nothing more to say
+  frames(1);
+  push_window_event(SDL_WINDOWEVENT_SHOWN);
   frames(1);
   push_window_event(SDL_WINDOWEVENT_MINIMIZED);
   frames(1);

@@ -276,10 +276,16 @@ TEST_F(MenuScene, EveryButtonCallsANamedOperation) {
   open();
   const std::set<std::string> operations = {"Play_Button",       "Open_Characters", "Exit_Characters",
                                             "Exit_chooselevels", "Mute_Sound",      "Controls_Joystick",
-                                            "Controls_Swipe",    "Choose_Level",    "Exit_Controls"};
+                                            "Controls_Swipe",    "Choose_Level",    "Exit_Controls",
+                                            // The reward panels.
+                                            "Congrats_Claim_Reward", "Congrats_Exit_Panel", "NeedGems_button_Video_Ad",
+                                            "NeedGems_button_OK", "ShowRewardedAd_TestOffer_Button",
+                                            "Exit_OneTime_Offer_Panel"};
   std::set<std::string> seen;
   for (const auto& o : h.world().objects()) {
     if (auto* b = o->get<hm::Button>()) {
+      // A panel's backdrop: it only stops taps from reaching the buttons under the panel.
+      if (!b->interactable && !b->on_click) continue;
       EXPECT_TRUE(operations.contains(b->operation)) << o->name << " calls \"" << b->operation << "\"";
       EXPECT_TRUE(static_cast<bool>(b->on_click)) << o->name;
       seen.insert(b->operation);

@@ -2,7 +2,7 @@
 // The scene flow on small scenes: a menu (index 0) with the controller's panels, cameras and
 // buttons as plain objects, and eight levels (indices 1 … 8, "level0" … "level7") each with the
 // controller's level objects, a runner on a floor (both controllers, as the levels have them),
-// the exit with its end panel, and the Esc key. The ad network runs on a recording fake, so a
+// the exit with its end panel, the levels-started counter and the Esc key. The ad network runs on a recording fake, so a
 // test reads what the controller asked of it, in order.
 //
 // One physics step per frame, so frame counts are physics-step counts.
@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "ads/turn_off_banner_end_level.hpp"
+#include "content/level/points_burst.hpp"
+#include "content/menu/menu_build.hpp"
 #include "control/camera_relative_control.hpp"
 #include "control/smooth_follow_m3.hpp"
 #include "control/smooth_follow_with_camera_bumper.hpp"
@@ -32,6 +34,7 @@
 #include "platform/services/analytics.hpp"
 #include "progress/end_level.hpp"
 #include "progress/end_timer2.hpp"
+#include "services/played_games_counter.hpp"
 #include "support/fake_ads.hpp"
 #include "support/reward_routing.hpp"
 #include "support/solid_box.hpp"
@@ -69,6 +72,9 @@ protected:
   hm::FakeAdBackend* ad = nullptr;
   // Whether level scenes get the help path: its button and labels, its panel and the path.
   bool level_help_button = false;
+  // Whether the scenes get the game's reward panels (the menu's congratulations, need-more-points
+  // and offer panels, the level's points burst) in place of the bare burst effect.
+  bool reward_panels = false;
 
   // The runner of the level built last.
   hm::Object* player = nullptr;
@@ -178,6 +184,7 @@ private:
     c.Button_UnMute = &panel(w, "Button_UnMute", true, &ui);
     c._asorce = &g.add<hm::AudioSource>();
     c.sound_gems = std::make_shared<const hm::AudioClip>(hm::AudioClip{"gems", 22050, std::vector<float>(2205, 0.0f)});
+    if (reward_panels) content::menu::build_reward_panels(w, c);
   }
 
   void build_level(hm::World& w) {
@@ -239,7 +246,12 @@ private:
     c._SmoothFollowWithCameraBumper = &bumper;
     c._SmoothFollowM3 = &m3;
     c.LoadingScreen = &panel(w, "LoadingScreen", false, &ui);
-    c.hedra_ingame_effects = &panel(w, "hedra_ingame_effects", true, &ui);
+    if (reward_panels) {
+      content::wire_points_burst(c, content::build_points_burst(w, ui));
+    } else {
+      c.hedra_ingame_effects = &panel(w, "hedra_ingame_effects", true, &ui);
+    }
+    w.create("PlayedGamesCounter").add<game::playedGamesCounter>();
     if (level_help_button) {
       hm::Object& button = panel(w, "HelpPathButton", true, &on_screen);
       c.HelpPathButton = &button;

@@ -5,6 +5,7 @@
 #include "ads/turn_off_banner_end_level.hpp"
 #include "content/procedural/assets.hpp"
 #include "content/loading_screen.hpp"
+#include "content/level/points_burst.hpp"
 #include "content/ui_pieces.hpp"
 #include "control/camera_relative_control.hpp"
 #include "control/ultimate_controller.hpp"
@@ -124,7 +125,7 @@ void build_on_screen(hm::World& world, hm::Object& canvas, const LevelGuiLinks& 
   constexpr hm::Vec2 kPointsPlate{200, 76};  // room for four digits
   hm::Object& points_plate = widget(world, hud, "PointsPlate", {{1, 1}, {-kEdge, -24}, kPointsPlate});
   plate(points_plate);
-  label(world, points_plate, "PointsIcon", {{0, 0.5f}, {12, 0}, {44, 60}}, 38, "\xE2\x97\x86").color = {0.35f, 0.9f, 1.0f, 1};
+  gui.points_burst = build_points_burst(world, points_plate);  // the gem mark and its burst
   gui.points = &label(world, hud, "PointsText", {{1, 1}, {-kEdge - 12, -30}, {kPointsPlate.x - 72, 64}}, 42, "0");
   gui.points->align = hm::TextAlign::Center;
 

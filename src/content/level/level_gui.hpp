@@ -3,7 +3,7 @@
 //
 //   Canvas (ScriptHub)
 //     OnScreen_GUI — everything shown while running: the clock and the points at the top, each
-//       on a see-through plate, the pause and map buttons at the top left, the joystick at the
+//       on a see-through plate (the points' gem mark pops and flares at each gem taken), the pause and map buttons at the top left, the joystick at the
 //       bottom left, the jump buttons of both modes and the 180-degree button at the bottom right,
 //       the help-path button (HelpPathButton: "PATH" over "x 2", or "GET\nMORE!") at the right,
 //       half way up
@@ -19,6 +19,7 @@
 // Every panel but OnScreen_GUI starts hidden. The scene controller switches the two modes'
 // controls on its first frame. The layout fits the smallest canvas the scaler gives (720 × 600
 // reference pixels), so no two of these overlap at any screen shape.
+#include "content/level/points_burst.hpp"
 #include "platform/core/fwd.hpp"
 #include "platform/ui/widgets.hpp"
 
@@ -58,6 +59,7 @@ struct LevelGui {
   hm::Image* stars = nullptr;
   hm::Object* star_effects[3] = {nullptr, nullptr, nullptr};
   hm::Object* loading_screen = nullptr;
+  PointsBurstObjects points_burst;  // the gem mark of the points plate and its burst
 };
 
 struct LevelGuiLinks {

@@ -36,6 +36,7 @@
 #include "progress/end_level.hpp"
 #include "progress/end_timer2.hpp"
 #include "progress/timer.hpp"
+#include "services/played_games_counter.hpp"
 
 namespace content {
 namespace {
@@ -200,6 +201,7 @@ game::GUIController& build_controller(hm::World& world, const PlayerRig& rig, co
   controller.Panel_HelpPath = gui.help_path_panel;
   controller.HelpPath_RewardedUnlocks_text = gui.help_path_message;
   controller._HelpPathSounds = &build_help_path_sounds(world);
+  wire_points_burst(controller, gui.points_burst);
   return controller;
 }
 
@@ -240,6 +242,7 @@ void build_level(hm::World& world, const maze::Maze& maze) {
   hm::Object* help_path = build_help_path(world, maze);
   build_level_hints(world, maze, rig, gui);
   build_level_ads(world, gui, build_controller(world, rig, gui, sound, help_path));
+  world.create("PlayedGamesCounter").add<game::playedGamesCounter>();  // each start counts a game
 }
 
 void build_level_from_file(hm::World& world, int level_index) {

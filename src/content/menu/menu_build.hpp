@@ -62,6 +62,9 @@ void build_level_chooser(hm::World& world, const MenuConfig& config, MenuObjects
 void build_character_chooser(hm::World& world, const MenuConfig& config, MenuObjects& out);
 // menu_gui.cpp: the start panel, back buttons, points display, control choice, loading card.
 void build_menu_gui(hm::World& world, const MenuConfig& config, hm::Ref<game::GUIController> gui, MenuObjects& out);
+// menu_reward_panels.cpp: congratulations, need more points and the one-time offer, wired to
+// the scene controller.
+void build_reward_panels(hm::World& world, game::GUIController& gui);
 
 // Shared pieces (menu_pieces.cpp).
 hm::Object& mesh_object(hm::World& world, hm::Object* parent, const char* name, const char* mesh,

@@ -109,6 +109,7 @@ void build_menu(hm::World& world, const MenuConfig& config) {
   gui.nointernet_panel = &build_no_video_popup(world);
   menu::build_menu_gui(world, config, &gui, m);
   wire_controller(gui, m, world);
+  menu::build_reward_panels(world, gui);
 
   // The swipe detector comes first on the handler's object, so its tap flag is current for the
   // frame in which the handler reads it.

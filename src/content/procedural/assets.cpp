@@ -7,6 +7,7 @@
 #include "content/procedural/ambience.hpp"
 #include "content/procedural/kits.hpp"
 #include "content/procedural/meshes.hpp"
+#include "content/procedural/offer_pictures.hpp"
 #include "content/procedural/prop_meshes.hpp"
 #include "content/procedural/sounds.hpp"
 #include "content/procedural/textures.hpp"
@@ -93,6 +94,12 @@ void register_textures(hm::TextureLibrary& lib) {
 
   lib.add_generator(asset::kUiDisc, [] { return p::disc(128); });
   lib.add_generator(asset::kUiPanel, [] { return p::rounded_panel(256, 64, 16); });
+  using O = p::OfferPicture;
+  const std::pair<const char*, O> offers[] = {
+      {asset::kOfferAfromaz, O::African}, {asset::kOfferBaron, O::Doogie},       {asset::kOfferDevil, O::Devil},
+      {asset::kOfferOfficer, O::Voxelkin}, {asset::kOfferSuperShield, O::Shield}, {asset::kOfferSuperSpeed, O::Speed},
+  };
+  for (const auto& [name, item] : offers) lib.add_generator(name, [item] { return p::offer_picture(item); });
   for (int earned = 0; earned <= 3; ++earned) {
     lib.add_generator(asset::kStars[earned], [earned] { return p::star_rating(earned); });
   }
@@ -116,6 +123,7 @@ void register_clips(hm::ClipLibrary& lib) {
       {asset::kSfxStart, E::Start},       {asset::kSfxSuccess, E::Success},
       {asset::kSfxHelpTick, E::HelpTick},       {asset::kSfxHelpTickOff, E::HelpTickOff},
       {asset::kSfxHelpStart, E::HelpStart},     {asset::kSfxHelpEnd, E::HelpEnd},
+      {asset::kSfxRewardUnlocked, E::RewardUnlocked},
   };
   for (const auto& [name, effect] : effects) lib.add_generator(name, [effect] { return p::make_effect(effect); });
 }

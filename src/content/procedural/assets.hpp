@@ -62,6 +62,13 @@ inline constexpr const char* kKitZigzag = "kit_zigzag";
 // Interface
 inline constexpr const char* kUiDisc = "ui_disc";
 inline constexpr const char* kUiPanel = "ui_panel";
+// The one-time offer's pictures, one per offerable item.
+inline constexpr const char* kOfferAfromaz = "offer_afromaz";
+inline constexpr const char* kOfferBaron = "offer_baron";
+inline constexpr const char* kOfferDevil = "offer_devil";
+inline constexpr const char* kOfferOfficer = "offer_officer";
+inline constexpr const char* kOfferSuperShield = "offer_super_shield";
+inline constexpr const char* kOfferSuperSpeed = "offer_super_speed";
 // Star ratings: three stars with 0, 1, 2 or 3 of them gold.
 inline constexpr const char* kStars[4] = {"stars_0", "stars_1", "stars_2", "stars_3"};
 // Music
@@ -86,6 +93,7 @@ inline constexpr const char* kSfxHelpTick = "sfx_help_tick";
 inline constexpr const char* kSfxHelpTickOff = "sfx_help_tick_off";
 inline constexpr const char* kSfxHelpStart = "sfx_help_start";
 inline constexpr const char* kSfxHelpEnd = "sfx_help_end";
+inline constexpr const char* kSfxRewardUnlocked = "sfx_reward_unlocked";
 }  // namespace asset
 
 }  // namespace content

@@ -520,6 +520,19 @@ hm::AudioClip make_effect(Effect effect) {
       }
       return b.finish("sfx_help_end", 0.45f);
     }
+    case Effect::RewardUnlocked: {
+      // A warm major chord swelling under a quick rising run of bells, then a high shimmer.
+      Score b(1.6, false);
+      for (int n : {60, 64, 67, 72}) b.note(0.0, 0.9, midi_to_hz(n), 0.16f, Wave::Triangle, {0.08, 0.3, 0.7f, 0.5}, 0, 0.003);
+      const int run[7] = {72, 76, 79, 84, 88, 91, 96};
+      for (int i = 0; i < 7; ++i) {
+        b.note(0.05 + i * 0.06, 0.07, midi_to_hz(run[i]), 0.3f, Wave::Bell, {0.002, 0.05, 0.5f, 0.3});
+      }
+      for (int i = 0; i < 4; ++i) {
+        b.note(0.55 + i * 0.11, 0.05, midi_to_hz(i % 2 ? 100 : 103), 0.14f, Wave::Sine, {0.002, 0.04, 0.4f, 0.35});
+      }
+      return b.finish("sfx_reward_unlocked", 0.6f);
+    }
   }
   return {};
 }

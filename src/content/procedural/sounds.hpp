@@ -34,6 +34,7 @@ enum class Effect {
   HelpTickOff,     // the same blip a fifth lower
   HelpStart,       // rising three-note chime: the help path appears
   HelpEnd,         // falling chime: the help path has gone
+  RewardUnlocked,  // shimmering rising sparkle over a warm chord: something is offered
 };
 
 hm::AudioClip make_effect(Effect effect);

@@ -104,8 +104,10 @@ public:
 private:
   Vec2 to_pixels(int x, int y) const;
   void handle(const SDL_Event& e, Input& in);
-  // The app is away while its window is minimised or has lost the focus: the World hears of it
-  // once when it goes away and once when it comes back (on_app_pause).
+  // The app is away while its window is minimised or hidden, as a phone app is in the background:
+  // the World hears of it once when it goes away and once when it comes back (on_app_pause).
+  // Losing the focus alone is not away: the game stays in view (a second monitor, another
+  // window on top), and a rewarded video must not stop counting down while the player watches it.
   void note_app_pause(const SDL_Event& e, World& world);
   void drive_joysticks(Input& in, const std::vector<UiItem>& items, const InterfaceInput::KeySteering& keys);
   void hold_joystick(Input& in, const std::string& name, Vec2 v, bool gripped);
@@ -348,13 +350,14 @@ void SdlFrontEnd::note_app_pause(const SDL_Event& e, World& world) {
   if (e.type != SDL_WINDOWEVENT) return;
   bool away = app_away_;
   switch (e.window.event) {
-    case SDL_WINDOWEVENT_FOCUS_LOST:
     case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
       away = true;
       break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_RESTORED:
-      away = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      away = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
       break;
     default:
       return;
