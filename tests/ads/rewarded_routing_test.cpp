@@ -190,6 +190,8 @@ const KindCase kKinds[] = {
      [](EachKind& t) {
        EXPECT_EQ(t.ad_count("show_rewarded Rewarded_Unlock_Trial_Char"), 1);
        EXPECT_EQ(t.event_count("panel_noInternet"), 0) << "no popup";
+       EXPECT_FALSE(t.active("testOfferPanel")) << "the offer closes";
+       EXPECT_TRUE(t.active("Panel_ChooseLevel")) << "into the level chooser";
        hm::Preferences& p = t.h.prefs();
        EXPECT_EQ(p.get_string("Instantiate_Doogie"), "InDo");
        EXPECT_FALSE(p.has_key("Instantiate_Voxelkin"));
