@@ -7,8 +7,9 @@
 // `GUIController::myRewardIs`.
 //
 // One reward per show request: every request (the game's, whether or not a video could be shown)
-// leaves a reward awaited, and the first reward that arrives takes it. A reward the network
-// repeats for the same video, one that arrives after the scene that asked for it was replaced,
+// leaves a reward awaited, and the first reward that arrives takes it. A second reward for the same
+// request (a backend that reports the video twice), one that arrives after the scene that asked
+// for it was replaced,
 // and one whose owner is missing in the scene (no ghost controller for "continue", no menu touch
 // handler for the points, no offer panel, …) grant nothing: a log line names the kind, and the
 // stored kind stays.
