@@ -6,13 +6,12 @@
 // each earned reward to the completion of the kind the show request stored in
 // `GUIController::myRewardIs`.
 //
-// One reward per show request: every request (the game's, whether or not a video could be shown)
-// leaves a reward awaited, and the first reward that arrives takes it. A second reward for the same
+// One reward per show request: every request (whether or not a video could be shown) leaves a
+// reward awaited, and the first reward that arrives takes it. A second reward for the same
 // request (a backend that reports the video twice), one that arrives after the scene that asked
-// for it was replaced,
-// and one whose owner is missing in the scene (no ghost controller for "continue", no menu touch
-// handler for the points, no offer panel, …) grant nothing: a log line names the kind, and the
-// stored kind stays.
+// for it was replaced, and one whose owner is missing in the scene (no ghost controller for
+// "continue", no menu touch handler for the points, no offer panel, …) grant nothing: a log line
+// names the kind, and the stored kind stays.
 #include <string>
 
 #include "ads/device_exception.hpp"
