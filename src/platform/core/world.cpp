@@ -199,7 +199,7 @@ void World::step_frame(float unscaled_dt) {
 void World::advance_time(float unscaled_dt) {
   const double dt = std::clamp(static_cast<double>(unscaled_dt), 0.0, kMaxFrameDelta);
   unscaled_time_ += dt;
-  const double scaled = dt * time_.time_scale;
+  const double scaled = game_time_held_ ? 0.0 : dt * time_.time_scale;
   game_time_ += scaled;
   physics_accumulator_ += scaled;
   time_.unscaled_delta = static_cast<float>(dt);

@@ -38,6 +38,11 @@ public:
   // The frame being stepped, or between frames the last one finished (-1 before the first).
   long current_frame() const { return stepping_ ? time_.frame_count : time_.frame_count - 1; }
   void set_time_scale(float scale) { time_.time_scale = scale < 0 ? 0 : scale; }
+  // While held, game time stands still whatever the time scale (a full-screen ad covers the game,
+  // as a phone stops an app under one); unscaled time runs on. The game's own time scale is left
+  // as it set it, so its pauses and this hold do not undo each other.
+  void hold_game_time(bool held) { game_time_held_ = held; }
+  bool game_time_held() const { return game_time_held_; }
   void set_target_frame_rate(int fps) { time_.target_frame_rate = fps; }
 
   // Objects
@@ -153,6 +158,7 @@ private:
   Targets live_components();
 
   Preferences& prefs_;
+  bool game_time_held_ = false;
   Time time_;
   double game_time_ = 0;
   double unscaled_time_ = 0;

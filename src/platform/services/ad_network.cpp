@@ -221,6 +221,9 @@ void AdNetwork::after_frame(World& world) {
     due.swap(queue_);
   }
   for (const AdEvent& event : due) deliver(event);
+  // The next frame's game time stands still while a full-screen ad covers the game: the level's
+  // clock, the runner and the game's timed sequences wait for the player to come back.
+  world.hold_game_time(full_screen().has_value());
 }
 
 void AdNetwork::deliver(const AdEvent& event) {
