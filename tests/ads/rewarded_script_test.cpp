@@ -119,4 +119,52 @@ TEST(HelpPathRun, TheVideoFromThePanelGivesTheCredits) {
   EXPECT_EQ(events_named(d, "ad_rewardedReward_helppath_id_2"), 1);
 }
 
+// The three kinds whose videos are asked for from the reward panels, watched to their end: the
+// need-more-points panel's 10 points, the remove-banners popup's banners off for the run, and the
+// one-time offer's trial of the item offered.
+TEST(PanelVideoRuns, TheNeedMorePanelsVideoGivesTenPointsAndClosesIt) {
+  const GameRun run = run_with_ads(
+      "needmore", {"SaveTotalScore int 5"},
+      "{\"repeat\": 120}\n{\"click\": \"Characters\"}\n{\"repeat\": 60}\n{\"tap\": \"A2African_unlock\"}\n"
+      "{\"repeat\": 30}\n{\"click\": \"Button_needmoregems_RV\"}\n{\"repeat\": 930}\n",
+      "--frames 1200");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const nlohmann::json& d = run.dump;
+  EXPECT_EQ(d["prefs"]["SaveTotalScore"], 15);
+  EXPECT_FALSE(active(d, "/Panel_needmoregems"));
+  EXPECT_EQ(d["rewards"]["myRewardIs"], "extrapointsIneed");
+  EXPECT_EQ(events_named(d, "ad_rewardedReward_extraPoints_needmore"), 1);
+}
+
+TEST(PanelVideoRuns, TheRemoveBannersPopupsVideoTakesTheBannerAwayForTheRun) {
+  const GameRun run = run_with_ads(
+      "rembads", {"RCONF_REMBADS_POPUP_ENABLER string rcrembadsen", "RCONF_TIMER_REMBADS_POPUP string 2"},
+      "{\"repeat\": 240}\n{\"click\": \"rembads_video_button\"}\n{\"repeat\": 930}\n", "--level 2 --frames 1250");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const nlohmann::json& d = run.dump;
+  EXPECT_FALSE(active(d, "/rembads_panel"));
+  EXPECT_EQ(d["ads"]["banner"]["shown"], false);
+  EXPECT_EQ(d["rewards"]["myRewardIs"], "rembads");
+  EXPECT_EQ(d["ads"]["rewarded"]["granted"], nlohmann::json::array({"Rewarded_RemoveBannerAds"}));
+  EXPECT_EQ(events_named(d, "ad_rewardedReward_rembads_id_2"), 1);
+}
+
+TEST(PanelVideoRuns, TheOffersVideoGrantsTheTrialAndOpensTheChooser) {
+  const GameRun run = run_with_ads(
+      "offer",
+      {"RCONF_TEST_OFFERS string rcto", "TimesLaunched int 3", "Unlocked_African string x", "Unlocked_Doogie string x",
+       "Unlocked_Voxelkin string x", "Unlocked_Shield string x", "Unlocked_SS string x"},
+      "{\"repeat\": 120}\n{\"click\": \"Play_Button\"}\n{\"repeat\": 30}\n{\"click\": \"testoffer_video_button\"}\n"
+      "{\"repeat\": 930}\n",
+      "--frames 1200");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  const nlohmann::json& d = run.dump;
+  EXPECT_FALSE(active(d, "/testOfferPanel"));
+  EXPECT_TRUE(active(d, "/Panel_ChooseLevel/ChooseLevelCanvas/ChooseLevelTitle")) << "the level chooser";
+  EXPECT_EQ(d["prefs"]["Instantiate_Devil"], "InDe") << "the devil runs the next level: " << d["prefs"].dump();
+  EXPECT_FALSE(d["prefs"].contains("Unlocked_Ghost")) << "on trial, not bought";
+  EXPECT_EQ(d["rewards"]["myRewardIs"], "offer");
+  EXPECT_EQ(events_named(d, "ad_rewardedReward_offer_Character_devil"), 1);
+}
+
 }  // namespace
