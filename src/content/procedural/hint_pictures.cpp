@@ -4,43 +4,15 @@
 #include <cmath>
 #include <vector>
 
+#include "content/procedural/distance_fields.hpp"
+
 namespace content::procedural {
 namespace {
 
 using hm::Color;
 using hm::Vec2;
 
-float dot2(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-float len(Vec2 a) { return std::sqrt(dot2(a, a)); }
-
-// Signed distances (negative inside), in picture units (the picture is 1 across).
-float circle(Vec2 p, Vec2 c, float r) { return len(p - c) - r; }
-
-float capsule(Vec2 p, Vec2 a, Vec2 b, float r) {
-  const Vec2 ab = b - a, ap = p - a;
-  const float t = std::clamp(dot2(ap, ab) / std::max(dot2(ab, ab), 1e-9f), 0.0f, 1.0f);
-  return len(ap - ab * t) - r;
-}
-
-float rounded_box(Vec2 p, Vec2 c, Vec2 half, float r) {
-  const Vec2 q{std::abs(p.x - c.x) - half.x + r, std::abs(p.y - c.y) - half.y + r};
-  const Vec2 out{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
-  return len(out) + std::min(std::max(q.x, q.y), 0.0f) - r;
-}
-
-// A polygon given corner by corner (either winding).
-float polygon(Vec2 p, const std::vector<Vec2>& corners) {
-  float nearest = 1e30f;
-  bool inside = false;
-  for (std::size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
-    const Vec2 a = corners[j], b = corners[i];
-    const Vec2 e = b - a, w = p - a;
-    const float t = std::clamp(dot2(w, e) / dot2(e, e), 0.0f, 1.0f);
-    nearest = std::min(nearest, len(w - e * t));
-    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) / (b.y - a.y) * (b.x - a.x)) inside = !inside;
-  }
-  return inside ? -nearest : nearest;
-}
+using namespace distance_fields;
 
 // A thick arrow from `from` to `to` with its head at `to`.
 float arrow(Vec2 p, Vec2 from, Vec2 to, float thickness) {
@@ -91,13 +63,6 @@ struct Layer {
   Color fill;
   float rim;  // picture units of dark rim inside the outline
 };
-
-Color over(Color below, Color above) {
-  const float a = above.a + below.a * (1 - above.a);
-  if (a <= 0) return {above.r, above.g, above.b, 0};
-  auto ch = [&](float b, float t) { return (t * above.a + b * below.a * (1 - above.a)) / a; };
-  return {ch(below.r, above.r), ch(below.g, above.g), ch(below.b, above.b), a};
-}
 
 Color shade(const Layer& l, float pixel) {
   constexpr Color kRim{0.09f, 0.07f, 0.12f, 1};
