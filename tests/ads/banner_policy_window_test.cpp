@@ -15,6 +15,7 @@
 #include "platform/services/ad_network.hpp"
 #include "platform/services/ad_network_fake.hpp"
 #include "support/fake_ads.hpp"
+#include "support/held_video.hpp"
 #include "window/world_fixture.hpp"
 
 namespace hm {
@@ -46,8 +47,11 @@ protected:
   }
 };
 
-TEST_F(WindowAppPause, FocusLossAndMinimisingPauseTheAppOnceAndComingBackResumesIt) {
+TEST_F(WindowAppPause, MinimisingOrHidingPausesTheAppOnceAndComingBackResumesIt) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window test runs under Xvfb";
+  // The video system stays up for the whole test run, as in the other window tests: the GL
+  // driver loaded and unloaded inside one test leaves allocations the leak check reports.
+  ASSERT_TRUE(testing::hold_video_system()) << SDL_GetError();
   reset_process_state();
   front = open_window(WindowOptions{.width = 640, .height = 480, .fullscreen = false, .vsync = false, .antialiasing = AntiAliasing::Off});
   ASSERT_NE(front, nullptr);
