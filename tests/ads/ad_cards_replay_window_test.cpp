@@ -25,6 +25,7 @@
 #include "prefs/temp_dir.hpp"
 #include "support/held_video.hpp"
 #include "support/picture.hpp"
+#include "support/window_shot.hpp"
 #include "window/world_fixture.hpp"
 
 namespace hm {
@@ -73,13 +74,7 @@ protected:
   testing::Picture shot(const std::string& name) {
     const auto file = dir / (name + ".png");
     EXPECT_TRUE(front->save_screenshot(file));
-    if (const char* keep = std::getenv("HM_KEEP_SCREENSHOTS")) {
-      std::filesystem::copy_file(file, std::filesystem::path(keep) / (name + ".png"),
-                                 std::filesystem::copy_options::overwrite_existing);
-    }
-    auto pic = testing::load_png(file);
-    EXPECT_TRUE(pic);
-    return pic.value_or(testing::Picture{});
+    return testing::keep_and_load_shot(file, name);
   }
 
   std::map<std::string, Rect> layout() {

@@ -13,6 +13,18 @@
 
 namespace hm::testing {
 
+// Reads a screenshot the test has just written to `shot`; with HM_KEEP_SCREENSHOTS=DIR it is
+// also copied there as `name`.png.
+inline Picture keep_and_load_shot(const std::filesystem::path& shot, const std::string& name) {
+  if (const char* keep = std::getenv("HM_KEEP_SCREENSHOTS")) {
+    std::filesystem::copy_file(shot, std::filesystem::path(keep) / (name + ".png"),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  auto pic = load_png(shot);
+  EXPECT_TRUE(pic) << "not a PNG: " << stbi_failure_reason();
+  return pic.value_or(Picture{});
+}
+
 // `args` are the run's own flags (level, frames, script); the screenshot, the store and the
 // output go to `dir`, named after `name`.
 inline Picture window_screenshot(const std::filesystem::path& dir, const std::string& args, const std::string& name) {
@@ -23,13 +35,7 @@ inline Picture window_screenshot(const std::filesystem::path& dir, const std::st
                               args + " --screenshot '" + shot.string() + "' --store '" +
                               (dir / (name + ".sqlite")).string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << read_file(dir / "out.txt");
-  if (const char* keep = std::getenv("HM_KEEP_SCREENSHOTS")) {
-    std::filesystem::copy_file(shot, std::filesystem::path(keep) / (name + ".png"),
-                               std::filesystem::copy_options::overwrite_existing);
-  }
-  auto pic = load_png(shot);
-  EXPECT_TRUE(pic) << "not a PNG: " << stbi_failure_reason();
-  return pic.value_or(Picture{});
+  return keep_and_load_shot(shot, name);
 }
 
 }  // namespace hm::testing
