@@ -25,9 +25,11 @@
 #include "platform/headless/headless_frontend.hpp"
 #include "platform/headless/input_script.hpp"
 #include "platform/prefs/sqlite_store.hpp"
+#include "platform/prefs/store_location.hpp"
 #include "platform/prefs/store_lock.hpp"
 #include "platform/services/ad_network.hpp"
 #include "platform/services/url_opener.hpp"
+#include "platform/services/user_data_folder.hpp"
 #include "progress/end_timer2.hpp"
 
 #ifdef HM_HAS_WINDOW
@@ -186,6 +188,8 @@ int run_game(const AppOptions& options) {
   hm::Preferences prefs(std::move(store.backend));
   hm::World world(prefs);
   world.system<hm::Settings>().use(std::move(inputs->settings));
+  // The outside services keep their files beside the preference store.
+  hm::user_data_folder(world).use(std::filesystem::absolute(hm::store_file_behind(options.store)).parent_path());
   // Store pages open in the player's browser only when someone is watching; a headless run
   // records the requests.
   if (!headless) hm::url_opener(world).set_backend(hm::make_desktop_url_backend());

@@ -6,11 +6,14 @@
 // (gui_controller_roster.cpp), runs the help path (gui_controller_help_path.cpp), decides when
 // banners and interstitials show (gui_controller_ads.cpp), asks for rewarded videos and routes
 // their rewards (gui_controller_rewarded.cpp) and runs the reward panels and the one-time offer
-// (gui_controller_rewards.cpp). The scene content wires its panels, buttons, cameras and player
-// components; an operation that touches an unassigned object skips it.
+// (gui_controller_rewards.cpp), the settings, credits and shop panels
+// (gui_controller_settings.cpp), consent and the privacy panel (gui_controller_privacy.cpp), the
+// rate panel (gui_controller_rate.cpp) and hides the game-services buttons where the remote
+// configuration says so (gui_controller_game_services.cpp). The scene content wires its panels,
+// buttons, cameras and player components; an operation that touches an unassigned object skips it.
 //
-// What the controller asks of services built later (the consent region, the splash, the launch
-// counters, the rate panel) goes through `LaterParts` (later_parts.hpp).
+// What the controller still asks through `LaterParts` (later_parts.hpp) goes to the services
+// as they are built.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -117,6 +120,28 @@ public:
   // Sounds
   hm::Ref<hm::AudioSource> _asorce;
   hm::ClipHandle sound_gems;
+
+  // Settings, credits and shop panels (gui_controller_settings.cpp)
+  hm::Ref<hm::Object> Panel_Settings;
+  hm::Ref<hm::Text> Audio_Mute_Text;
+  hm::Ref<hm::Image> Button_Audio_Mute;
+  hm::Ref<hm::Image> ControlsJoystick_settingsPanel;
+  hm::Ref<hm::Image> ControlsSwipe_settingsPanel;
+  hm::Ref<hm::Text> AppVersion_text;
+  hm::Ref<hm::Object> Panel_Credits;
+  hm::Ref<hm::Object> Panel_CreditsImage;
+  hm::Ref<hm::Object> Panel_Shop;
+  hm::Ref<hm::Object> Shop_Empty_text;
+
+  // Consent and the privacy panel (gui_controller_privacy.cpp); the checkboxes sit on the
+  // settings panel, each a pair of which one is active.
+  hm::Ref<hm::Object> ppPanel;
+  hm::Ref<hm::Object> pp_ads_checked, pp_ads_unchecked;
+  hm::Ref<hm::Object> pp_anal_checked, pp_anal_unchecked;
+
+  // Game services (gui_controller_game_services.cpp): the menu's two buttons.
+  hm::Ref<hm::Object> button_achv;
+  hm::Ref<hm::Object> button_lead;
 
   hm::Color activeButtonColor{0.0549573f, 0.8962264f, 0.2510825f, 1};
   hm::Color inactiveButtonColor{0.2719384f, 0.5242811f, 0.9150943f, 1};
@@ -258,6 +283,49 @@ public:
   void Open_OneTime_Offer_Panel();
   void Audio_Shiny();
   void Exit_OneTime_Offer_Panel();
+
+  // Settings, credits and shop panels (gui_controller_settings.cpp)
+  void Open_Settings_Menu();
+  void Exit_Settings_Menu();
+  void Open_Controls_Menu();
+  void Exit_Controls_Menu();
+  void CheckAudioSettings();
+  void Check_Controls_Setup_settingsPanel();
+  void Open_Credits();
+  void Exit_Credits();
+  void Open_YT_Page();
+  void Open_Tavoro_Page();
+  void Open_FB_Page();
+  void Open_Shop_Menu();
+  void Exit_Shop_Menu();
+  void Shop_Menu_Refresh_Buttons();
+
+  // Consent and the privacy panel (gui_controller_privacy.cpp)
+  void Open_GDPR_Panel();
+  void Accept_GDPR();
+  void Firebase_Check_Region();
+  void Open_PP_Panel();
+  void Exit_PP_Panel();
+  void PP_Ads_Disable();
+  void PP_Ads_Enable();
+  void PP_Anal_Disable();
+  void PP_Anal_Enable();
+  void PP_GDPR();
+  void Open_PP_tavoro();
+  void PP_GDPR_ADS();
+  void PP_GDPR_ADS_ANALYTICS();
+
+  // The rate panel (gui_controller_rate.cpp)
+  void Rate_Show_Reminder();
+  void Open_Rate();
+  void Rate_openLowRate();
+  void Rate_openHighRate();
+  void Open_Rate_URL();
+  void Exit_Rate();
+  void Rate_preparePanel();
+
+  // Game services (gui_controller_game_services.cpp)
+  void Set_No_GPGS();
 
   void on_create() override;
   void on_first_frame() override;

@@ -65,6 +65,16 @@ void build_menu_gui(hm::World& world, const MenuConfig& config, hm::Ref<game::GU
 // menu_reward_panels.cpp: congratulations, need more points and the one-time offer, wired to
 // the scene controller.
 void build_reward_panels(hm::World& world, game::GUIController& gui);
+// menu_settings_panels.cpp: the settings panel with its privacy checkboxes, the credits and the
+// shop, and their buttons on the start panel, wired to the scene controller.
+void build_settings_panels(hm::World& world, game::GUIController& gui);
+// menu_rate_panel.cpp: the rate panel and the rate request, wired to the scene controller.
+void build_rate_panel(hm::World& world, game::GUIController& gui);
+// menu_privacy.cpp: the consent flow, the splash, the privacy panel and the privacy-options
+// button, wired to the scene controller.
+void build_privacy(hm::World& world, game::GUIController& gui);
+// menu_game_services.cpp: the game-services component and its two buttons on the start panel.
+void build_game_services(hm::World& world, game::GUIController& gui);
 
 // Shared pieces (menu_pieces.cpp).
 hm::Object& mesh_object(hm::World& world, hm::Object* parent, const char* name, const char* mesh,

@@ -110,6 +110,10 @@ void build_menu(hm::World& world, const MenuConfig& config) {
   menu::build_menu_gui(world, config, &gui, m);
   wire_controller(gui, m, world);
   menu::build_reward_panels(world, gui);
+  menu::build_settings_panels(world, gui);
+  menu::build_rate_panel(world, gui);
+  menu::build_privacy(world, gui);
+  menu::build_game_services(world, gui);
 
   // The swipe detector comes first on the handler's object, so its tap flag is current for the
   // frame in which the handler reads it.

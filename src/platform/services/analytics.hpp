@@ -32,10 +32,15 @@ public:
   void log_event(std::string_view name, bool send);
   const std::vector<LoggedEvent>& events() const { return events_; }
   void set_sink(std::unique_ptr<AnalyticsSink> sink) { sink_ = std::move(sink); }
+  // The service's collection switch (the player's analytics choice): while it is off the
+  // service discards what it is handed.
+  void set_collection_enabled(bool enabled) { collection_ = enabled; }
+  bool collection_enabled() const { return collection_; }
 
 private:
   std::vector<LoggedEvent> events_;
   std::unique_ptr<AnalyticsSink> sink_;
+  bool collection_ = true;
 };
 
 Analytics& analytics(World& world);

@@ -6,7 +6,7 @@
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
 #include "platform/input/input.hpp"
-#include "platform/services/ad_network.hpp"
+#include "platform/ui/screen_cover.hpp"
 #include "platform/ui/screen_targets.hpp"
 #include "platform/ui/ui_tree.hpp"
 #include "platform/ui/widgets.hpp"
@@ -51,8 +51,9 @@ void InterfaceInput::step(World& world) {
   Input& in = input(world);
   for (const Tap& tap : active_) in.apply_touch(tap.id, TouchPhase::Ended, tap.point);
   active_.clear();
-  // A full-screen ad takes the whole input: only the buttons drawn over its backdrop answer.
-  const bool covered = ad_network(world).full_screen().has_value();
+  // A full-screen ad or service card takes the whole input: only the buttons drawn over its
+  // backdrop answer.
+  const bool covered = game_covered(world);
 
   // Gathering the interface costs a walk of every object: only when something may use it.
   const bool busy = !in.keys_down().empty() || in.any_key_held() || !in.touches.empty() || !queued_.empty() ||
