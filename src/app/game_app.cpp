@@ -13,6 +13,8 @@
 #include "automation/state_dump.hpp"
 #include "content/maze/maze_file.hpp"
 #include "content/menu/menu_ads.hpp"
+#include "content/menu/menu_config.hpp"
+#include "content/menu/menu_game_services.hpp"
 #include "content/procedural/assets.hpp"
 #include "content/replay/ad_replay.hpp"
 #include "content/scenes.hpp"
@@ -22,12 +24,14 @@
 #include "platform/core/settings.hpp"
 #include "platform/core/world.hpp"
 #include "platform/desktop/desktop_ad_network.hpp"
+#include "platform/desktop/desktop_game_services.hpp"
 #include "platform/headless/headless_frontend.hpp"
 #include "platform/headless/input_script.hpp"
 #include "platform/prefs/sqlite_store.hpp"
 #include "platform/prefs/store_location.hpp"
 #include "platform/prefs/store_lock.hpp"
 #include "platform/services/ad_network.hpp"
+#include "platform/services/game_services.hpp"
 #include "platform/services/url_opener.hpp"
 #include "platform/services/user_data_folder.hpp"
 #include "progress/end_timer2.hpp"
@@ -197,6 +201,10 @@ int run_game(const AppOptions& options) {
   // (`--set ads.fill.rewarded=0` and the like). The rewarded card plays the bot's level runs.
   hm::ad_network(world).set_backend(
       hm::make_desktop_ad_network(world, hm::ad_network_settings(hm::settings(world)), content::replay::card_replays()));
+  // Our own local game service: profiles, scores and achievements in its store beside the
+  // preferences, and its own sign-in card and screens.
+  hm::game_services(world).set_backend(hm::make_desktop_game_services(
+      world, {content::menu::game_services_catalogue(hm::settings(world), content::load_menu_config().level_names), {}}));
   content::register_scenes(world.scenes());
   content::register_procedural_assets(world);
   // A level started directly skips the menu's control choice: with no mode stored it takes the

@@ -280,16 +280,26 @@ void UiRenderer::focus_outline(const Rect& r, bool target, Vec2 screen) {
   frame({inner.x - line, inner.y - line, inner.width + 2 * line, inner.height + 2 * line}, line, kFocusColour);
 }
 
-void UiRenderer::spinner(Vec2 screen) {
+void UiRenderer::spinner(Vec2 screen, ActivityIndicatorStyle style) {
   const float unit = std::min(screen.x, screen.y) / 720.0f;
   const Vec2 c{screen.x / 2, screen.y * 0.25f};
   const float t = static_cast<float>(SDL_GetTicks()) / 1000.0f;
+  const bool large = style == ActivityIndicatorStyle::Large || style == ActivityIndicatorStyle::InversedLarge;
+  const bool inversed = style == ActivityIndicatorStyle::InversedLarge || style == ActivityIndicatorStyle::InversedSmall;
+  const float r = (large ? 36.0f : 20.0f) * unit, dot = (large ? 12.0f : 7.0f) * unit;
+  // Inversed: dark dots on a light disc of their own, so they read over a dark card and a
+  // bright sky alike.
+  if (inversed) {
+    const float disc = 2 * (r + dot * 1.4f);
+    quad({c.x - disc / 2, c.y - disc / 2, disc, disc}, disc_, {0.94f, 0.95f, 0.98f, 0.92f});
+  }
+  const Color ink = inversed ? Color{0.07f, 0.08f, 0.14f, 1} : Color{1, 1, 1, 1};
   const int dots = 10;
   for (int i = 0; i < dots; ++i) {
     const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / dots;
     const float phase = std::fmod(t * 1.2f - static_cast<float>(i) / dots + 10.0f, 1.0f);
-    const float r = 36 * unit, dot = 12 * unit;
-    quad({c.x + std::sin(a) * r - dot / 2, c.y + std::cos(a) * r - dot / 2, dot, dot}, disc_, {1, 1, 1, 0.25f + 0.75f * phase});
+    quad({c.x + std::sin(a) * r - dot / 2, c.y + std::cos(a) * r - dot / 2, dot, dot}, disc_,
+         {ink.r, ink.g, ink.b, 0.25f + 0.75f * phase});
   }
 }
 
@@ -340,7 +350,7 @@ void UiRenderer::draw(World& world, const std::vector<UiItem>& items, Vec2 scree
     return item.canvas && item.canvas->object().name == "LoadingScreen";
   });
   if (world.loading() && !own_loading_screen) loading_screen(world.load_progress(), screen);
-  if (activity_indicator(world).shown()) spinner(screen);
+  if (const ActivityIndicator& busy = activity_indicator(world); busy.shown()) spinner(screen, busy.style());
 
   // Labels not drawn for a while (an old clock reading) give their texture back.
   for (auto it = texts_.begin(); it != texts_.end();) {

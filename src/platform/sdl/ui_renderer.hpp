@@ -14,6 +14,7 @@
 #include "platform/core/fwd.hpp"
 #include "platform/ui/ui_tree.hpp"
 #include "platform/sdl/gl_util.hpp"
+#include "platform/ui/activity_indicator.hpp"
 
 namespace hm {
 
@@ -42,7 +43,7 @@ private:
   const CachedText* render_text(const std::string& s, int px, bool bold, Color color, bool rich, int wrap_width, int align);
   TTF_Font* font(int px, bool bold);
   void loading_screen(float progress, Vec2 screen);
-  void spinner(Vec2 screen);
+  void spinner(Vec2 screen, ActivityIndicatorStyle style);
   void focus_outline(const Rect& r, bool target, Vec2 screen);
 
   gl::Program program_;
