@@ -118,8 +118,14 @@ public:
         store_(user_data_folder(world).exists() ? user_data_folder(world).path() / kGameServicesStoreName
                                                 : std::filesystem::path()) {}
 
+  // The overlay's buttons call this service; it goes with it. (When the World itself is being
+  // torn down the objects are still there and simply go with it.)
   ~DesktopGameServices() override {
-    screen_cover(world_).set(kCoverOwner, false);
+    if (Object* overlay = overlay_.get()) overlay->destroy();
+  }
+
+  void shut_down() override {
+    close();
     if (Object* overlay = overlay_.get()) overlay->destroy();
   }
 

@@ -30,6 +30,7 @@ GameServices::~GameServices() { backend_.reset(); }
 void GameServices::set_backend(std::unique_ptr<GameServicesBackend> backend) {
   // Requests the old backend will never answer now: they fail, at the end of the frame.
   fail_open_requests();
+  if (backend_) backend_->shut_down();
   backend_.reset();
   backend_ = std::move(backend);
   if (backend_) backend_->answerer_ = [this](std::uint64_t request, bool success) { answer(request, success); };

@@ -114,6 +114,9 @@ public:
   virtual void show_achievements() = 0;
   // Once per frame, with the frame's unscaled seconds.
   virtual void update(double /*unscaled_delta*/) {}
+  // The backend is being replaced while the World goes on: it takes down what it shows. (Its
+  // destructor may run while the World itself is torn down, when that is no longer possible.)
+  virtual void shut_down() {}
 
   // For the state dump and tests: what the service shows now, who is signed in, the player's
   // best on each leaderboard of the catalogue and the achievements unlocked.
