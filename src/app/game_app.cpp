@@ -202,9 +202,10 @@ int run_game(const AppOptions& options) {
   hm::ad_network(world).set_backend(
       hm::make_desktop_ad_network(world, hm::ad_network_settings(hm::settings(world)), content::replay::card_replays()));
   // Our own local game service: profiles, scores and achievements in its store beside the
-  // preferences, and its own sign-in card and screens.
+  // preferences, and its own sign-in card and screens. (The menu reports what menu.json lacks.)
+  const auto level_names = content::read_menu_config(hm::data_dir() / "menu.json").config.level_names;
   hm::game_services(world).set_backend(hm::make_desktop_game_services(
-      world, {content::menu::game_services_catalogue(hm::settings(world), content::load_menu_config().level_names), {}}));
+      world, {content::menu::game_services_catalogue(hm::settings(world), level_names), {}}));
   content::register_scenes(world.scenes());
   content::register_procedural_assets(world);
   // A level started directly skips the menu's control choice: with no mode stored it takes the
