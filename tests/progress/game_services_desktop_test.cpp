@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "automation/game_services_state.hpp"
 #include "content/menu/menu_config.hpp"
 #include "content/menu/menu_game_services.hpp"
 #include "platform/core/log.hpp"
@@ -284,12 +285,19 @@ TEST_F(DesktopGameServices, ReportsToIdsTheGameDoesNotHaveAreDroppedAndSaySo) {
   EXPECT_TRUE(services->backend()->unlocked_achievements().empty());
 }
 
+// An account's name is whatever its owner typed: markup, control characters, bytes that are not
+// UTF-8. It shows as text, and the state dump (JSON, UTF-8 only) can still be written.
 TEST_F(DesktopGameServices, AProfileNameIsShownAsTextNeverAsMarkupOrControlCharacters) {
-  start(true, "<COLOR=RED>Eve</COLOR>\n\x07");
+  start(true, "<COLOR=RED>Eve</COLOR>\n\x07\xff");
   services->sign_in(recording());
   h->step();
-  EXPECT_EQ(h->text_of("GsProfileName"), "<COLOR=RED>Eve</COLOR>??");
+  EXPECT_EQ(h->text_of("GsProfileName"), "<COLOR=RED>Eve</COLOR>???");
   EXPECT_FALSE(h->object("GsProfileName")->get<hm::Text>()->rich);
+  tap("gs_sign_in");
+  EXPECT_EQ(services->backend()->player_name(), "<COLOR=RED>Eve</COLOR>???");
+  std::string dump;
+  EXPECT_NO_THROW(dump = automation::game_services_state(h->world()).dump());
+  EXPECT_NE(dump.find("Eve"), std::string::npos);
 }
 
 TEST_F(DesktopGameServices, TheClockTextOfMilliseconds) {

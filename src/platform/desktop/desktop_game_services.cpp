@@ -184,7 +184,8 @@ public:
   void show_achievements() override { show(GameServicesScreen::Achievements); }
 
   std::optional<GameServicesScreen> screen() const override { return screen_; }
-  std::string player_name() const override { return profile_ ? player_ : std::string(); }
+  // As the screens show it: valid UTF-8 without control characters, whatever the account holds.
+  std::string player_name() const override { return profile_ ? shown_name(player_) : std::string(); }
 
   std::vector<LeaderboardStanding> standings() const override {
     std::vector<LeaderboardStanding> out;

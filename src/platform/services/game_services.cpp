@@ -52,25 +52,22 @@ void GameServices::activate() {
 bool GameServices::signed_in() const { return backend_ && backend_->signed_in(); }
 
 void GameServices::sign_in(SignInCompletion completion, SignInMode mode) {
-  const std::uint64_t request = next_request_++;
-  ++record_.sign_in_requests;
-  pending_.push_back({request, std::move(completion), false, {}});
-  if (!backend_) {
-    answer(request, false);
-    return;
-  }
-  backend_->sign_in(request, mode);
+  start_sign_in({next_request_++, std::move(completion), false, {}}, mode);
 }
 
 void GameServices::sign_in(const Component& owner, SignInCompletion completion, SignInMode mode) {
-  const std::uint64_t request = next_request_++;
+  start_sign_in({next_request_++, std::move(completion), true, Ref<const Component>(&owner)}, mode);
+}
+
+void GameServices::start_sign_in(Pending request, SignInMode mode) {
+  const std::uint64_t id = request.request;
   ++record_.sign_in_requests;
-  pending_.push_back({request, std::move(completion), true, Ref<const Component>(&owner)});
+  pending_.push_back(std::move(request));
   if (!backend_) {
-    answer(request, false);
+    answer(id, false);
     return;
   }
-  backend_->sign_in(request, mode);
+  backend_->sign_in(id, mode);
 }
 
 bool GameServices::sign_in_pending() const { return !pending_.empty(); }

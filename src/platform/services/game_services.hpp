@@ -172,6 +172,7 @@ private:
     bool owned = false;
     Ref<const Component> owner;
   };
+  void start_sign_in(Pending request, SignInMode mode);
   void answer(std::uint64_t request, bool success);  // any thread
   void deliver(std::uint64_t request, bool success);
   void fail_open_requests();
