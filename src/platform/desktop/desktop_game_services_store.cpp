@@ -242,6 +242,11 @@ void GameServicesStore::open_file(const fs::path& file) {
   }
   db_ = std::make_unique<Db>(Db{std::move(o.db)});
   file_ = file;
+  if (sqlite3_db_readonly(db_->get(), "main") == 1) {
+    problem_ = "game services store " + quoted(file) + " is read-only: what it holds is shown, but no new score or "
+               "achievement is kept";
+    log::warning(*problem_);
+  }
 }
 
 void GameServicesStore::write_failed(const std::string& doing, int code) {
