@@ -5,6 +5,7 @@
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
 #include "platform/headless/touch_targets.hpp"
+#include "platform/services/consent.hpp"
 #include "platform/ui/interface_input.hpp"
 
 namespace automation {
@@ -21,6 +22,18 @@ void MenuBot::drive(hm::World& world) {
   }
   if (settle_ > 0) {
     --settle_;
+    return;
+  }
+  // The consent dialog may come up at any step of a fresh install: the bot accepts all, as a
+  // player in a hurry does, and goes on where it was once the dialog has gone.
+  if (hm::consent(world).form_showing()) {
+    std::string why;
+    if (hm::button_centre(world, kConsentButton, why)) {
+      tap_button(world, kConsentButton);
+      hm::log::info("bot: accepts the consent dialog");
+    } else {
+      waiting(std::string("button \"") + kConsentButton + "\"", why);
+    }
     return;
   }
   switch (step_) {
