@@ -24,9 +24,15 @@ void MenuBot::drive(hm::World& world) {
     --settle_;
     return;
   }
-  // The consent dialog may come up at any step of a fresh install: the bot accepts all, as a
-  // player in a hurry does, and goes on where it was once the dialog has gone.
-  if (hm::consent(world).form_showing()) {
+  // The consent check of the start comes first: a tap while the dialog comes up would be lost
+  // under it. The dialog of a fresh install the bot accepts all, as a player in a hurry does, and
+  // goes on where it was once the dialog has gone.
+  hm::Consent& consent = hm::consent(world);
+  if (consent.has_backend() && consent.status() == hm::ConsentStatus::Unknown) {
+    waiting("the consent check", "the consent service has not answered yet");
+    return;
+  }
+  if (consent.form_showing()) {
     std::string why;
     if (hm::button_centre(world, kConsentButton, why)) {
       tap_button(world, kConsentButton);

@@ -280,7 +280,10 @@ TEST_F(MenuScene, EveryButtonCallsANamedOperation) {
                                             // The reward panels.
                                             "Congrats_Claim_Reward", "Congrats_Exit_Panel", "NeedGems_button_Video_Ad",
                                             "NeedGems_button_OK", "ShowRewardedAd_TestOffer_Button",
-                                            "Exit_OneTime_Offer_Panel"};
+                                            "Exit_OneTime_Offer_Panel",
+                                            // The privacy panel.
+                                            "PP_GDPR", "PP_GDPR_ADS", "PP_GDPR_ADS_ANALYTICS", "ShowPrivacyOptionsForm",
+                                            "Exit_PP_Panel"};
   std::set<std::string> seen;
   for (const auto& o : h.world().objects()) {
     if (auto* b = o->get<hm::Button>()) {
