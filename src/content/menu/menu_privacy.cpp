@@ -80,22 +80,25 @@ void build_splash(hm::World& world) {
   canvas.add<hm::Canvas>().sort_order = 60;  // over the menu's panels and the loading screen
   hm::Object& splash = filling(world, canvas, "fakeSplash");
   splash.add<hm::Image>().color = kSplashGround;
-  // A soft halo behind the title and two gem marks either side.
-  hm::Object& halo = widget(world, splash, "SplashHalo", {{0.5f, 0.5f}, {0, 40}, {900, 900}});
+  // A soft halo behind the title, and a row of gems under it.
+  hm::Object& halo = widget(world, splash, "SplashHalo", {{0.5f, 0.5f}, {0, 30}, {1000, 620}});
   auto& glow = halo.add<hm::Image>();
-  glow.sprite = asset::kUiDisc;
-  glow.color = {0.25f, 0.45f, 1.0f, 0.18f};
-  hm::Text& title = label(world, splash, "SplashTitle", {{0.5f, 0.5f}, {0, 70}, {900, 140}}, 120, "HEDRA MAZE");
+  glow.color = {0.2f, 0.36f, 0.9f, 0.3f};
+  glow.corner_radius = 310;
+  glow.feather = 220;
+  hm::Text& title = label(world, splash, "SplashTitle", {{0.5f, 0.5f}, {0, 80}, {720, 120}}, 84, "HEDRA MAZE");
   title.color = kGold;
   title.bold = true;
-  hm::Text& line = label(world, splash, "SplashLine", {{0.5f, 0.5f}, {0, -30}, {900, 50}}, 34,
+  hm::Text& line = label(world, splash, "SplashLine", {{0.5f, 0.5f}, {0, -6}, {720, 44}}, 27,
                          "Run the maze. Grab the gems. Beat the clock.");
   line.color = kSoftText;
-  for (float x : {-330.0f, 330.0f}) {
-    hm::Object& gem = widget(world, splash, "SplashGem", {{0.5f, 0.5f}, {x, 70}, {64, 64}});
-    plate(gem, {0.35f, 0.9f, 1.0f, 0.95f}, 10);
+  const hm::Color gems[] = {{0.35f, 0.9f, 1.0f, 1}, {0.3f, 0.55f, 1.0f, 1}, {1.0f, 0.85f, 0.3f, 1},
+                            {0.3f, 0.55f, 1.0f, 1}, {0.35f, 0.9f, 1.0f, 1}};
+  for (int i = 0; i < 5; ++i) {
+    hm::Object& gem = widget(world, splash, "SplashGem", {{0.5f, 0.5f}, {static_cast<float>(i - 2) * 60, -90}, {30, 30}});
+    plate(gem, gems[i], 15);
   }
-  hm::Text& foot = label(world, splash, "SplashFoot", {{0.5f, 0}, {0, 40}, {900, 36}}, 24, "Loading the menu...");
+  hm::Text& foot = label(world, splash, "SplashFoot", {{0.5f, 0}, {0, 40}, {900, 36}}, 24, "Eight mazes. Six runners. One clock.");
   foot.color = kSoftText;
   splash.set_active(false);
 

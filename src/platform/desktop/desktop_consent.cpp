@@ -20,7 +20,7 @@ namespace hm {
 namespace {
 
 constexpr int kOverlaySortOrder = 110;  // over the ads' overlay and every interface of the game
-constexpr Color kBackdrop{0.01f, 0.02f, 0.06f, 0.86f};
+constexpr Color kBackdrop{0.01f, 0.02f, 0.06f, 0.94f};
 constexpr Color kCard{0.10f, 0.12f, 0.22f, 0.98f};
 constexpr Color kRow{0.16f, 0.19f, 0.32f, 1};
 constexpr Color kSoft{0.80f, 0.84f, 0.94f, 1};
@@ -29,6 +29,12 @@ constexpr Color kOff{0.35f, 0.38f, 0.48f, 1};
 constexpr Color kAction{0.16f, 0.50f, 0.90f, 0.97f};
 constexpr Color kLink{0.55f, 0.80f, 1.0f, 1};
 constexpr Color kInk{0.07f, 0.08f, 0.14f, 1};
+
+constexpr const char* kConsentText =
+    "Hedra Maze is free to play and shows ads. With your permission we would also like to use the two services "
+    "below. Both stay off unless you turn them on.";
+constexpr const char* kPrivacyOptionsText =
+    "Change what Hedra Maze may use. Your choice holds until you change it again here or in the settings.";
 
 Object& widget(World& world, Object& parent, const char* name, Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot,
                Vec2 offset, Vec2 size) {
@@ -167,6 +173,7 @@ private:
     reply_ = std::move(reply);
     toggles_ = mode == Mode::Privacy && stored_ ? *stored_ : ConsentChoices{};
     if (Text* t = title_.get()) t->text = mode == Mode::Consent ? "Your privacy in Hedra Maze" : "Privacy options";
+    if (Text* t = body_.get()) t->text = mode == Mode::Consent ? kConsentText : kPrivacyOptionsText;
     if (Object* close = close_.get()) close->set_active(mode == Mode::Privacy);
     refresh_toggles();
     if (Object* dialog = dialog_.get()) dialog->set_active(true);
@@ -257,7 +264,7 @@ private:
     Object& o = placed(world_, card, name, {0.5f, 0}, {x, 84}, {204, 64});
     image_on(o, kAction, 18);
     button_on(o, name, action);
-    text_on(filling(world_, o, "Caption"), caption, 25);
+    text_on(filling(world_, o, "Caption"), caption, 22);
     return o;
   }
 
@@ -278,11 +285,8 @@ private:
 
     Object& card = placed(world_, dialog, "ConsentCard", {0.5f, 0.5f}, {0, 0}, {700, 572});
     image_on(card, kCard, 28);
-    title_ = Ref<Text>(&text_on(placed(world_, card, "ConsentTitle", {0.5f, 1}, {0, -26}, {560, 52}), "", 38));
-    text_on(placed(world_, card, "ConsentText", {0.5f, 1}, {0, -84}, {640, 62}),
-            "Hedra Maze is free to play and shows ads. With your permission we would also like to use the "
-            "two services below. Both stay off unless you turn them on.",
-            20, kSoft, false);
+    title_ = Ref<Text>(&text_on(placed(world_, card, "ConsentTitle", {0.5f, 1}, {0, -20}, {660, 50}), "", 33));
+    body_ = Ref<Text>(&text_on(placed(world_, card, "ConsentText", {0.5f, 1}, {0, -74}, {620, 74}), "", 20, kSoft, false));
     toggle_row(card, "consent_personalised_ads", -156, "Personalised ads",
                "Ads picked from how you use the game. Off: you still see ads, just not personalised ones.",
                &DesktopConsent::toggle_ads, ads_switch_, ads_switch_text_, true);
@@ -291,14 +295,14 @@ private:
                &DesktopConsent::toggle_analytics, analytics_switch_, analytics_switch_text_, false);
     text_on(placed(world_, card, "ConsentLater", {0.5f, 1}, {0, -370}, {640, 30}),
             "You can change this at any time: Settings, then Privacy.", 19, kSoft, false);
-    action_button(card, "consent_reject", -216, "Continue without", &DesktopConsent::reject);
+    action_button(card, "consent_reject", -216, "Reject all", &DesktopConsent::reject);
     action_button(card, "consent_accept", 0, "Accept selected", &DesktopConsent::accept);
     action_button(card, "consent_accept_all", 216, "Accept all", &DesktopConsent::accept_all);
     Object& policy = placed(world_, card, "consent_privacy_policy", {0.5f, 0}, {0, 18}, {280, 46});
     button_on(policy, "consent_privacy_policy", &DesktopConsent::open_policy);
     text_on(filling(world_, policy, "Caption"), "Read our privacy policy", 22, kLink, false);
-    Object& close = placed(world_, card, "consent_close", {1, 1}, {-18, -18}, {64, 64});
-    image_on(close, {0.92f, 0.93f, 0.96f, 1}, 32);
+    Object& close = placed(world_, card, "consent_close", {1, 1}, {-12, -12}, {56, 56});
+    image_on(close, {0.92f, 0.93f, 0.96f, 1}, 28);
     button_on(close, "consent_close", &DesktopConsent::close);
     text_on(filling(world_, close, "Caption"), "X", 30, kInk);
     close_ = Ref<Object>(&close);
@@ -314,7 +318,7 @@ private:
   Mode mode_ = Mode::Consent;
   ConsentCallback reply_;                 // the form showing answers through this
   Ref<Object> overlay_, dialog_, close_;
-  Ref<Text> title_, ads_switch_text_, analytics_switch_text_;
+  Ref<Text> title_, body_, ads_switch_text_, analytics_switch_text_;
   Ref<Image> ads_switch_, analytics_switch_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
