@@ -153,6 +153,19 @@ TEST_F(ConsentWindow, TheDialogItsTogglesTheSplashAndThePrivacyPanel) {
   EXPECT_EQ(prefs.get_int("GDPR_Analytics"), 1) << "closing changes nothing";
 }
 
+// The game binary in a window, a fresh install: the dialog over the dimmed menu.
+TEST(ConsentWindowRun, AFreshInstallOpensOnTheConsentDialog) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window test runs under Xvfb";
+  testing::TempDir dir;
+  const auto pic = testing::window_screenshot(dir.path(), "--no-vsync --frames 30", "consent_dialog_run");
+  ASSERT_EQ(pic.width, 1280);
+  // The card in the middle, three blue buttons across its lower part.
+  EXPECT_GT(pic.share({420, 300, 440, 60}, card_blue), 0.2f);
+  EXPECT_GT(pic.share({330, 170, 180, 40}, action_blue), 0.5f) << "Reject all";
+  EXPECT_GT(pic.share({550, 170, 180, 40}, action_blue), 0.5f) << "Accept selected";
+  EXPECT_GT(pic.share({770, 170, 180, 40}, action_blue), 0.5f) << "Accept all";
+}
+
 }  // namespace
 }  // namespace hm
 #endif
