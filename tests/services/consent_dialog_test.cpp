@@ -187,6 +187,33 @@ TEST_F(ConsentDialog, AKeptAnswerHoldsAtALaterStartAndADamagedOneIsSetAside) {
   EXPECT_TRUE(std::filesystem::exists(aside)) << "kept for support";
 }
 
+// Each kind of damaged answer file is named in the log, set aside, and the player asked again.
+TEST_F(ConsentDialog, EveryDamagedAnswerFileIsSetAsideAndNamed) {
+  struct Damage {
+    std::string content;
+    const char* said;
+  };
+  const Damage damages[] = {
+      {"{\"status\": \"obtained\", \"analytics\": ", "is not JSON"},
+      {"{\"status\": \"obtained\", \"personalised_ads\": 1, \"analytics\": true}", "is not a consent answer"},
+      {"[true, false]", "is not a consent answer"},
+      {std::string(5000, ' ') + "{}", "is larger than any consent answer (5002 bytes)"},
+  };
+  const auto file = dir.path() / hm::kConsentChoicesFile;
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.said);
+    hm::log::clear();
+    std::filesystem::remove(std::filesystem::path(file.string() + ".damaged"));
+    std::ofstream(file, std::ios::trunc) << d.content;
+    use_backend(true);
+    ask();
+    EXPECT_EQ(consent().status(), ConsentStatus::Required);
+    EXPECT_TRUE(hm::log::contains(file.string() + " " + d.said));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(std::filesystem::exists(file.string() + ".damaged"));
+  }
+}
+
 TEST_F(ConsentDialog, WhereConsentIsNotRequiredNothingIsShownAndThereAreNoPrivacyOptions) {
   use_backend(false);
   ask();

@@ -1,5 +1,6 @@
 #include "platform/desktop/desktop_consent.hpp"
 
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -19,6 +20,7 @@
 namespace hm {
 namespace {
 
+constexpr std::uintmax_t kMaxChoicesFileBytes = 4096;  // an answer is some 100 bytes
 constexpr int kOverlaySortOrder = 110;  // over the ads' overlay and every interface of the game
 constexpr Color kBackdrop{0.01f, 0.02f, 0.06f, 0.94f};
 constexpr Color kCard{0.10f, 0.12f, 0.22f, 0.98f};
@@ -74,19 +76,26 @@ Image& image_on(Object& o, Color colour, float corner = 0) {
 std::optional<ConsentChoices> read_choices(const std::filesystem::path& file) {
   std::error_code ec;
   if (file.empty() || !std::filesystem::exists(file, ec)) return std::nullopt;
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
   std::string problem;
-  try {
-    const nlohmann::json j = nlohmann::json::parse(text.str());
-    if (j.is_object() && j.value("status", "") == "obtained" && j.contains("personalised_ads") &&
-        j["personalised_ads"].is_boolean() && j.contains("analytics") && j["analytics"].is_boolean()) {
-      return ConsentChoices{j["personalised_ads"].get<bool>(), j["analytics"].get<bool>()};
+  const auto size = std::filesystem::file_size(file, ec);
+  std::stringstream text;
+  if (ec || size > kMaxChoicesFileBytes) {
+    problem = ec ? "not readable (" + ec.message() + ")" : "larger than any consent answer (" + std::to_string(size) + " bytes)";
+  } else {
+    std::ifstream in(file);
+    text << in.rdbuf();
+  }
+  if (problem.empty()) {
+    try {
+      const nlohmann::json j = nlohmann::json::parse(text.str());
+      if (j.is_object() && j.value("status", "") == "obtained" && j.contains("personalised_ads") &&
+          j["personalised_ads"].is_boolean() && j.contains("analytics") && j["analytics"].is_boolean()) {
+        return ConsentChoices{j["personalised_ads"].get<bool>(), j["analytics"].get<bool>()};
+      }
+      problem = "not a consent answer (it needs \"status\": \"obtained\" and the booleans \"personalised_ads\" and \"analytics\")";
+    } catch (const nlohmann::json::exception& e) {
+      problem = std::string("not JSON: ") + e.what();
     }
-    problem = "not a consent answer (it needs \"status\": \"obtained\" and the booleans \"personalised_ads\" and \"analytics\")";
-  } catch (const nlohmann::json::exception& e) {
-    problem = std::string("not JSON: ") + e.what();
   }
   // Kept aside, never overwritten: the player is asked again and the damaged file stays for support.
   std::filesystem::path aside = file;
