@@ -25,6 +25,7 @@
 #include "platform/core/world.hpp"
 #include "platform/desktop/desktop_ad_network.hpp"
 #include "platform/desktop/desktop_game_services.hpp"
+#include "platform/desktop/desktop_consent.hpp"
 #include "platform/headless/headless_frontend.hpp"
 #include "platform/headless/input_script.hpp"
 #include "platform/prefs/sqlite_store.hpp"
@@ -32,6 +33,7 @@
 #include "platform/prefs/store_lock.hpp"
 #include "platform/services/ad_network.hpp"
 #include "platform/services/game_services.hpp"
+#include "platform/services/consent.hpp"
 #include "platform/services/url_opener.hpp"
 #include "platform/services/user_data_folder.hpp"
 #include "progress/end_timer2.hpp"
@@ -206,6 +208,9 @@ int run_game(const AppOptions& options) {
   const auto level_names = content::read_menu_config(hm::data_dir() / "menu.json").config.level_names;
   hm::game_services(world).set_backend(hm::make_desktop_game_services(
       world, {content::menu::game_services_catalogue(hm::settings(world), level_names), {}}));
+  // Our own consent dialog where the region needs one (`consent.region`), window and headless.
+  hm::consent(world).set_backend(
+      hm::make_desktop_consent(world, hm::desktop_consent_settings(hm::settings(world), hm::user_data_folder(world).path())));
   content::register_scenes(world.scenes());
   content::register_procedural_assets(world);
   // A level started directly skips the menu's control choice: with no mode stored it takes the

@@ -5,6 +5,7 @@
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
 #include "platform/headless/touch_targets.hpp"
+#include "platform/services/consent.hpp"
 #include "platform/ui/interface_input.hpp"
 
 namespace automation {
@@ -21,6 +22,24 @@ void MenuBot::drive(hm::World& world) {
   }
   if (settle_ > 0) {
     --settle_;
+    return;
+  }
+  // The consent check of the start comes first: a tap while the dialog comes up would be lost
+  // under it. The dialog of a fresh install the bot accepts all, as a player in a hurry does, and
+  // goes on where it was once the dialog has gone.
+  hm::Consent& consent = hm::consent(world);
+  if (consent.has_backend() && consent.status() == hm::ConsentStatus::Unknown) {
+    waiting("the consent check", "the consent service has not answered yet");
+    return;
+  }
+  if (consent.form_showing()) {
+    std::string why;
+    if (hm::button_centre(world, kConsentButton, why)) {
+      tap_button(world, kConsentButton);
+      hm::log::info("bot: accepts the consent dialog");
+    } else {
+      waiting(std::string("button \"") + kConsentButton + "\"", why);
+    }
     return;
   }
   switch (step_) {

@@ -4,7 +4,8 @@
 // the main camera sees it, and when the game asks for a control mode it clicks
 // "Controls_Joystick" and then "Choose_Level". With a mode already stored the game loads the
 // level at the tap and the bot has nothing more to do; the level's own bot takes over once the
-// level is there.
+// level is there. When the consent dialog of a fresh install comes up, the bot clicks
+// "consent_accept_all" first and then goes on.
 //
 // Each step waits until its target can be touched (a button visible and not covered, the level
 // object on screen and not hidden), so the menu's camera moves and panel changes need no timing.
@@ -27,6 +28,8 @@ public:
 
   // Frames left between two touches, so the menu shows the outcome of one before the next.
   static constexpr int kSettleFrames = 12;
+  // What the bot answers the consent dialog with.
+  static constexpr const char* kConsentButton = "consent_accept_all";
   // Frames a step may wait before the bot says what it waits for.
   static constexpr int kPatienceFrames = 600;
 

@@ -6,6 +6,7 @@
 
 #include "automation/ads_state.hpp"
 #include "automation/game_services_state.hpp"
+#include "automation/consent_state.hpp"
 #include "automation/help_path_state.hpp"
 #include "automation/rewards_state.hpp"
 #include "automation/runner_visibility.hpp"
@@ -162,6 +163,7 @@ std::string state_dump(hm::World& world) {
   dump["ads"] = ads_state(world);
   dump["rewards"] = rewards_state(world);
   dump["game_services"] = game_services_state(world);
+  dump["consent"] = consent_state(world);
   return dump.dump();
 }
 

@@ -7,7 +7,6 @@
 #include "control/swipe_manager.hpp"
 #include "control/ultimate_controller.hpp"
 #include "flow/control_choice.hpp"
-#include "flow/later_parts.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
 #include "platform/prefs/preferences.hpp"
@@ -337,7 +336,7 @@ void GUIController::Play_Button() {
   } else {
     Check_Test_Offer();
   }
-  later_parts(world()).consent->Firebase_Check_Region();
+  Firebase_Check_Region();
 }
 
 void GUIController::Sound_Gem() {

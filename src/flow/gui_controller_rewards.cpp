@@ -18,6 +18,7 @@
 #include "progress/hedra_points.hpp"
 #include "services/analytics_events.hpp"
 #include "services/played_games_counter.hpp"
+#include "services/splash_screen.hpp"
 
 namespace game {
 namespace {
@@ -177,8 +178,7 @@ bool GUIController::Check_for_All_Unlocked() {
 }
 
 void GUIController::Check_Test_Offer() {
-  LaterServices& services = *later_parts(world()).services;
-  if (!prefs().has_key(kOfferSwitchKey) || !services.normalSplashDone() || !rewarded_video_available()) {
+  if (!prefs().has_key(kOfferSwitchKey) || !splash_screen::normalSplashDone || !rewarded_video_available()) {
     Open_ChooseLevel1();
     return;
   }
@@ -195,7 +195,7 @@ void GUIController::Check_Test_Offer() {
       testoffer_once_per_menu = true;
     }
   } else if (threshold) {
-    if (played >= services.remote_integer(kOfferThresholdParameter, kOfferThresholdDefault)) {
+    if (played >= later_parts(world()).services->remote_integer(kOfferThresholdParameter, kOfferThresholdDefault)) {
       Check_Unlocked_Items();
       playedGamesCounter::played_games_count = 1;
     } else {

@@ -5,16 +5,8 @@
 namespace game {
 namespace {
 
-class NoConsentRegion : public ConsentRegion {
-public:
-  // The consent flow does not exist yet, so there is no region to check.
-  void Firebase_Check_Region() override {}
-};
-
 class NoLaterServices : public LaterServices {
 public:
-  // No splash exists yet, so the menu is always as it is after the splash.
-  bool normalSplashDone() override { return true; }
   // No remote configuration service exists yet: every number is the game's own default.
   std::int64_t remote_integer(const std::string&, std::int64_t in_app_default) override { return in_app_default; }
   // The rate panel does not exist yet, so it never has to reopen.
@@ -23,8 +15,7 @@ public:
 
 }  // namespace
 
-LaterParts::LaterParts()
-    : consent(std::make_unique<NoConsentRegion>()), services(std::make_unique<NoLaterServices>()) {}
+LaterParts::LaterParts() : services(std::make_unique<NoLaterServices>()) {}
 
 LaterParts::~LaterParts() = default;
 

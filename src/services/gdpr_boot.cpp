@@ -5,6 +5,7 @@
 #include "platform/prefs/preferences.hpp"
 #include "platform/services/ad_network.hpp"
 #include "services/firebase_init_bfr.hpp"
+#include "services/privacy_choices.hpp"
 
 namespace game {
 
@@ -12,9 +13,15 @@ void GDPRboot::on_create() { Instance = hm::Ref<GDPRboot>(this); }
 
 // With consent recorded, every start brings the remote configuration up at once; the player's
 // first consent does the same through the consent flow instead.
+// The stored choices go out before anything starts, so a player who switched analytics or
+// personalised ads off finds them off after a restart too.
 void GDPRboot::on_first_frame() {
-  if (prefs().has_key("GDPR_Accept") && !isInitiated) EnableObject(FirebaseOBJ);
+  if (!prefs().has_key(kConsentKey)) return;
+  apply_stored_privacy_choices(world());
+  if (!isInitiated) EnableObject(FirebaseOBJ);
 }
+
+void GDPRboot::Enable_SDKs_After_GDPR_Accept() { EnableObject(FirebaseOBJ); }
 
 void GDPRboot::Check_toStartIronsource() {
   if (!prefs().has_key("RCONF_IRONSOURCE_ENABLED") || !firebase_init_bfr::isFirebaseInit || !Instance->get() ||

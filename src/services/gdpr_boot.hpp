@@ -22,12 +22,15 @@ public:
   hm::Ref<hm::Object> IS_Banner;
   bool isInitiated = false;  // this gate started the ad network
 
+  // Consent has just been recorded: the remote configuration comes up.
+  void Enable_SDKs_After_GDPR_Accept();
   // Called by the remote configuration's settings pass when the ad network is switched on.
   void Check_toStartIronsource();
   void LoadInterstitial();
 
   void on_create() override;
-  // With consent recorded and the network not started by this gate: the remote configuration.
+  // With consent recorded: the player's stored privacy choices reach the services first, then,
+  // unless this gate started the ad network, the remote configuration comes up.
   void on_first_frame() override;
 
 private:

@@ -42,8 +42,9 @@ GameRun run_with_ads(const std::string& name, const std::vector<std::string>& pr
     }
   }
   std::ofstream(dir / "run.jsonl") << lines;
-  const auto r = hm::testing::run_binary(store + " --headless --script '" + (dir / "run.jsonl").string() + "' " +
-                                         arguments + " --dump-state");
+  // Consent is stored and beside the point here: a region without the consent dialog.
+  const auto r = hm::testing::run_binary(store + " --headless --set consent.region=other --script '" +
+                                         (dir / "run.jsonl").string() + "' " + arguments + " --dump-state");
   std::filesystem::remove_all(dir);
   run.exit_code = r.exit_code;
   run.output = r.out;
@@ -154,9 +155,10 @@ TEST(PanelVideoRuns, TheOffersVideoGrantsTheTrialAndOpensTheChooser) {
       "offer",
       {"RCONF_TEST_OFFERS string rcto", "TimesLaunched int 3", "Unlocked_African string x", "Unlocked_Doogie string x",
        "Unlocked_Voxelkin string x", "Unlocked_Shield string x", "Unlocked_SS string x"},
-      "{\"repeat\": 120}\n{\"click\": \"Play_Button\"}\n{\"repeat\": 30}\n{\"click\": \"testoffer_video_button\"}\n"
+      // Play once the start-up splash has run its 4.5 s: the offer waits for it.
+      "{\"repeat\": 300}\n{\"click\": \"Play_Button\"}\n{\"repeat\": 30}\n{\"click\": \"testoffer_video_button\"}\n"
       "{\"repeat\": 930}\n",
-      "--frames 1200");
+      "--frames 1400");
   ASSERT_EQ(run.exit_code, 0) << run.output;
   const nlohmann::json& d = run.dump;
   EXPECT_FALSE(active(d, "/testOfferPanel"));

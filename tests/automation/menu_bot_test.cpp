@@ -15,7 +15,10 @@
 #include "platform/physics/colliders.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/desktop/desktop_consent.hpp"
+#include "platform/services/consent.hpp"
 #include "platform/ui/widgets.hpp"
+#include "services/cmp.hpp"
 
 namespace {
 
@@ -129,6 +132,18 @@ TEST_F(MenuBotTest, AStoredModeIsKeptAndTheLevelTapLoadsTheLevel) {
   EXPECT_EQ(calls, (std::vector<std::string>{"Play_Button", "L1"}));
   EXPECT_FALSE(game::joystick_mode(h.prefs()));
   EXPECT_TRUE(h.prefs().has_key("Controls_Swipe"));
+}
+
+// A fresh install where consent is required: the dialog comes up over the menu at the first
+// frame; the bot waits for the consent check, accepts all and goes on, losing no tap under it.
+TEST_F(MenuBotTest, TheConsentDialogIsAcceptedFirst) {
+  hm::consent(h.world()).set_backend(hm::make_desktop_consent(h.world(), {.required = true, .folder = {}, .privacy_policy_url = ""}));
+  h.world().create("CMP").add<game::CMP>();
+  hm::log::clear();
+  ASSERT_TRUE(play_until_level(600)) << "calls: " << ::testing::PrintToString(calls);
+  EXPECT_EQ(calls, (std::vector<std::string>{"Play_Button", "L1", "Controls_Joystick", "Choose_Level"}));
+  EXPECT_EQ(hm::consent(h.world()).choices(), (hm::ConsentChoices{true, true}));
+  EXPECT_TRUE(hm::log::contains("bot: accepts the consent dialog"));
 }
 
 // A level object the camera cannot see is never tapped blindly; the bot says what it waits for.

@@ -282,7 +282,10 @@ TEST_F(MenuScene, EveryButtonCallsANamedOperation) {
                                             "NeedGems_button_OK", "ShowRewardedAd_TestOffer_Button",
                                             "Exit_OneTime_Offer_Panel",
                                             // The game services.
-                                            "LeaderboardsButton", "AchievementsButton"};
+                                            "LeaderboardsButton", "AchievementsButton",
+                                            // The privacy panel.
+                                            "PP_GDPR", "PP_GDPR_ADS", "PP_GDPR_ADS_ANALYTICS", "ShowPrivacyOptionsForm",
+                                            "Exit_PP_Panel"};
   std::set<std::string> seen;
   for (const auto& o : h.world().objects()) {
     if (auto* b = o->get<hm::Button>()) {

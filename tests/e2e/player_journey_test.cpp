@@ -85,7 +85,9 @@ void expect_the_first_session(const json& dump, const char* mode_key) {
 }
 
 std::string mouse_journey() {
-  return script_of({wait(10), click("Open_Characters"), wait(10), tap("A44Doogie_unlock"), wait(5), tap("A44Doogie_play"),
+  // The consent dialog of a fresh install first: personalised ads on, analytics left off.
+  return script_of({wait(10), click("consent_personalised_ads"), wait(2), click("consent_accept"), wait(10),
+                    click("Open_Characters"), wait(10), tap("A44Doogie_unlock"), wait(5), tap("A44Doogie_play"),
                     wait(10), click("Open_Characters"), wait(10), tap("A0Maze_Brazil"), wait(5), click("Exit_Characters"),
                     wait(5), click("Play_Button"), wait(10), tap("L2"), wait(5), click("Controls_Swipe"), wait(2),
                     click("Choose_Level"), wait(90), click("Hub_GUI_pause"), wait(10), click("Hub_Pause_MainMenu"), wait(90)});
@@ -95,19 +97,29 @@ TEST_F(PlayerJourney, WithTheMouseAlone) {
   const json dump = play(mouse_journey(), 400);
   expect_the_first_session(dump, "Controls_Swipe");
   EXPECT_EQ(dump["prefs"]["Instantiate_Brazil"], "InBraz");
-  // Every event of the way, in order; none is sent, since analytics have not been started.
+  // Every event of the way, in order, after the consent the player gave with analytics off; the
+  // first Play reports the consent status.
   EXPECT_EQ(event_names(dump), (std::vector<std::string>{"game_charUnlock_Doogie", "game_charDoogie",
-                                                          "game_charMazerBrazil", "panel_controlsChoose", "game_swipe",
+                                                          "game_charMazerBrazil", "cmp_status_Obtained",
+                                                          "panel_controlsChoose", "game_swipe",
                                                           "game_loadlevel_2", "panel_pause", "game_exitToMenu",
                                                           "game_loadlevel_0"}));
-  for (const json& event : dump["events"]) EXPECT_FALSE(event["sent"].get<bool>()) << event.dump();
+  EXPECT_EQ(dump["prefs"]["GDPR_Accept"], "gacc");
+  EXPECT_EQ(dump["prefs"]["GDPR_PersonalAds"], 1);
+  EXPECT_EQ(dump["prefs"]["GDPR_Analytics"], 0);
+  EXPECT_EQ(dump["consent"]["choices"], (json{{"personalised_ads", true}, {"analytics", false}}));
 }
 
 // The arrows move the focus over the buttons and the 3D objects, Enter activates, Esc pauses.
 // The first arrow only shows where the focus is; a panel that opens puts it on its first choice.
 std::string keyboard_journey() {
-  return script_of({// Start panel: the first key shows the focus on Play; down to "Characters", in.
-                    wait(10), key("down"), wait(5), key("down"), wait(5), key("enter"), wait(10),
+  return script_of({// The consent dialog of a fresh install: the first key shows the focus on the first
+                    // toggle; down to the analytics toggle, down to "Accept selected", right to
+                    // "Accept all", take it.
+                    wait(10), key("down"), wait(5), key("down"), wait(5), key("down"), wait(5), key("right"), wait(5),
+                    key("enter"), wait(10),
+                    // Start panel: the focus on Play; down to "Characters", in.
+                    key("down"), wait(5), key("enter"), wait(10),
                     // The focus starts on the first runner; right to the locked Doogie, buy it (the
                     // focus stays on it, now to be chosen), choose it: back to the start panel.
                     key("right"), wait(5), key("right"), wait(5), key("right"), wait(5), key("right"), wait(5),

@@ -48,15 +48,6 @@ struct CallLog {
   void add(std::string name) { calls.push_back(std::move(name)); }
 };
 
-class RecordingConsent : public game::ConsentRegion {
-public:
-  explicit RecordingConsent(CallLog& log) : log_(log) {}
-  void Firebase_Check_Region() override { log_.add("Firebase_Check_Region"); }
-
-private:
-  CallLog& log_;
-};
-
 class FlowScene : public ::testing::Test {
 public:
   static constexpr float kDt = 0.02f;
@@ -65,7 +56,6 @@ public:
 protected:
   hm::Harness h;
   CallLog log;
-  RecordingConsent* consent = nullptr;
   // The ad network, started with all three units on a fake backend that records what the game
   // asked of it ("show_banner", "show_interstitial ", "show_rewarded P", …). An interstitial is
   // ready unless a test says otherwise, so each interstitial request shows as a call.
@@ -87,9 +77,6 @@ protected:
     hm::reset_process_state();
     hm::log::clear();
     h.frame_delta = kDt;
-    game::LaterParts& later = game::later_parts(h.world());
-    later.consent = std::make_unique<RecordingConsent>(log);
-    consent = static_cast<RecordingConsent*>(later.consent.get());
     ad = start_fake_ad_network(h.world());
     ad->interstitial_is_ready = true;
 

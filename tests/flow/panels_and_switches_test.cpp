@@ -124,10 +124,12 @@ TEST_F(MenuPanels, TheSoundButtonMutesAndUnmutesAndRemembersIt) {
   EXPECT_TRUE(active("Button_UnMute"));
 }
 
-TEST_F(MenuPanels, PlayLeadsToTheChooserAndThenChecksTheRegion) {
+// The consent status report at Play waits for analytics (tests/services/consent_flow_test.cpp).
+TEST_F(MenuPanels, PlayLeadsToTheChooserAndReportsNothingBeforeAnalytics) {
   gui().Play_Button();
   EXPECT_TRUE(active("Panel_ChooseLevel"));
-  EXPECT_EQ(log.calls, (Strings{"Firebase_Check_Region"}));
+  EXPECT_FALSE(h.prefs().has_key("CheckRegionOnce"));
+  EXPECT_EQ(event_count("cmp_status_Unknown"), 0);
 }
 
 TEST_F(MenuPanels, GemSoundAndPointsRefresh) {

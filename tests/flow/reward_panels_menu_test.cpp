@@ -20,6 +20,7 @@
 #include "platform/ui/interface_input.hpp"
 #include "platform/ui/ui_tree.hpp"
 #include "platform/ui/widgets.hpp"
+#include "services/splash_screen.hpp"
 #include "support/fake_ads.hpp"
 
 namespace {
@@ -31,6 +32,8 @@ protected:
 
   void open(content::MenuConfig config = {}) {
     hm::reset_process_state();
+    // A menu visit after the start-up splash has run in this run: the offer waits for it.
+    game::splash_screen::normalSplashDone = true;
     hm::log::clear();
     content::register_procedural_assets(h.world());
     game::seed_offer_random(7);

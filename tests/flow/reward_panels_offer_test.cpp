@@ -29,7 +29,7 @@ TEST_P(OfferGate, WithoutTheSwitchTheSplashOrAVideoPlayOpensTheChooser) {
   const Gate& g = GetParam();
   offer_switched_on();
   if (!g.switched_on) h.prefs().delete_key("RCONF_TEST_OFFERS");
-  services->splash_done = g.splash_done;
+  game::splash_screen::normalSplashDone = g.splash_done;
   ad->rewarded_is_available = g.video;
   open(0);
   gui().Play_Button();

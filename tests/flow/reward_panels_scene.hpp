@@ -1,8 +1,9 @@
 #pragma once
 // The scene flow with the game's reward panels: the flow's small menu and levels, the menu
 // carrying the real congratulations, need-more-points and offer panels and each level the real
-// points burst. The later services are a stand-in the test sets (the splash, the remote number
-// of the offer's threshold) and that records each reopening of the rate panel.
+// points burst. The splash has run its full time unless a test says otherwise; the later services
+// are a stand-in the test sets (the remote number of the offer's threshold) and that records each
+// reopening of the rate panel.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,15 +19,14 @@
 #include "flow_scene.hpp"
 #include "platform/audio/audio.hpp"
 #include "services/played_games_counter.hpp"
+#include "services/splash_screen.hpp"
 
 namespace test {
 
 class SetLaterServices : public game::LaterServices {
 public:
   explicit SetLaterServices(CallLog& log) : log_(log) {}
-  bool splash_done = true;
   std::optional<std::int64_t> offer_threshold;  // none: the remote configuration has no value
-  bool normalSplashDone() override { return splash_done; }
   std::int64_t remote_integer(const std::string& key, std::int64_t in_app_default) override {
     log_.add("remote_integer " + key);
     return offer_threshold.value_or(in_app_default);
@@ -49,6 +49,7 @@ protected:
     auto later = std::make_unique<SetLaterServices>(log);
     services = later.get();
     game::later_parts(h.world()).services = std::move(later);
+    game::splash_screen::normalSplashDone = true;
   }
 
   // The store of a player who has a best time on every maze.

@@ -14,6 +14,7 @@
 #include "platform/core/process_state.hpp"
 #include "platform/headless/harness.hpp"
 #include "platform/headless/input_script.hpp"
+#include "services/splash_screen.hpp"
 #include "support/fake_ads.hpp"
 
 namespace {
@@ -25,6 +26,8 @@ protected:
 
   void SetUp() override {
     hm::reset_process_state();
+    // A menu visit after the start-up splash has run in this run: the offer waits for it.
+    game::splash_screen::normalSplashDone = true;
     hm::log::clear();
     content::register_procedural_assets(h.world());
     game::seed_offer_random(11);

@@ -28,6 +28,7 @@
 #include "platform/ui/interface_input.hpp"
 #include "platform/ui/ui_tree.hpp"
 #include "prefs/temp_dir.hpp"
+#include "services/splash_screen.hpp"
 #include "support/held_video.hpp"
 #include "support/window_shot.hpp"
 #include "support/picture.hpp"
@@ -53,6 +54,8 @@ protected:
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window test runs under Xvfb";
     ASSERT_TRUE(testing::hold_video_system()) << SDL_GetError();
     reset_process_state();
+    // A menu visit after the start-up splash has run in this run: the offer waits for it.
+    game::splash_screen::normalSplashDone = true;
     front = open_window({.width = 1280, .height = 720, .fullscreen = false, .vsync = false, .antialiasing = AntiAliasing::Off});
     ASSERT_NE(front, nullptr);
     content::register_procedural_assets(world);

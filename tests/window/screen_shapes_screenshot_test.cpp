@@ -119,7 +119,8 @@ const View kViews[] = {
        }
      }},
     {"menu", nullptr, true,
-     [](const std::filesystem::path&) { return std::string("--frames 90"); },
+     // A region without the consent dialog, and past the start-up splash's 4.5 s.
+     [](const std::filesystem::path&) { return std::string("--set consent.region=other --max-seconds 5"); },
      [](const Picture& pic, std::map<std::string, Rect>& at) {
        EXPECT_GT(pic.share(at["Title"], yellow), 0.05f) << "no game title";
        EXPECT_GT(pic.share(at["Play"], green), 0.5f) << "no Play button";
