@@ -29,7 +29,7 @@ protected:
   nlohmann::json run(const std::string& name, const std::string& script, int frames) {
     const auto file = dir / (name + ".jsonl");
     write_file(file, script);
-    const BinaryOutcome r = run_binary("--headless --store '" + store + "' --script '" + file.string() + "' --frames " +
+    const BinaryOutcome r = run_binary("--headless --set consent.region=other --store '" + store + "' --script '" + file.string() + "' --frames " +
                                            std::to_string(frames) + " --dump-state",
                                        "", Stderr::Apart);
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
@@ -132,7 +132,7 @@ TEST_F(GameServicesScript, CancelLeavesNoScreenAndAClickUnderTheCardIsRefused) {
 
   const auto file = dir / "under.jsonl";
   write_file(file, "{\"repeat\": 10}\n{\"click\": \"button_lead\"}\n{\"repeat\": 5}\n{\"click\": \"Play\"}\n");
-  const BinaryOutcome r = run_binary("--headless --store '" + store + "' --script '" + file.string() + "' --frames 30");
+  const BinaryOutcome r = run_binary("--headless --set consent.region=other --store '" + store + "' --script '" + file.string() + "' --frames 30");
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_NE(r.out.find("covered by \"GsSignIn\""), std::string::npos) << r.out;
 }

@@ -55,7 +55,7 @@ protected:
     const auto script = dir / (name + ".jsonl");
     write_file(script, "{\"repeat\": 20}\n{\"click\": \"" + button + "\"}\n{\"repeat\": 10}\n{\"click\": \"gs_sign_in\"}\n"
                        "{\"repeat\": 20}\n");
-    return window_screenshot(dir.path(), "--no-vsync --frames 60 --script '" + script.string() + "'", name);
+    return window_screenshot(dir.path(), "--no-vsync --set consent.region=other --frames 60 --script '" + script.string() + "'", name);
   }
 };
 
@@ -101,7 +101,7 @@ TEST_F(GameServicesWindow, TheAchievementsShowTheBoughtItemsUnlockedAndTheRestLo
 TEST_F(GameServicesWindow, TheSignInCardWaitsWithTheInversedLargeSpinnerBelowIt) {
   const auto script = dir / "card.jsonl";
   write_file(script, "{\"repeat\": 20}\n{\"click\": \"button_lead\"}\n{\"repeat\": 20}\n");
-  const Picture pic = window_screenshot(dir.path(), "--no-vsync --frames 45 --script '" + script.string() + "'", "gs_sign_in_card");
+  const Picture pic = window_screenshot(dir.path(), "--no-vsync --set consent.region=other --frames 45 --script '" + script.string() + "'", "gs_sign_in_card");
   EXPECT_GT(pic.share({340, 256, 600, 20}, light), 0.9f) << "the card's light face under its buttons";
   EXPECT_GT(pic.share({660, 300, 220, 60}, green), 0.5f) << "its green SIGN IN";
   EXPECT_GT(pic.share({615, 155, 50, 50}, light), 0.8f) << "the spinner's light disc";
