@@ -22,7 +22,7 @@ constexpr const char* kStorePageSetting = "urls.store_page";
 // What the no-video popup's card says after a low rating: the popup is the same 2 s card, but
 // "no video available" would read as a fault to a player who has just rated.
 constexpr const char* kThanksTitle = "<COLOR=YELLOW>Thank you!</COLOR>";
-constexpr const char* kThanksText = "Thanks for telling us.\nWe will keep making the mazes better.";
+constexpr const char* kThanksText = "Thanks for your feedback.\nWe keep working on the mazes.";
 
 using SavedTexts = std::vector<std::pair<hm::Ref<hm::Text>, std::string>>;
 

@@ -280,7 +280,14 @@ TEST_F(MenuScene, EveryButtonCallsANamedOperation) {
                                             // The reward panels.
                                             "Congrats_Claim_Reward", "Congrats_Exit_Panel", "NeedGems_button_Video_Ad",
                                             "NeedGems_button_OK", "ShowRewardedAd_TestOffer_Button",
-                                            "Exit_OneTime_Offer_Panel"};
+                                            "Exit_OneTime_Offer_Panel",
+                                            // The settings, credits, shop and rate panels.
+                                            "Open_Settings_Menu", "Exit_Settings_Menu", "Open_Shop_Menu",
+                                            "Exit_Shop_Menu", "PP_Ads_Disable", "PP_Ads_Enable", "PP_Anal_Disable",
+                                            "PP_Anal_Enable", "Open_PP_Panel", "Open_YT_Page", "Open_Tavoro_Page",
+                                            "Open_FB_Page", "Open_Credits", "Exit_Credits", "Open_Rate",
+                                            "ShowRewardedAd_rembads_Button", "Rate_openHighRate", "Rate_openLowRate",
+                                            "Exit_Rate"};
   std::set<std::string> seen;
   for (const auto& o : h.world().objects()) {
     if (auto* b = o->get<hm::Button>()) {

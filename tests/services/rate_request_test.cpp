@@ -157,6 +157,22 @@ TEST_F(ServicePanels, TheReminderOpensThePanelAndLogsInOrder) {
   EXPECT_FALSE(shown("Panel_Rate")) << "the request was used up";
 }
 
+// The congratulations panel opens first at the same menu start: the rate panel waits under it
+// and opens once it closes.
+TEST_F(ServicePanels, TheRequestWaitsForTheCongratulationsPanel) {
+  for (int level = 0; level < 8; ++level) h.prefs().set_float("0HScoreLevel" + std::to_string(level), 50);
+  h.prefs().set_int("Time_InGame", 9);
+  h.prefs().set_string("ShowRateRequest", "show");
+  open_menu();
+  EXPECT_TRUE(shown("Panel_Congrats"));
+  EXPECT_FALSE(shown("Panel_Rate"));
+  EXPECT_EQ(event_count("rate_reminder"), 1);
+  click("congrats_close_button");
+  EXPECT_TRUE(shown("Panel_Rate"));
+  EXPECT_FALSE(shown("Panel_Start"));
+  EXPECT_EQ(event_count("panel_rate"), 1);
+}
+
 TEST_F(ServicePanels, ClosingDeletesAPendingRequest) {
   open_menu();
   gui().Open_Rate();

@@ -27,20 +27,21 @@ constexpr hm::Color kStar{1.0f, 0.8f, 0.2f, 1};
 
 void rate_panel(hm::World& world, hm::Object& canvas, GUIController& gui) {
   hm::Object* card = nullptr;
-  hm::Object& panel = modal(world, canvas, "Panel_Rate", "RateCard", {620, 440}, &card);
-  label(world, *card, "RateTitle", {{0.5f, 1}, {0, -30}, {540, 60}}, 42, "<COLOR=YELLOW>Enjoying Hedra Maze?</COLOR>");
+  hm::Object& panel = modal(world, canvas, "Panel_Rate", "RateCard", {640, 440}, &card);
+  // Clear of the close button in the card's corner.
+  label(world, *card, "RateTitle", {{0.5f, 1}, {0, -30}, {500, 60}}, 38, "<COLOR=YELLOW>Enjoying Hedra Maze?</COLOR>");
   label(world, *card, "RateStars", {{0.5f, 1}, {0, -100}, {420, 80}}, 64,
         "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85")
       .color = kStar;
   hm::Text& line = label(world, *card, "RateText", {{0.5f, 1}, {0, -190}, {560, 76}}, 25,
-                         "A rating in the store helps other players\nfind the mazes. Would you give us one?");
+                         "Your rating in the store helps\nother players find the mazes.");
   line.color = kSoftText;
 
-  hm::Button& high = text_button(world, *card, "rate_high", {{0.5f, 0}, {-120, 40}, {300, 90}}, "\xE2\x98\x85 YES, RATE IT",
+  hm::Button& high = text_button(world, *card, "rate_high", {{0.5f, 0}, {-125, 40}, {300, 90}}, "\xE2\x98\x85 YES, RATE IT",
                                  "Rate_openHighRate", call(gui, &GUIController::Rate_openHighRate),
                                  {nullptr, kGreenButton, 30});
   high.default_focus = true;
-  text_button(world, *card, "rate_low", {{0.5f, 0}, {175, 40}, {220, 90}}, "Not really", "Rate_openLowRate",
+  text_button(world, *card, "rate_low", {{0.5f, 0}, {180, 40}, {230, 90}}, "Not really", "Rate_openLowRate",
               call(gui, &GUIController::Rate_openLowRate), {nullptr, kGreyButton, 28});
   text_button(world, *card, "rate_close", {{1, 1}, {-14, -14}, {58, 58}}, "X", "Exit_Rate",
               call(gui, &GUIController::Exit_Rate), {nullptr, kGreyButton, 30});

@@ -244,26 +244,26 @@ void credits_panel(hm::World& world, hm::Object& canvas, GUIController& gui) {
 
 void shop_panel(hm::World& world, hm::Object& canvas, GUIController& gui) {
   hm::Object* card = nullptr;
-  hm::Object& panel = modal(world, canvas, "Panel_Shop", "ShopCard", {620, 440}, &card);
+  hm::Object& panel = modal(world, canvas, "Panel_Shop", "ShopCard", {620, 400}, &card);
   label(world, *card, "ShopTitle", {{0.5f, 1}, {0, -22}, {480, 60}}, 44, "<COLOR=YELLOW>SHOP</COLOR>");
   button(world, *card, "shop_close", {{1, 1}, {-14, -14}, {58, 58}}, "X", "Exit_Shop_Menu",
          calls(gui, {&GUIController::Exit_Shop_Menu}), kGreyButton, 30);
 
   // The one offer, a card that is its own button.
-  hm::Button& offer = button(world, *card, "Shop_Button_Remove_Banners_for_Session", {{0.5f, 0.5f}, {0, -10}, {540, 220}}, "",
+  hm::Button& offer = button(world, *card, "Shop_Button_Remove_Banners_for_Session", {{0.5f, 0.5f}, {0, -24}, {540, 240}}, "",
                              "ShowRewardedAd_rembads_Button", calls(gui, {&GUIController::ShowRewardedAd_rembads_Button}),
                              {0.16f, 0.2f, 0.36f, 1});
   offer.default_focus = true;
   hm::Object& o = offer.object();
-  label(world, o, "OfferTitle", {{0.5f, 1}, {0, -18}, {500, 50}}, 36, "NO BANNERS");
-  hm::Text& line = label(world, o, "OfferText", {{0.5f, 1}, {0, -70}, {500, 64}}, 22,
-                         "Watch one video and play without banners\nuntil you close the game.");
+  label(world, o, "OfferTitle", {{0.5f, 1}, {0, -16}, {500, 50}}, 36, "NO BANNERS");
+  hm::Text& line = label(world, o, "OfferText", {{0.5f, 1}, {0, -68}, {520, 60}}, 22,
+                         "Watch one video: no banners\nuntil you close the game.");
   line.color = kSoftText;
-  hm::Object& badge = widget(world, o, "OfferBadge", {{0.5f, 0}, {0, 18}, {300, 60}});
+  hm::Object& badge = widget(world, o, "OfferBadge", {{0.5f, 0}, {0, 20}, {300, 60}});
   plate(badge, kVideoButton, 20);
   label(world, badge, "OfferBadgeText", {{0.5f, 0.5f}, {0, 0}, {290, 56}}, 28, "\xE2\x96\xB6 WATCH VIDEO");
 
-  hm::Text& empty = label(world, *card, "Shop_Empty_text", {{0.5f, 0.5f}, {0, -10}, {540, 120}}, 28,
+  hm::Text& empty = label(world, *card, "Shop_Empty_text", {{0.5f, 0.5f}, {0, -24}, {540, 120}}, 28,
                           "Nothing in the shop right now.\nCome back later!");
   empty.color = kSoftText;
   empty.object().set_active(false);
