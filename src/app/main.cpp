@@ -11,6 +11,7 @@
 #include "app/app_options.hpp"
 #include "app/option_values.hpp"
 #include "app/prefs_command.hpp"
+#include "platform/core/app_version.hpp"
 #include "platform/prefs/sqlite_store.hpp"
 #include "platform/prefs/store_location.hpp"
 
@@ -67,7 +68,7 @@ std::string describe(const CLI::ParseError& e) {
 
 int main(int argc, char** argv) {
   CLI::App cli{"Hedra Maze: run the maze, collect gems, beat the clock."};
-  cli.set_version_flag("--version", std::string("hedra-maze ") + HM_VERSION);
+  cli.set_version_flag("--version", "hedra-maze " + std::string(hm::app_version()));
   cli.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app::AppOptions options;
   options.store = hm::default_store_path();

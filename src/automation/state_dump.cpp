@@ -19,6 +19,7 @@
 #include "platform/render/camera.hpp"
 #include "platform/render/shadow_caster.hpp"
 #include "platform/services/analytics.hpp"
+#include "platform/services/url_opener.hpp"
 #include "platform/ui/interface_input.hpp"
 #include "platform/ui/rect_layout.hpp"
 #include "platform/ui/widgets.hpp"
@@ -135,6 +136,23 @@ nlohmann::ordered_json ghosts_of(const hm::World& world) {
   return ghosts;
 }
 
+// The pages the run asked the system to open (store page, the maker's pages), in order, with
+// what became of each: "recorded" (no handler in a headless run), "opened", "failed", "refused".
+nlohmann::ordered_json urls_of(hm::World& world) {
+  nlohmann::ordered_json urls = nlohmann::ordered_json::array();
+  for (const hm::UrlRequest& request : hm::url_opener(world).requests()) {
+    const char* outcome = "recorded";
+    switch (request.outcome) {
+      case hm::UrlOutcome::Recorded: outcome = "recorded"; break;
+      case hm::UrlOutcome::Opened: outcome = "opened"; break;
+      case hm::UrlOutcome::Failed: outcome = "failed"; break;
+      case hm::UrlOutcome::Refused: outcome = "refused"; break;
+    }
+    urls.push_back({{"url", request.url}, {"outcome", outcome}});
+  }
+  return urls;
+}
+
 }  // namespace
 
 std::string object_path(const hm::Object& object) {
@@ -164,6 +182,7 @@ std::string state_dump(hm::World& world) {
   dump["rewards"] = rewards_state(world);
   dump["game_services"] = game_services_state(world);
   dump["consent"] = consent_state(world);
+  dump["urls"] = urls_of(world);
   return dump.dump();
 }
 

@@ -53,6 +53,14 @@ void BackKey::back_in_menu(GUIController& gui) {
     gui.NeedGems_button_OK();
   } else if (is_open(gui.Panel_Congrats)) {
     gui.Congrats_Exit_Panel();
+  } else if (is_open(gui.Panel_Rate)) {
+    gui.Exit_Rate();
+  } else if (is_open(gui.Panel_Credits)) {
+    gui.Exit_Credits();  // back to the settings
+  } else if (is_open(gui.Panel_Settings)) {
+    gui.Exit_Settings_Menu();
+  } else if (is_open(gui.Panel_Shop)) {
+    gui.Exit_Shop_Menu();
   } else if (is_open(gui.Panel_Controls)) {
     // Back to the chooser the level tap came from, so the player can pick again.
     gui.Exit_Controls();

@@ -99,7 +99,7 @@ void GUIController::Congrats_Exit_Panel() {
   hm::set_active(Panel_Congrats, false);
   if (delayRatePanel) {
     delayRatePanel = false;
-    later_parts(world()).services->Open_Rate();
+    Open_Rate();
   }
 }
 

@@ -1,5 +1,10 @@
 #include "services/time_in_game.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "flow/gui_controller.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
@@ -66,12 +71,33 @@ void timeInGame::Hide_Banners() {
     gui->Hide_Banner();
     return;
   }
-  // The menu shop's offer of the same reward goes, now that it is had.
+  // The menu shop's offer of the same reward goes, now that it is had, and the shop says it has
+  // nothing left.
   const hm::Object* shop_button = gui->Shop_Button_Remove_Banners_for_Session.get();
-  if (shop_button && shop_button->active_self()) {
-    const bool offered = !bannerAdsRemoved && hm::ad_network(world()).rewarded_available();
-    hm::set_active(gui->Shop_Button_Remove_Banners_for_Session, offered);
-  }
+  if (shop_button && shop_button->active_self()) gui->Shop_Menu_Refresh_Buttons();
+}
+
+int timeInGame::minutes_of(float seconds) {
+  const double minutes = static_cast<double>(seconds) / 60.0;
+  if (!std::isfinite(minutes) || minutes <= 0) return 0;
+  const double floor = std::floor(minutes);
+  const double rest = minutes - floor;
+  double whole = rest < 0.5 ? floor : rest > 0.5 ? floor + 1 : (std::fmod(floor, 2.0) == 0 ? floor : floor + 1);
+  whole = std::min(whole, static_cast<double>(std::numeric_limits<std::int32_t>::max()));
+  return static_cast<int>(whole);
+}
+
+// The scene is left: its minutes join both totals. A total at the top of the range stays there.
+void timeInGame::on_destroy() {
+  timeInGameInt = minutes_of(startupTime);
+  const auto add = [this](const char* key) {
+    const std::int64_t sum = static_cast<std::int64_t>(prefs().get_int(key, 0)) + timeInGameInt;
+    const auto total = static_cast<std::int32_t>(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
+    prefs().set_int(key, total);
+    return total;
+  };
+  sumTime = add(kTimeInGameKey);
+  sumTime_rate = add(kTimeInGameRateKey);
 }
 
 }  // namespace game

@@ -237,11 +237,17 @@ TEST_F(RembadsPopup, AfterTheRewardNoBannerShowsUntilTheAppCloses) {
   EXPECT_FALSE(timer().start_checking);
 }
 
-// In the menu the reward takes the shop's offer of it away.
+// In the menu the reward takes the open shop's offer of it away, and the shop says it has
+// nothing left.
 TEST_F(RembadsPopup, InTheMenuTheRewardHidesTheShopsOffer) {
   h.world().scenes().add(0, "menu", [](hm::World& w) {
     auto& gui = w.create("GUIController").add<game::GUIController>();
-    gui.Shop_Button_Remove_Banners_for_Session = &w.create("Shop_Button_Remove_Banners_for_Session");
+    hm::Object& shop = w.create("Panel_Shop");
+    gui.Panel_Shop = &shop;
+    gui.Shop_Button_Remove_Banners_for_Session = &w.create("Shop_Button_Remove_Banners_for_Session", &shop);
+    hm::Object& empty = w.create("Shop_Empty_text", &shop);
+    empty.set_active(false);
+    gui.Shop_Empty_text = &empty;
     w.create("timeInGame").add<game::timeInGame>();
   });
   h.world().load_scene_now(0);
@@ -249,6 +255,7 @@ TEST_F(RembadsPopup, InTheMenuTheRewardHidesTheShopsOffer) {
   EXPECT_FALSE(timer().start_checking) << "the menu never arms the popup";
   timer().Hide_Banners();
   EXPECT_FALSE(h.object("Shop_Button_Remove_Banners_for_Session")->active_self());
+  EXPECT_TRUE(h.object("Shop_Empty_text")->active_self());
   EXPECT_EQ(calls("hide_banner"), 0);
 }
 

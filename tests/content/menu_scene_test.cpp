@@ -285,7 +285,14 @@ TEST_F(MenuScene, EveryButtonCallsANamedOperation) {
                                             "LeaderboardsButton", "AchievementsButton",
                                             // The privacy panel.
                                             "PP_GDPR", "PP_GDPR_ADS", "PP_GDPR_ADS_ANALYTICS", "ShowPrivacyOptionsForm",
-                                            "Exit_PP_Panel"};
+                                            "Exit_PP_Panel",
+                                            // The settings, credits, shop and rate panels.
+                                            "Open_Settings_Menu", "Exit_Settings_Menu", "Open_Shop_Menu",
+                                            "Exit_Shop_Menu", "PP_Ads_Disable", "PP_Ads_Enable", "PP_Anal_Disable",
+                                            "PP_Anal_Enable", "Open_PP_Panel", "Open_YT_Page", "Open_Tavoro_Page",
+                                            "Open_FB_Page", "Open_Credits", "Exit_Credits", "Open_Rate",
+                                            "ShowRewardedAd_rembads_Button", "Rate_openHighRate", "Rate_openLowRate",
+                                            "Exit_Rate"};
   std::set<std::string> seen;
   for (const auto& o : h.world().objects()) {
     if (auto* b = o->get<hm::Button>()) {

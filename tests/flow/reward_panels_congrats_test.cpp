@@ -118,13 +118,17 @@ TEST_F(RewardPanels, TheRatePanelItHidComesBackOnceWhenItCloses) {
   h.step();
   ASSERT_TRUE(shown("Panel_Congrats"));
   EXPECT_FALSE(rate.active_self());
-  EXPECT_EQ(log.count("Open_Rate"), 0);
+  EXPECT_EQ(event_count("panel_rate"), 0);
 
   click("congrats_claim_button");
   click("congrats_close_button");  // the player does not wait for the celebration
-  EXPECT_EQ(log.count("Open_Rate"), 1);
+  EXPECT_TRUE(rate.active_self());
+  EXPECT_FALSE(active("Panel_Start")) << "the rate panel stands in place of the start panel";
+  EXPECT_EQ(event_count("panel_rate"), 1);
+  gui().Exit_Rate();  // the player closes it
   h.step_seconds(5);  // the celebration's end closes the closed panel again
-  EXPECT_EQ(log.count("Open_Rate"), 1);
+  EXPECT_FALSE(rate.active_self());
+  EXPECT_EQ(event_count("panel_rate"), 1);
 }
 
 TEST_F(RewardPanels, WithNoRatePanelOpenClosingOpensNone) {
@@ -135,8 +139,24 @@ TEST_F(RewardPanels, WithNoRatePanelOpenClosingOpensNone) {
   gui().Panel_Rate = &rate;
   h.step();
   click("congrats_close_button");
-  EXPECT_EQ(log.count("Open_Rate"), 0);
+  EXPECT_EQ(event_count("panel_rate"), 0);
   EXPECT_FALSE(rate.active_self());
+}
+
+// A rate panel asked for while the panel is up waits for it to close, as one it had to hide.
+TEST_F(RewardPanels, TheRatePanelAskedForMeanwhileOpensWhenItCloses) {
+  best_times_on_all_levels();
+  h.world().load_scene_now(0);
+  hm::Object& rate = h.world().create("Panel_Rate");
+  rate.set_active(false);
+  gui().Panel_Rate = &rate;
+  h.step();
+  ASSERT_TRUE(shown("Panel_Congrats"));
+  gui().Open_Rate();
+  EXPECT_FALSE(rate.active_self());
+  click("congrats_close_button");
+  EXPECT_TRUE(rate.active_self());
+  EXPECT_EQ(event_count("panel_rate"), 1);
 }
 
 }  // namespace

@@ -2,8 +2,7 @@
 // The scene flow with the game's reward panels: the flow's small menu and levels, the menu
 // carrying the real congratulations, need-more-points and offer panels and each level the real
 // points burst. The splash has run its full time unless a test says otherwise; the later services
-// are a stand-in the test sets (the remote number of the offer's threshold) and that records each
-// reopening of the rate panel.
+// are a stand-in the test sets (the remote number of the offer's threshold).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -31,7 +30,6 @@ public:
     log_.add("remote_integer " + key);
     return offer_threshold.value_or(in_app_default);
   }
-  void Open_Rate() override { log_.add("Open_Rate"); }
 
 private:
   CallLog& log_;

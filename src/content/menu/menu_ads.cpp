@@ -5,8 +5,9 @@
 // objects stand at the root, since they stay for the whole run once woken; a menu loaded again
 // brings new, sleeping copies, which the gate never wakes once the network runs. The menu's
 // timeInGame, and the integration check when the setting "ads.integration_check" asks for it.
+// The gate's builder also places the launch counter, so the first scene of a run carries it.
 // A level started straight from the command line gets the gate alone, in place of the menu it
-// skipped, so that the network starts as it would have in the menu.
+// skipped, so that the network starts and the launch counts as they would have in the menu.
 #include "ads/ironsource_banner.hpp"
 #include "ads/ironsource_init.hpp"
 #include "ads/ironsource_integration_helper.hpp"
@@ -16,6 +17,7 @@
 #include "platform/core/settings.hpp"
 #include "platform/core/world.hpp"
 #include "services/firebase_init_bfr.hpp"
+#include "services/game_launcher_counter.hpp"
 #include "services/gdpr_boot.hpp"
 #include "services/time_in_game.hpp"
 
@@ -31,6 +33,8 @@ hm::Object& asleep(hm::World& world, const char* name) {
 }  // namespace
 
 void build_start_up_gate(hm::World& world) {
+  // The first scene of a run counts the launch; the copies later menus bring destroy themselves.
+  world.create("GameLauncherCounter").add<game::GameLauncherCounter>();
   hm::Object& gate_object = world.create("GDPRboot");
   auto& gate = gate_object.add<game::GDPRboot>();
 

@@ -94,6 +94,10 @@ struct WaitFrame {
 
 inline WaitSeconds wait(float seconds) { return {seconds}; }
 inline WaitFrame next_frame() { return {}; }
+// A condition whose lambda owns something (captures a Ref or a string by copy) goes into a named
+// awaitable first, `auto gone = hm::until([ref] {...}); co_await gone;`: GCC 12 destroys such a
+// lambda twice when it is a temporary of the co_await expression itself (seen as a weak count
+// released twice under valgrind). Lambdas capturing by reference are unaffected.
 inline SuspendUntil until(std::function<bool()> condition) {
   return {wake::When{std::move(condition)}};
 }
