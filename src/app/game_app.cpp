@@ -21,6 +21,9 @@
 #include "platform/core/log.hpp"
 #include "platform/core/settings.hpp"
 #include "platform/core/world.hpp"
+#include "platform/desktop/analytics_log.hpp"
+#include "platform/desktop/analytics_upload.hpp"
+#include "platform/desktop/crash_handler.hpp"
 #include "platform/desktop/desktop_ad_network.hpp"
 #include "platform/headless/headless_frontend.hpp"
 #include "platform/headless/input_script.hpp"
@@ -28,9 +31,12 @@
 #include "platform/prefs/store_location.hpp"
 #include "platform/prefs/store_lock.hpp"
 #include "platform/services/ad_network.hpp"
+#include "platform/services/analytics.hpp"
+#include "platform/services/crash_reporter.hpp"
 #include "platform/services/url_opener.hpp"
 #include "platform/services/user_data_folder.hpp"
 #include "progress/end_timer2.hpp"
+#include "services/analytics_events.hpp"
 
 #ifdef HM_HAS_WINDOW
 #include "platform/sdl/sdl_frontend.hpp"
@@ -162,6 +168,20 @@ Automation make_automation(const AppOptions& options, Inputs& inputs) {
   return automation;
 }
 
+// Analytics and crashes: the local event log and, when the settings name an endpoint, the upload,
+// both with one session id for this run; the crash handler, which writes a report only while
+// the crash-report switch is on. The last run's crash report is pointed out once.
+void plug_analytics(hm::World& world) {
+  const std::filesystem::path& folder = hm::user_data_folder(world).path();
+  hm::announce_last_crash(folder);
+  hm::install_crash_handler(folder, HM_VERSION);
+  hm::crash_reporter(world).set_backend(hm::set_crash_collection);
+  const std::string session = hm::new_session_id();
+  hm::analytics(world).add_sink(hm::make_analytics_log(folder, session));
+  hm::analytics(world).add_sink(hm::make_analytics_upload(hm::settings(world), session));
+  game::apply_stored_analytics_choice(world);
+}
+
 }  // namespace
 
 int run_game(const AppOptions& options) {
@@ -190,6 +210,7 @@ int run_game(const AppOptions& options) {
   world.system<hm::Settings>().use(std::move(inputs->settings));
   // The outside services keep their files beside the preference store.
   hm::user_data_folder(world).use(std::filesystem::absolute(hm::store_file_behind(options.store)).parent_path());
+  plug_analytics(world);
   // Store pages open in the player's browser only when someone is watching; a headless run
   // records the requests.
   if (!headless) hm::url_opener(world).set_backend(hm::make_desktop_url_backend());
@@ -232,6 +253,7 @@ int run_game(const AppOptions& options) {
     run_seconds += static_cast<double>(delta);
     if (scene.changed(world)) scene_changed();
     visibility.sample(world);  // the frame as end_frame drew it
+    if (frame == 0 && !hm::crash_on_purpose_if_asked()) return kBadInput;  // the crash reports' tests
     if (options.max_seconds > 0 && run_seconds >= options.max_seconds) break;
     if (headless && !length_given && scene.level_finished()) break;
   }

@@ -1,7 +1,8 @@
 #pragma once
 // How the game logs an analytics event: only once the analytics service has been started (after
 // consent and the remote settings, which set `isFirebaseInit`); before that the event is dropped,
-// though the run's event record still lists it as not sent.
+// though the run's event record still lists it as dropped. While the player has switched
+// analytics off the service discards what it is handed (the record says so too).
 #include <string_view>
 
 #include "platform/core/fwd.hpp"
@@ -10,5 +11,10 @@
 namespace game {
 
 void log_event(hm::World& world, std::string_view name);
+
+// The player's stored analytics choice applied to the two collection switches at start: with
+// consent recorded ("GDPR_Accept") and "GDPR_Analytics" = 1 both are on; "GDPR_Analytics" = 0
+// turns both off; otherwise analytics keeps its default and crash reports stay off.
+void apply_stored_analytics_choice(hm::World& world);
 
 }  // namespace game
