@@ -98,7 +98,7 @@ TEST_F(PlayerJourney, WithTheMouseAlone) {
   // Every event of the way, in order; none is sent, since analytics have not been started.
   EXPECT_EQ(event_names(dump), (std::vector<std::string>{"game_charUnlock_Doogie", "game_charDoogie",
                                                           "game_charMazerBrazil", "panel_controlsChoose", "game_swipe",
-                                                          "game_loadlevel_2", "panel_pause", "game_exitToMenu",
+                                                          "game_loadlevel_2", "game_level1", "panel_pause", "game_exitToMenu",
                                                           "game_loadlevel_0"}));
   for (const json& event : dump["events"]) EXPECT_FALSE(event["sent"].get<bool>()) << event.dump();
 }

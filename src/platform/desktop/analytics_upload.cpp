@@ -59,7 +59,8 @@ struct AnalyticsUpload::State {
   std::vector<Note> notes;  // for the frame thread to log
 
   // Sends up to `limit` of the oldest waiting events; the lock is let go during the request.
-  void send(std::unique_lock<std::mutex>& lock, std::size_t limit, double timeout) {
+  // `at_exit`: the last try, after which nothing is kept.
+  void send(std::unique_lock<std::mutex>& lock, std::size_t limit, double timeout, bool at_exit = false) {
     const std::size_t count = std::min(limit, pending.size());
     nlohmann::ordered_json body;
     body["session"] = session;
@@ -94,7 +95,10 @@ struct AnalyticsUpload::State {
     problem = response.ok ? settings.endpoint + ": answered HTTP " + std::to_string(response.status) : response.error;
     retry_at = Steady::now() + retry_delay;
     retry_delay = std::min(retry_delay * 2, seconds_of(settings.max_retry_seconds));
-    if (!failing) {
+    if (at_exit) {
+      notes.push_back({log::Level::Warning, "analytics upload failed at exit: " + problem + "; " +
+                                                std::to_string(pending.size()) + " events were not uploaded"});
+    } else if (!failing) {
       notes.push_back({log::Level::Warning, "analytics upload failed: " + problem + "; the events are kept for the next try"});
     }
     failing = true;
@@ -118,7 +122,7 @@ struct AnalyticsUpload::State {
     }
     // The last try: everything that waits, in one request, within what is left of the time.
     const double left = std::chrono::duration<double>(stop_by - Steady::now()).count();
-    if (collection && !pending.empty() && left > 0.05) send(lock, pending.size(), std::min(left, settings.timeout_seconds));
+    if (collection && !pending.empty() && left > 0.05) send(lock, pending.size(), std::min(left, settings.timeout_seconds), true);
     done = true;
     wake.notify_all();
   }
