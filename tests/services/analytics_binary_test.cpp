@@ -48,12 +48,15 @@ protected:
 
   void prefs_set(const std::string& what) { ASSERT_EQ(hm::testing::run_binary(store + " prefs set " + what).exit_code, 0); }
 
+  std::string err;  // the last visit's stderr
+
   json visit() {
     std::ofstream(dir / "visit.jsonl") << kVisit;
     const auto outcome = hm::testing::run_binary(
         "--headless " + store + " --script '" + (dir / "visit.jsonl").string() + "' --frames 600 --dump-state", "",
         hm::testing::Stderr::Apart);
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
+    err = outcome.err;
     const auto start = outcome.out.rfind("{\"prefs\"");
     if (start == std::string::npos) return json::object();
     return json::parse(outcome.out.substr(start), nullptr, false);
@@ -121,6 +124,22 @@ TEST_F(AnalyticsBinary, WithAnalyticsSwitchedOffTheServiceDiscardsEveryEvent) {
   EXPECT_EQ(fates(dump), Strings(kVisitEvents.size(), "discarded"));
   EXPECT_EQ(dump["analytics"]["collection"], false);
   EXPECT_FALSE(std::filesystem::exists(log_file));
+}
+
+// A log that cannot be written (a folder stands in its place): one warning naming the file, and
+// the visit goes on to its end with its progress saved.
+TEST_F(AnalyticsBinary, AnUnwritableLogIsWarnedAboutOnceAndThePlayGoesOn) {
+  prefs_set("GDPR_Accept string gacc");
+  std::filesystem::create_directory(log_file);
+  const json dump = visit();
+  EXPECT_EQ(dump["scene"]["name"], "menu") << "back in the menu at the end of the visit";
+  EXPECT_TRUE(dump["prefs"].contains("Controls_Joystick"));
+  EXPECT_EQ(fates(dump), Strings(kVisitEvents.size(), "sent"));
+  std::size_t warnings = 0;
+  for (std::size_t at = err.find(log_file.string()); at != std::string::npos; at = err.find(log_file.string(), at + 1)) ++warnings;
+  EXPECT_EQ(warnings, 1u) << err;
+  EXPECT_NE(err.find("cannot write the event log"), std::string::npos) << err;
+  EXPECT_EQ(dump["analytics"]["sinks"][0]["lost"], kVisitEvents.size());
 }
 
 }  // namespace
