@@ -50,6 +50,7 @@ namespace {
 constexpr int kCannotRun = 1;
 constexpr int kBadInput = 2;
 constexpr int kStoreUnusable = 3;
+constexpr long kTestCrashFrame = 2;
 
 // The front end asked for, or none (and a message) when it cannot be had: a run that asked for
 // a window and gets none has nobody watching it, so it does not play headless instead.
@@ -253,7 +254,8 @@ int run_game(const AppOptions& options) {
     run_seconds += static_cast<double>(delta);
     if (scene.changed(world)) scene_changed();
     visibility.sample(world);  // the frame as end_frame drew it
-    if (frame == 0 && !hm::crash_on_purpose_if_asked()) return kBadInput;  // the crash reports' tests
+    // The crash reports' tests: a crash a few frames in, once the start-up services have run.
+    if (frame == kTestCrashFrame && !hm::crash_on_purpose_if_asked()) return kBadInput;
     if (options.max_seconds > 0 && run_seconds >= options.max_seconds) break;
     if (headless && !length_given && scene.level_finished()) break;
   }

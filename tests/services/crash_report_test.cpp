@@ -45,7 +45,7 @@ protected:
     // The sanitizer build's own handlers stand aside for the game's (it installs them first).
     const std::string prefix = "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0\" " +
                                (crash.empty() ? "" : "HEDRA_MAZE_TEST_CRASH=" + crash);
-    return hm::testing::run_binary("--headless " + store + " --frames 5", prefix, hm::testing::Stderr::Apart);
+    return hm::testing::run_binary("--headless " + store + " --frames 10", prefix, hm::testing::Stderr::Apart);
   }
 };
 
@@ -63,7 +63,9 @@ TEST_P(CrashReport, AFatalSignalStillKillsTheGameAndLeavesAReportOnlyWithCollect
   ASSERT_EQ(reports.size(), 1u);
   const std::string report = hm::testing::read_file(reports[0]);
   EXPECT_NE(report.find("signal: " + std::to_string(c.signal) + " ("), std::string::npos) << report;
-  EXPECT_NE(report.find("\nversion: "), std::string::npos) << report;
+  std::string version = hm::testing::run_binary("--version").out;  // "hedra-maze 0.1.0\n"
+  version = version.substr(version.find(' ') + 1);
+  EXPECT_NE(report.find("\nversion: " + version), std::string::npos) << report << "\nnot " << version;
   EXPECT_NE(report.find("\ntime: 20"), std::string::npos) << report;
   const auto trace = report.find("backtrace:\n");
   ASSERT_NE(trace, std::string::npos) << report;
@@ -89,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, CrashReport,
 
 TEST(CrashReportSetting, AnUnknownCrashRequestIsABadValueNamedInTheError) {
   hm::testing::TempDir dir;
-  const auto outcome = hm::testing::run_binary("--headless --store '" + (dir / "p.sqlite").string() + "' --frames 5",
+  const auto outcome = hm::testing::run_binary("--headless --store '" + (dir / "p.sqlite").string() + "' --frames 10",
                                                "HEDRA_MAZE_TEST_CRASH=SIGKILL", hm::testing::Stderr::Apart);
   EXPECT_EQ(outcome.exit_code, 2);
   EXPECT_NE(outcome.err.find("HEDRA_MAZE_TEST_CRASH: expected SIGSEGV"), std::string::npos) << outcome.err;

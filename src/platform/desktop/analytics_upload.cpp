@@ -82,9 +82,12 @@ struct AnalyticsUpload::State {
     }
     lock.lock();
     if (response.ok && response.status >= 200 && response.status < 300) {
-      // The queue may have lost its oldest meanwhile (overflow): drop what this batch carried.
-      while (!pending.empty() && pending.front().seq <= last) pending.pop_front();
-      delivered += static_cast<long>(count);
+      // The queue may have given up its oldest meanwhile (overflow, counted as lost): drop what
+      // is left of this batch.
+      while (!pending.empty() && pending.front().seq <= last) {
+        pending.pop_front();
+        ++delivered;
+      }
       problem.clear();
       retry_delay = seconds_of(settings.retry_seconds);
       retry_at = Steady::now();
