@@ -155,7 +155,7 @@ AnalyticsUpload::AnalyticsUpload(UploadSettings settings, std::string session, H
   state_->transport = transport ? std::move(transport) : HttpTransport(http_fetch);
   state_->retry_delay = seconds_of(state_->settings.retry_seconds);
   state_->retry_at = Steady::now();
-  std::thread([state = state_] { state->run(); }).detach();
+  worker_ = std::thread([state = state_] { state->run(); });
 }
 
 AnalyticsUpload::~AnalyticsUpload() {
@@ -168,6 +168,13 @@ AnalyticsUpload::~AnalyticsUpload() {
   const bool finished = state_->done;
   const std::size_t left = state_->pending.size();
   lock.unlock();
+  // A worker that has finished is joined; one still in a request that does not come back is
+  // left to end on its own (it keeps its state alive).
+  if (finished) {
+    worker_.join();
+  } else {
+    worker_.detach();
+  }
   state_->flush_notes();
   if (!finished) {
     log::warning("analytics upload: " + state_->settings.endpoint + " did not answer in time at exit; " +

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/desktop/analytics_log.hpp"
 #include "platform/desktop/http_client.hpp"
@@ -56,7 +57,8 @@ public:
   struct State;
 
 private:
-  std::shared_ptr<State> state_;
+  std::shared_ptr<State> state_;  // shared with the worker, which may outlive a hung exit
+  std::thread worker_;
 };
 
 // The uploader the settings ask for: none when `analytics.endpoint` is empty.

@@ -16,7 +16,9 @@
 // (exit status, core dump). The handler is async-signal-safe: the folder's path and the fixed
 // lines are prepared beforehand, the unwinder is loaded at install, and the handler itself only
 // reads the clock and calls open, write, close, backtrace and backtrace_symbols_fd. It runs on
-// an alternate signal stack, so a stack overflow is reported too. With the switch off nothing is
+// an alternate signal stack, so a stack overflow of the frame thread (the one that installs the
+// handler) is reported too; other threads have no such stack, and an overflow there dies
+// without a report. With the switch off nothing is
 // written, and the folder is made only when the switch is first turned on.
 //
 // At the next start `take_unannounced_crash_report` finds the newest report not yet announced and
