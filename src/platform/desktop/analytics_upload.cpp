@@ -95,7 +95,9 @@ struct AnalyticsUpload::State {
       failing = false;
       return;
     }
-    problem = response.ok ? settings.endpoint + ": answered HTTP " + std::to_string(response.status) : response.error;
+    problem = response.ok            ? settings.endpoint + ": answered HTTP " + std::to_string(response.status)
+              : response.error.empty() ? settings.endpoint + ": no answer"
+                                       : response.error;
     retry_at = Steady::now() + retry_delay;
     retry_delay = std::min(retry_delay * 2, seconds_of(settings.max_retry_seconds));
     if (at_exit) {
