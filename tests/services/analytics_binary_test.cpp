@@ -1,9 +1,12 @@
 // The game binary's analytics as a player's run leaves them: with consent stored, the events of
 // a scripted visit to a level appear in `analytics-events.jsonl` beside the store, in the order
 // their parts fire them and as the state dump lists them; without consent, or with analytics
-// switched off, the run leaves no log at all.
+// switched off, the run leaves no log at all. The runs are in a region where the consent dialog
+// is not asked (the stored consent stands); other parts may log events of their own on the way
+// (the consent status at Play), so the visit's events are looked for in order among them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -53,7 +56,9 @@ protected:
   json visit() {
     std::ofstream(dir / "visit.jsonl") << kVisit;
     const auto outcome = hm::testing::run_binary(
-        "--headless " + store + " --script '" + (dir / "visit.jsonl").string() + "' --frames 600 --dump-state", "",
+        "--headless " + store + " --set consent.region=other --script '" + (dir / "visit.jsonl").string() +
+            "' --frames 600 --dump-state",
+        "",
         hm::testing::Stderr::Apart);
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out << outcome.err;
     err = outcome.err;
@@ -80,18 +85,32 @@ protected:
     for (const json& event : dump["events"]) out.push_back(event["fate"]);
     return out;
   }
+  static Strings dumped_names(const json& dump) {
+    Strings out;
+    for (const json& event : dump["events"]) out.push_back(event["name"]);
+    return out;
+  }
+  // True when `part` appears in `whole` in its order, other names between allowed.
+  static bool in_order(const Strings& part, const Strings& whole) {
+    auto at = whole.begin();
+    for (const auto& name : part) {
+      at = std::find(at, whole.end(), name);
+      if (at == whole.end()) return false;
+      ++at;
+    }
+    return true;
+  }
 };
 
 TEST_F(AnalyticsBinary, WithConsentTheVisitsEventsAreLoggedInOrderWithOneSessionPerRun) {
   prefs_set("GDPR_Accept string gacc");
   const json dump = visit();
-  Strings dumped;
-  for (const json& event : dump["events"]) dumped.push_back(event["name"]);
-  EXPECT_EQ(dumped, kVisitEvents);
-  EXPECT_EQ(fates(dump), Strings(kVisitEvents.size(), "sent"));
+  const Strings dumped = dumped_names(dump);
+  EXPECT_TRUE(in_order(kVisitEvents, dumped)) << ::testing::PrintToString(dumped);
+  EXPECT_EQ(fates(dump), Strings(dumped.size(), "sent"));
   EXPECT_EQ(dump["analytics"]["sinks"][0]["where"], log_file.string());
   const auto first = log_lines();
-  EXPECT_EQ(names_of(first), kVisitEvents);
+  EXPECT_EQ(names_of(first), dumped) << "the log holds every sent event, in the order sent";
   std::set<std::string> sessions;
   for (const auto& line : first) {
     EXPECT_EQ(std::vector<std::string>({line.begin().key(), std::next(line.begin()).key(), std::next(line.begin(), 2).key()}),
@@ -101,18 +120,18 @@ TEST_F(AnalyticsBinary, WithConsentTheVisitsEventsAreLoggedInOrderWithOneSession
   }
   EXPECT_EQ(sessions.size(), 1u) << "one session for the whole run";
   // Another run appends its lines under a session of its own (the control choice asked again).
-  prefs_set("GDPR_Accept string gacc");
   ASSERT_EQ(hm::testing::run_binary(store + " prefs delete Controls_Joystick").exit_code, 0);
-  visit();
+  const Strings second = dumped_names(visit());
   const auto both = log_lines();
-  ASSERT_EQ(both.size(), 2 * kVisitEvents.size());
+  ASSERT_EQ(both.size(), first.size() + second.size());
   EXPECT_NE(both.back()["session"], first.front()["session"]);
-  EXPECT_EQ(both[kVisitEvents.size()]["session"], both.back()["session"]);
+  EXPECT_EQ(both[first.size()]["session"], both.back()["session"]);
 }
 
 TEST_F(AnalyticsBinary, WithoutConsentNothingIsLoggedAndTheEventsAreDropped) {
   const json dump = visit();
-  EXPECT_EQ(fates(dump), Strings(kVisitEvents.size(), "dropped"));
+  EXPECT_TRUE(in_order(kVisitEvents, dumped_names(dump))) << dump["events"].dump();
+  EXPECT_EQ(fates(dump), Strings(dump["events"].size(), "dropped"));
   EXPECT_FALSE(std::filesystem::exists(log_file));
 }
 
@@ -121,7 +140,8 @@ TEST_F(AnalyticsBinary, WithAnalyticsSwitchedOffTheServiceDiscardsEveryEvent) {
   prefs_set("GDPR_Accept string gacc");
   prefs_set("GDPR_Analytics int 0");
   const json dump = visit();
-  EXPECT_EQ(fates(dump), Strings(kVisitEvents.size(), "discarded"));
+  EXPECT_TRUE(in_order(kVisitEvents, dumped_names(dump))) << dump["events"].dump();
+  EXPECT_EQ(fates(dump), Strings(dump["events"].size(), "discarded"));
   EXPECT_EQ(dump["analytics"]["collection"], false);
   EXPECT_FALSE(std::filesystem::exists(log_file));
 }
@@ -134,12 +154,13 @@ TEST_F(AnalyticsBinary, AnUnwritableLogIsWarnedAboutOnceAndThePlayGoesOn) {
   const json dump = visit();
   EXPECT_EQ(dump["scene"]["name"], "menu") << "back in the menu at the end of the visit";
   EXPECT_TRUE(dump["prefs"].contains("Controls_Joystick"));
-  EXPECT_EQ(fates(dump), Strings(kVisitEvents.size(), "sent"));
+  EXPECT_TRUE(in_order(kVisitEvents, dumped_names(dump))) << dump["events"].dump();
+  EXPECT_EQ(fates(dump), Strings(dump["events"].size(), "sent"));
   std::size_t warnings = 0;
   for (std::size_t at = err.find(log_file.string()); at != std::string::npos; at = err.find(log_file.string(), at + 1)) ++warnings;
   EXPECT_EQ(warnings, 1u) << err;
   EXPECT_NE(err.find("cannot write the event log"), std::string::npos) << err;
-  EXPECT_EQ(dump["analytics"]["sinks"][0]["lost"], kVisitEvents.size());
+  EXPECT_EQ(dump["analytics"]["sinks"][0]["lost"], dump["events"].size());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // them, saying so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -102,8 +103,9 @@ TEST_F(AnalyticsLoopback, TheGamesRunUploadsItsEventsToTheEndpointOfTheSettings)
 {"click": "Choose_Level"}
 {"repeat": 90}
 )";
-  const auto outcome = hm::testing::run_binary("--headless " + store + " --script '" + (dir / "visit.jsonl").string() +
-                                               "' --frames 420 --set analytics.endpoint=" + server.url("/events"));
+  const auto outcome =
+      hm::testing::run_binary("--headless " + store + " --set consent.region=other --script '" +
+                              (dir / "visit.jsonl").string() + "' --frames 420 --set analytics.endpoint=" + server.url("/events"));
   ASSERT_EQ(outcome.exit_code, 0) << outcome.out;
   Strings uploaded;
   std::string session;
@@ -111,11 +113,19 @@ TEST_F(AnalyticsLoopback, TheGamesRunUploadsItsEventsToTheEndpointOfTheSettings)
     for (const auto& name : names_in(request.body)) uploaded.push_back(name);
     session = json::parse(request.body)["session"];
   }
-  EXPECT_EQ(uploaded, (Strings{"panel_controlsChoose", "game_swipe", "game_loadlevel_1", "game_level0"}));
+  // The same events as the local log, in its order and under its session.
+  Strings logged;
+  std::string logged_session;
   std::istringstream log(hm::testing::read_file(dir / "analytics-events.jsonl"));
-  std::string first;
-  std::getline(log, first);
-  EXPECT_EQ(json::parse(first)["session"], session);
+  for (std::string line; std::getline(log, line);) {
+    logged.push_back(json::parse(line)["name"]);
+    logged_session = json::parse(line)["session"];
+  }
+  EXPECT_EQ(uploaded, logged);
+  EXPECT_EQ(session, logged_session);
+  for (const char* name : {"panel_controlsChoose", "game_swipe", "game_loadlevel_1", "game_level0"}) {
+    EXPECT_NE(std::find(uploaded.begin(), uploaded.end(), name), uploaded.end()) << name;
+  }
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ protected:
     // The sanitizer build's own handlers stand aside for the game's (it installs them first).
     const std::string prefix = "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0\" " +
                                (crash.empty() ? "" : "HEDRA_MAZE_TEST_CRASH=" + crash);
-    return hm::testing::run_binary("--headless " + store + " --frames 10", prefix, hm::testing::Stderr::Apart);
+    return hm::testing::run_binary("--headless " + store + " --set consent.region=other --frames 10", prefix,
+                                   hm::testing::Stderr::Apart);
   }
 };
 
