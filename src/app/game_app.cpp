@@ -19,10 +19,14 @@
 #include "content/replay/ad_replay.hpp"
 #include "content/scenes.hpp"
 #include "flow/control_choice.hpp"
+#include "platform/core/app_version.hpp"
 #include "platform/core/data_dir.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/settings.hpp"
 #include "platform/core/world.hpp"
+#include "platform/desktop/analytics_log.hpp"
+#include "platform/desktop/analytics_upload.hpp"
+#include "platform/desktop/crash_handler.hpp"
 #include "platform/desktop/desktop_ad_network.hpp"
 #include "platform/desktop/desktop_game_services.hpp"
 #include "platform/desktop/desktop_consent.hpp"
@@ -34,9 +38,12 @@
 #include "platform/services/ad_network.hpp"
 #include "platform/services/game_services.hpp"
 #include "platform/services/consent.hpp"
+#include "platform/services/analytics.hpp"
+#include "platform/services/crash_reporter.hpp"
 #include "platform/services/url_opener.hpp"
 #include "platform/services/user_data_folder.hpp"
 #include "progress/end_timer2.hpp"
+#include "services/analytics_events.hpp"
 
 #ifdef HM_HAS_WINDOW
 #include "platform/sdl/sdl_frontend.hpp"
@@ -50,6 +57,7 @@ namespace {
 constexpr int kCannotRun = 1;
 constexpr int kBadInput = 2;
 constexpr int kStoreUnusable = 3;
+constexpr long kTestCrashFrame = 2;
 
 // The front end asked for, or none (and a message) when it cannot be had: a run that asked for
 // a window and gets none has nobody watching it, so it does not play headless instead.
@@ -168,6 +176,20 @@ Automation make_automation(const AppOptions& options, Inputs& inputs) {
   return automation;
 }
 
+// Analytics and crashes: the local event log and, when the settings name an endpoint, the upload,
+// both with one session id for this run; the crash handler, which writes a report only while
+// the crash-report switch is on. The last run's crash report is pointed out once. Both switches
+// are set from the player's stored choices by the start-up gate, before any service starts.
+void plug_analytics(hm::World& world) {
+  const std::filesystem::path& folder = hm::user_data_folder(world).path();
+  hm::announce_last_crash(folder);
+  hm::install_crash_handler(folder, hm::app_version());
+  hm::crash_reporter(world).set_backend(hm::set_crash_collection);
+  const std::string session = hm::new_session_id();
+  hm::analytics(world).add_sink(hm::make_analytics_log(folder, session));
+  hm::analytics(world).add_sink(hm::make_analytics_upload(hm::settings(world), session));
+}
+
 }  // namespace
 
 int run_game(const AppOptions& options) {
@@ -196,6 +218,7 @@ int run_game(const AppOptions& options) {
   world.system<hm::Settings>().use(std::move(inputs->settings));
   // The outside services keep their files beside the preference store.
   hm::user_data_folder(world).use(std::filesystem::absolute(hm::store_file_behind(options.store)).parent_path());
+  plug_analytics(world);
   // Store pages open in the player's browser only when someone is watching; a headless run
   // records the requests.
   if (!headless) hm::url_opener(world).set_backend(hm::make_desktop_url_backend());
@@ -246,6 +269,8 @@ int run_game(const AppOptions& options) {
     run_seconds += static_cast<double>(delta);
     if (scene.changed(world)) scene_changed();
     visibility.sample(world);  // the frame as end_frame drew it
+    // The crash reports' tests: a crash a few frames in, once the start-up services have run.
+    if (frame == kTestCrashFrame && !hm::crash_on_purpose_if_asked()) return kBadInput;
     if (options.max_seconds > 0 && run_seconds >= options.max_seconds) break;
     if (headless && !length_given && scene.level_finished()) break;
   }

@@ -19,6 +19,7 @@
 #include "platform/render/camera.hpp"
 #include "platform/render/shadow_caster.hpp"
 #include "platform/services/analytics.hpp"
+#include "platform/services/crash_reporter.hpp"
 #include "platform/services/url_opener.hpp"
 #include "platform/ui/interface_input.hpp"
 #include "platform/ui/rect_layout.hpp"
@@ -72,9 +73,32 @@ nlohmann::ordered_json active_of(const hm::World& world) {
 nlohmann::ordered_json events_of(hm::World& world) {
   nlohmann::ordered_json events = nlohmann::ordered_json::array();
   for (const hm::LoggedEvent& event : hm::analytics(world).events()) {
-    events.push_back({{"name", event.name}, {"sent", event.sent}});
+    events.push_back({{"name", event.name}, {"sent", event.sent()}, {"fate", hm::fate_name(event.fate)}});
   }
   return events;
+}
+
+// The analytics service's switches and where its events go: the local log, the upload.
+nlohmann::ordered_json analytics_of(hm::World& world) {
+  nlohmann::ordered_json out;
+  out["collection"] = hm::analytics(world).collection_enabled();
+  out["crash_reports"] = hm::crash_reporter(world).collection_enabled();
+  long counts[3] = {0, 0, 0};
+  for (const hm::LoggedEvent& event : hm::analytics(world).events()) ++counts[static_cast<int>(event.fate)];
+  out["sent"] = counts[static_cast<int>(hm::EventFate::Sent)];
+  out["dropped"] = counts[static_cast<int>(hm::EventFate::Dropped)];
+  out["discarded"] = counts[static_cast<int>(hm::EventFate::Discarded)];
+  nlohmann::ordered_json sinks = nlohmann::ordered_json::array();
+  for (const hm::SinkStatus& sink : hm::analytics(world).sink_status()) {
+    sinks.push_back({{"kind", sink.kind},
+                     {"where", sink.where},
+                     {"delivered", sink.delivered},
+                     {"pending", sink.pending},
+                     {"lost", sink.lost},
+                     {"problem", sink.problem}});
+  }
+  out["sinks"] = sinks;
+  return out;
 }
 
 // A world point as pixels of the picture, from its top left as in a screenshot.
@@ -169,6 +193,7 @@ std::string state_dump(hm::World& world) {
   dump["time_scale"] = world.time().time_scale;
   dump["active"] = active_of(world);
   dump["events"] = events_of(world);
+  dump["analytics"] = analytics_of(world);
   // Where the keyboard and gamepad focus sits (null when nothing can take it), for reports of
   // keyboard play.
   const hm::FocusCandidate* focus = hm::interface_input(world).focus().current();

@@ -1,6 +1,9 @@
 #include "services/analytics_events.hpp"
 
+#include "platform/core/world.hpp"
+#include "platform/prefs/preferences.hpp"
 #include "platform/services/analytics.hpp"
+#include "platform/services/crash_reporter.hpp"
 
 namespace game {
 

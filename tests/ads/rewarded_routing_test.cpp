@@ -391,7 +391,7 @@ TEST_F(RewardRouting, WithoutAnalyticsTheRewardStillComes) {
   gui().ShowRewardedAd_ExtraPoints_Button();
   watch_video_to_end();
   EXPECT_EQ(points(), 10);
-  for (const hm::LoggedEvent& e : hm::analytics(h.world()).events()) EXPECT_FALSE(e.sent) << e.name;
+  for (const hm::LoggedEvent& e : hm::analytics(h.world()).events()) EXPECT_FALSE(e.sent()) << e.name;
   EXPECT_EQ(event_count("ad_rewardedReward_extraPoints"), 1) << "listed, not sent";
 }
 

@@ -102,8 +102,8 @@ TEST(StateDump, ShowsTheTimeScaleAndEveryLoggedEventInOrder) {
   hm::analytics(h.world()).log_event("game_charMazer", false);
   const auto dump = nlohmann::ordered_json::parse(automation::state_dump(h.world()));
   EXPECT_EQ(dump["time_scale"], 0.0);
-  EXPECT_EQ(dump["events"], nlohmann::ordered_json::parse(R"([{"name": "game_charMazer", "sent": false},
-    {"name": "game_level1", "sent": true}, {"name": "game_charMazer", "sent": false}])"));
+  EXPECT_EQ(dump["events"], nlohmann::ordered_json::parse(R"([{"name": "game_charMazer", "sent": false, "fate": "dropped"},
+    {"name": "game_level1", "sent": true, "fate": "sent"}, {"name": "game_charMazer", "sent": false, "fate": "dropped"}])"));
   EXPECT_EQ(dump["scene"], nlohmann::ordered_json::parse(R"({"index": 0, "name": "menu"})"));
   EXPECT_EQ(dump["active"], nlohmann::ordered_json::array());
 }

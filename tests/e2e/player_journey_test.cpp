@@ -100,9 +100,9 @@ TEST_F(PlayerJourney, WithTheMouseAlone) {
   // Every event of the way, in order, after the consent the player gave with analytics off; the
   // first Play reports the consent status.
   EXPECT_EQ(event_names(dump), (std::vector<std::string>{"game_charUnlock_Doogie", "game_charDoogie",
-                                                          "game_charMazerBrazil", "cmp_status_Obtained",
-                                                          "panel_controlsChoose", "game_swipe",
-                                                          "game_loadlevel_2", "panel_pause", "game_exitToMenu",
+                                                           "game_charMazerBrazil", "cmp_status_Obtained",
+                                                           "panel_controlsChoose", "game_swipe",
+                                                           "game_loadlevel_2", "game_level1", "panel_pause", "game_exitToMenu",
                                                           "game_loadlevel_0"}));
   EXPECT_EQ(dump["prefs"]["GDPR_Accept"], "gacc");
   EXPECT_EQ(dump["prefs"]["GDPR_PersonalAds"], 1);

@@ -179,8 +179,14 @@ TEST_F(ConsentFlow, TogglesLogAroundTheCollectionSwitch) {
   EXPECT_FALSE(hm::crash_reporter(h.world()).collection_enabled());
   gui().PP_Anal_Enable();
   gui().PP_Ads_Enable();
-  EXPECT_EQ(sent, (Strings{"gdpr_analytics_disabled", "gdpr_ads_disabled (off)", "gdpr_analytics_enabled",
-                           "gdpr_ads_enabled"}));
+  // The ads toggle used while analytics was off: the service discarded its event.
+  EXPECT_EQ(sent, (Strings{"gdpr_analytics_disabled", "gdpr_analytics_enabled", "gdpr_ads_enabled"}));
+  const auto& record = hm::analytics(h.world()).events();
+  ASSERT_FALSE(record.empty());
+  const auto ads_disabled = std::find_if(record.begin(), record.end(),
+                                         [](const hm::LoggedEvent& e) { return e.name == "gdpr_ads_disabled"; });
+  ASSERT_NE(ads_disabled, record.end());
+  EXPECT_EQ(ads_disabled->fate, hm::EventFate::Discarded);
   EXPECT_EQ(ad->calls, (Strings{"consent false", "metadata do_not_sell=true", "consent true", "metadata do_not_sell=false"}));
   EXPECT_EQ(h.prefs().get_int("GDPR_Analytics"), 1);
   EXPECT_TRUE(shown("pp_anal_checked") && !shown("pp_anal_unchecked"));

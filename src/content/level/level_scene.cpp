@@ -36,6 +36,7 @@
 #include "progress/end_level.hpp"
 #include "progress/end_timer2.hpp"
 #include "progress/timer.hpp"
+#include "services/ga.hpp"
 #include "services/played_games_counter.hpp"
 
 namespace content {
@@ -243,6 +244,7 @@ void build_level(hm::World& world, const maze::Maze& maze) {
   build_level_hints(world, maze, rig, gui);
   build_level_ads(world, gui, build_controller(world, rig, gui, sound, help_path));
   world.create("PlayedGamesCounter").add<game::playedGamesCounter>();  // each start counts a game
+  world.create("GA").add<game::GA>();  // reports the level's start
 }
 
 void build_level_from_file(hm::World& world, int level_index) {

@@ -37,6 +37,7 @@ void write(Level level, std::string_view text) {
 void info(std::string_view text) { write(Level::Info, text); }
 void warning(std::string_view text) { write(Level::Warning, text); }
 void error(std::string_view text) { write(Level::Error, text); }
+void keep(Level level, std::string_view text) { sink().lines.push_back({level, std::string(text)}); }
 void set_quiet(bool quiet) { sink().quiet = quiet; }
 const std::vector<Line>& lines() { return sink().lines; }
 void clear() { sink().lines.clear(); }

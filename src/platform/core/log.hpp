@@ -18,6 +18,9 @@ struct Line {
 void info(std::string_view text);
 void warning(std::string_view text);
 void error(std::string_view text);
+// Kept with the other lines but not written to stderr (the caller has said it there in its own
+// words).
+void keep(Level level, std::string_view text);
 
 // Lines are written to stderr unless quiet; every line is also kept in memory for tests.
 void set_quiet(bool quiet);
