@@ -22,12 +22,14 @@
 #include "platform/core/settings.hpp"
 #include "platform/core/world.hpp"
 #include "platform/desktop/desktop_ad_network.hpp"
+#include "platform/desktop/desktop_remote_config.hpp"
 #include "platform/headless/headless_frontend.hpp"
 #include "platform/headless/input_script.hpp"
 #include "platform/prefs/sqlite_store.hpp"
 #include "platform/prefs/store_location.hpp"
 #include "platform/prefs/store_lock.hpp"
 #include "platform/services/ad_network.hpp"
+#include "platform/services/remote_config.hpp"
 #include "platform/services/url_opener.hpp"
 #include "platform/services/user_data_folder.hpp"
 #include "progress/end_timer2.hpp"
@@ -197,6 +199,9 @@ int run_game(const AppOptions& options) {
   // (`--set ads.fill.rewarded=0` and the like). The rewarded card plays the bot's level runs.
   hm::ad_network(world).set_backend(
       hm::make_desktop_ad_network(world, hm::ad_network_settings(hm::settings(world)), content::replay::card_replays()));
+  // The remote template from the settings' address, its cache beside the store.
+  hm::remote_config(world).set_backend(hm::make_desktop_remote_config(
+      hm::desktop_remote_config_settings(hm::settings(world), hm::user_data_folder(world).path())));
   content::register_scenes(world.scenes());
   content::register_procedural_assets(world);
   // A level started directly skips the menu's control choice: with no mode stored it takes the

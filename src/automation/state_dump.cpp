@@ -6,6 +6,7 @@
 
 #include "automation/ads_state.hpp"
 #include "automation/help_path_state.hpp"
+#include "automation/remote_state.hpp"
 #include "automation/rewards_state.hpp"
 #include "automation/runner_visibility.hpp"
 #include "automation/settings_state.hpp"
@@ -160,6 +161,7 @@ std::string state_dump(hm::World& world) {
   dump["settings"] = settings_state(world);
   dump["ads"] = ads_state(world);
   dump["rewards"] = rewards_state(world);
+  dump["remote"] = remote_state(world);
   return dump.dump();
 }
 

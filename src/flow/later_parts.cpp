@@ -15,8 +15,6 @@ class NoLaterServices : public LaterServices {
 public:
   // No splash exists yet, so the menu is always as it is after the splash.
   bool normalSplashDone() override { return true; }
-  // No remote configuration service exists yet: every number is the game's own default.
-  std::int64_t remote_integer(const std::string&, std::int64_t in_app_default) override { return in_app_default; }
   // The rate panel does not exist yet, so it never has to reopen.
   void Open_Rate() override {}
 };

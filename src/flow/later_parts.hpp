@@ -1,6 +1,6 @@
 #pragma once
 // What the game asks of services that are built later: the consent region check, the start-up
-// splash, the remote numbers read straight from the remote configuration and the rate panel.
+// splash and the rate panel.
 // Each is a small interface with a stand-in; the World's `LaterParts` holds the ones in use, so
 // a later part replaces its stand-in in one place and tests can watch the calls.
 #include <cstdint>
@@ -21,14 +21,12 @@ public:
   virtual void Firebase_Check_Region() = 0;
 };
 
-// The splash, the remote configuration's directly read numbers and the rate panel.
+// The splash and the rate panel.
 class LaterServices {
 public:
   virtual ~LaterServices() = default;
   // Whether the start-up splash has run its full time in this run.
   virtual bool normalSplashDone() = 0;
-  // The remote configuration's integer under `key` ("rconf_test_offers_played_games").
-  virtual std::int64_t remote_integer(const std::string& key, std::int64_t in_app_default) = 0;
   // Opens the rate panel again (after the congratulations panel had to hide it).
   virtual void Open_Rate() = 0;
 };
