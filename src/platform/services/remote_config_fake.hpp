@@ -40,6 +40,11 @@ public:
     std::lock_guard lock(mutex_);
     status_ = status;
   }
+  // Each dependency check first waits this long.
+  void set_check_delay(std::chrono::milliseconds delay) {
+    std::lock_guard lock(mutex_);
+    check_delay_ = delay;
+  }
   // Each fetch first waits this long (or until cancelled).
   void set_fetch_delay(std::chrono::milliseconds delay) {
     std::lock_guard lock(mutex_);
@@ -63,8 +68,14 @@ public:
   }
 
   DependencyStatus check_dependencies() override {
+    std::chrono::milliseconds delay;
+    {
+      std::lock_guard lock(mutex_);
+      ++checks_;
+      delay = check_delay_;
+    }
+    std::this_thread::sleep_for(delay);
     std::lock_guard lock(mutex_);
-    ++checks_;
     return status_;
   }
 
@@ -111,6 +122,7 @@ private:
   std::int64_t throttle_until_ms_ = 0;
   DependencyStatus status_ = DependencyStatus::Available;
   std::chrono::milliseconds delay_{0};
+  std::chrono::milliseconds check_delay_{0};
   std::optional<std::string> cache_;
   int fetches_ = 0;
   int checks_ = 0;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "remote_scene.hpp"
 #include "services/firebase_init_bfr.hpp"
@@ -314,6 +315,36 @@ TEST_F(RemoteScene, ANumberWhereABooleanBelongsKeepsTheSwitch) {
 }
 
 // ---------------------------------------------------------------- threads and lifetimes
+
+// A component reads the service flag every frame, as analytics logging does, while the
+// dependency check's worker sets it: once true it stays true, and (under ThreadSanitizer) the
+// two threads never race on it.
+class FlagReader : public hm::Component {
+public:
+  std::vector<bool> seen;
+  void on_frame() override { seen.push_back(game::firebase_init_bfr::isFirebaseInit); }
+};
+
+TEST_F(RemoteScene, TheServiceFlagIsReadEachFrameWhileTheWorkerSetsIt) {
+  remote->serve("{}");
+  // The check ends after frames have run (so its continuation runs on the worker), and frames go
+  // on while the fetch waits.
+  remote->set_check_delay(std::chrono::milliseconds(20));
+  remote->set_fetch_delay(std::chrono::milliseconds(60));
+  h.world().load_scene_now(0);
+  auto& reader = h.world().create("Reader").add<FlagReader>();
+  h.world().settle();
+  // Plain frames, as the game runs them (nothing here asks the service whether it is busy).
+  for (int frame = 0; frame < 100; ++frame) {
+    h.step();
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  test::settle_remote(h);
+  ASSERT_FALSE(reader.seen.empty());
+  EXPECT_TRUE(reader.seen.back());
+  const auto first_true = std::find(reader.seen.begin(), reader.seen.end(), true);
+  EXPECT_TRUE(std::all_of(first_true, reader.seen.end(), [](bool b) { return b; })) << "never set back to false";
+}
 
 // The menu is left while the fetch is still on its way: the pass still writes the store once
 // the answer comes, and nothing touches the destroyed component.
