@@ -28,6 +28,8 @@ class DesktopRemoteConfig : public RemoteConfigBackend {
 public:
   explicit DesktopRemoteConfig(DesktopRemoteConfigSettings settings) : settings_(std::move(settings)) {}
 
+  bool has_source() const override { return !settings_.url.empty(); }
+
   TemplateFetch fetch(const std::atomic<bool>& cancel) override {
     TemplateFetch answer;
     answer.origin = settings_.url;

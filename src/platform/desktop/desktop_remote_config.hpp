@@ -3,7 +3,9 @@
 // their values, `{"rconf_ghosts_off": true, "rconf_timer_rmbads": 45}`, fetched with a GET from
 // the settings' `remote_config.url` (http or https, redirects followed only to http or https,
 // at most 64 KiB, within `remote_config.timeout_seconds` in all). An empty address fetches
-// nothing: the fetch fails with reason error and the stored values stay. Status 200 is a
+// nothing: the fetch fails with reason error and the stored values stay; with nothing to wait
+// for, the service then does its requests on the frame thread (the cache's small file is still
+// read), so such runs stay frame-exact. Status 200 is a
 // template; 429 (too many requests) a throttle for a minute; any other status a failure.
 //
 // The last good template is kept in the user data folder as `remote-config-cache.json`, written

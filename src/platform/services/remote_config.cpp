@@ -165,26 +165,29 @@ bool RemoteConfig::spawn(std::function<void()> work) {
 
 bool RemoteConfig::busy() const { return in_flight_.load() > 0; }
 
+std::shared_ptr<RemoteConfigBackend> RemoteConfig::backend(bool& here) const {
+  std::lock_guard lock(mutex_);
+  here = !backend_ || !backend_->has_source();
+  return backend_;
+}
+
 Task<DependencyStatus> RemoteConfig::check_dependencies() {
   Task<DependencyStatus> task;
-  std::shared_ptr<RemoteConfigBackend> backend;
-  {
-    std::lock_guard lock(mutex_);
-    backend = backend_;
-  }
-  auto finish = [this, task](DependencyStatus status) mutable {
+  bool here = false;
+  const std::shared_ptr<RemoteConfigBackend> backend_now = backend(here);
+  auto finish = [this, task](DependencyStatus status) {
     {
       std::lock_guard lock(mutex_);
       record_.dependency_status = status;
     }
     task.complete(status);
   };
-  if (!backend) {
-    finish(DependencyStatus::Available);
+  if (here) {
+    finish(backend_now ? backend_now->check_dependencies() : DependencyStatus::Available);
     return task;
   }
-  if (!spawn([this, backend, finish]() mutable {
-        finish(cancel_ ? DependencyStatus::UnavailableOther : backend->check_dependencies());
+  if (!spawn([this, backend_now, finish] {
+        finish(cancel_ ? DependencyStatus::UnavailableOther : backend_now->check_dependencies());
       })) {
     task.cancel();
   }
@@ -203,27 +206,26 @@ Task<bool> RemoteConfig::set_defaults(std::vector<RemoteDefault> defaults) {
 
 Task<bool> RemoteConfig::fetch(std::int64_t cache_expiration_seconds) {
   Task<bool> task;
-  bool has = false;
+  bool here = false;
+  const std::shared_ptr<RemoteConfigBackend> backend_now = backend(here);
   {
     std::lock_guard lock(mutex_);
-    has = backend_ != nullptr;
     info_.last_fetch_status = LastFetchStatus::Pending;
   }
-  if (!has) {
+  auto refuse = [&] {
     {
       std::lock_guard lock(mutex_);
       info_.last_fetch_status = LastFetchStatus::Failure;
       info_.last_fetch_failure_reason = FetchFailureReason::Error;
     }
+  };
+  if (!backend_now) {
+    refuse();
     task.fail();
-    return task;
-  }
-  if (!spawn([this, task, cache_expiration_seconds] { run_fetch(task, cache_expiration_seconds); })) {
-    {
-      std::lock_guard lock(mutex_);
-      info_.last_fetch_status = LastFetchStatus::Failure;
-      info_.last_fetch_failure_reason = FetchFailureReason::Error;
-    }
+  } else if (here) {
+    run_fetch(task, cache_expiration_seconds);
+  } else if (!spawn([this, task, cache_expiration_seconds] { run_fetch(task, cache_expiration_seconds); })) {
+    refuse();
     task.cancel();
   }
   return task;

@@ -25,7 +25,8 @@
 // through the World's queue. The destructor (the World going away) cancels what is in flight —
 // a fetch waiting on a slow server is abandoned at once — and joins every worker. Without a
 // backend (tests of other parts) every request completes at once on the calling thread: the
-// dependencies are available and there is nothing to fetch (a failure with reason error).
+// dependencies are available and there is nothing to fetch (a failure with reason error). A
+// backend without a source (the desktop one with no address) also works on the calling thread.
 //
 // The desktop backend (platform/desktop/desktop_remote_config.hpp) fetches the template over
 // HTTP(S) from the settings' address and keeps its cache in the user data folder.
@@ -106,6 +107,10 @@ struct CachedTemplate {
 class RemoteConfigBackend {
 public:
   virtual ~RemoteConfigBackend() = default;
+  // False when there is nowhere to fetch from (no address set): nothing then waits on the
+  // outside, and the service does the requests at once on the calling thread, so a run without
+  // an address is as frame-exact as one without a backend.
+  virtual bool has_source() const { return true; }
   virtual DependencyStatus check_dependencies() { return DependencyStatus::Available; }
   // Blocks until the template came or the fetch failed; gives up soon after `cancel` turns true.
   virtual TemplateFetch fetch(const std::atomic<bool>& cancel) = 0;
@@ -164,6 +169,8 @@ private:
 
   // Runs `work` on a new worker, or refuses (false) while shutting down.
   bool spawn(std::function<void()> work);
+  // The backend, and whether its requests run here rather than on a worker.
+  std::shared_ptr<RemoteConfigBackend> backend(bool& here) const;
   void run_fetch(Task<bool> task, std::int64_t cache_expiration_seconds);
   void load_cache_once();
   // The template `text` from `origin` as values over `previous`; none when it does not parse.
