@@ -149,7 +149,15 @@ TEST_F(ServerScene, TooManyRequestsThrottlesTheNextFetches) {
 TEST_F(ServerScene, NoAddressFetchesNothingAndKeepsTheStore) {
   prefs().set_string("RC_CONF_GHOSTSOFF", "rconfig");
   use("");
-  start();
+  // Nothing to wait for: the whole sequence runs in the menu's first frame, frame-exact, and its
+  // outcome at the next.
+  h.world().load_scene_now(0);
+  h.step();
+  EXPECT_TRUE(game::firebase_init_bfr::isFirebaseInit.get());
+  EXPECT_FALSE(hm::remote_config(h.world()).busy());
+  EXPECT_TRUE(lines_with("Fetch failed for unknown reason").empty());
+  h.step();
+  EXPECT_FALSE(lines_with("Fetch failed for unknown reason").empty());
   EXPECT_EQ(store(), (Store{{"RC_CONF_GHOSTSOFF", "rconfig"}}));
   EXPECT_EQ(server.requests(), 0);
   EXPECT_FALSE(lines_with("no template address is set (remote_config.url)").empty());
