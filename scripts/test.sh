@@ -3,7 +3,10 @@
 #   ci    warnings as errors, optimised (build/ci)
 #   asan  AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer (build/asan); any report
 #         fails the test it came from (the options are in the asan test preset, CMakePresets.json)
-# Both suites run even when the first fails; the exit status is non-zero when either build or
+# then the code that runs on more than one thread once more:
+#   tsan  ThreadSanitizer (build/tsan): only the remote configuration's test executable and the
+#         platform it needs are built, and only its tests run; any report fails its test
+# Every suite runs even when an earlier one fails; the exit status is non-zero when either build or
 # either suite failed. The window tests need a display: without one they run under a virtual
 # X server. HM_JOBS sets how many compiles and tests run at once (default: one per CPU).
 set -euo pipefail
@@ -30,7 +33,7 @@ step() {
   return $status
 }
 
-for preset in ci asan; do
+for preset in ci asan tsan; do
   if step "$preset build" bash -c "cmake --preset $preset >/dev/null && cmake --build --preset $preset -j $jobs"; then
     step "$preset tests" "${display[@]}" ctest --preset "$preset" -j "$jobs" || true
   fi

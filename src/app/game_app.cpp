@@ -30,6 +30,7 @@
 #include "platform/desktop/desktop_ad_network.hpp"
 #include "platform/desktop/desktop_game_services.hpp"
 #include "platform/desktop/desktop_consent.hpp"
+#include "platform/desktop/desktop_remote_config.hpp"
 #include "platform/headless/headless_frontend.hpp"
 #include "platform/headless/input_script.hpp"
 #include "platform/prefs/sqlite_store.hpp"
@@ -40,6 +41,7 @@
 #include "platform/services/consent.hpp"
 #include "platform/services/analytics.hpp"
 #include "platform/services/crash_reporter.hpp"
+#include "platform/services/remote_config.hpp"
 #include "platform/services/url_opener.hpp"
 #include "platform/services/user_data_folder.hpp"
 #include "progress/end_timer2.hpp"
@@ -234,6 +236,9 @@ int run_game(const AppOptions& options) {
   // Our own consent dialog where the region needs one (`consent.region`), window and headless.
   hm::consent(world).set_backend(
       hm::make_desktop_consent(world, hm::desktop_consent_settings(hm::settings(world), hm::user_data_folder(world).path())));
+  // The remote template from the settings' address, its cache beside the store.
+  hm::remote_config(world).set_backend(hm::make_desktop_remote_config(
+      hm::desktop_remote_config_settings(hm::settings(world), hm::user_data_folder(world).path())));
   content::register_scenes(world.scenes());
   content::register_procedural_assets(world);
   // A level started directly skips the menu's control choice: with no mode stored it takes the

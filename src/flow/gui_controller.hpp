@@ -11,9 +11,6 @@
 // rate panel (gui_controller_rate.cpp) and hides the game-services buttons where the remote
 // configuration says so (gui_controller_game_services.cpp). The scene content wires its panels,
 // buttons, cameras and player components; an operation that touches an unassigned object skips it.
-//
-// What the controller still asks through `LaterParts` (later_parts.hpp) goes to the services
-// as they are built.
 #include <cstdint>
 #include <string>
 #include <vector>

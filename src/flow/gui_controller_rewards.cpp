@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "flow/gui_controller.hpp"
-#include "flow/later_parts.hpp"
 #include "flow/offer_random.hpp"
 #include "flow/roster.hpp"
 #include "platform/animation/animator.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
 #include "platform/prefs/preferences.hpp"
+#include "platform/services/remote_config.hpp"
 #include "progress/best_time_keys.hpp"
 #include "progress/hedra_points.hpp"
 #include "services/analytics_events.hpp"
@@ -33,6 +33,13 @@ constexpr const char* kOfferSwitchKey = "RCONF_TEST_OFFERS";
 constexpr const char* kTimesLaunchedKey = "TimesLaunched";
 constexpr const char* kOfferThresholdParameter = "rconf_test_offers_played_games";
 constexpr std::int64_t kOfferThresholdDefault = 2;
+
+// The offer's threshold, read straight from the remote configuration: its active value, or the
+// in-app default while the service knows none (before its defaults are registered).
+std::int64_t offer_threshold(hm::World& world) {
+  hm::RemoteConfig& remote = hm::remote_config(world);
+  return remote.value(kOfferThresholdParameter) ? remote.get_int64(kOfferThresholdParameter) : kOfferThresholdDefault;
+}
 
 // The unlock keys of the six offerable items.
 constexpr std::string_view unlock_key(Character c) { return kCharacters[static_cast<std::size_t>(c)].unlock_key; }
@@ -195,7 +202,7 @@ void GUIController::Check_Test_Offer() {
       testoffer_once_per_menu = true;
     }
   } else if (threshold) {
-    if (played >= later_parts(world()).services->remote_integer(kOfferThresholdParameter, kOfferThresholdDefault)) {
+    if (played >= offer_threshold(world())) {
       Check_Unlocked_Items();
       playedGamesCounter::played_games_count = 1;
     } else {

@@ -46,6 +46,10 @@ int remote_number(const hm::Preferences& prefs, std::string_view key, int fallba
   return read_number<std::int32_t>(prefs, key, fallback, who);
 }
 
+void store_remote_number(hm::Preferences& prefs, std::string_view key, std::int64_t value) {
+  prefs.set_string(key, std::to_string(value));
+}
+
 std::int32_t low_32_bits(std::int64_t value) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value) & 0xFFFFFFFFu));
 }

@@ -25,6 +25,11 @@ struct RemoteInt64 {
 };
 RemoteInt64 remote_int64(const hm::Preferences& prefs, std::string_view key, std::int64_t fallback, std::string_view who);
 
+// Writes a remote number as the readers above read it back: the decimal text of the 64-bit value
+// ("60", "-3"). The remote configuration's copies use it, so no key ever holds a text that does
+// not parse.
+void store_remote_number(hm::Preferences& prefs, std::string_view key, std::int64_t value);
+
 // The low 32 bits of a 64-bit number, as a two's-complement integer.
 std::int32_t low_32_bits(std::int64_t value);
 

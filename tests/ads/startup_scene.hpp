@@ -21,6 +21,7 @@
 #include "platform/services/ad_network_fake.hpp"
 #include "platform/services/analytics.hpp"
 #include "support/fake_ads.hpp"
+#include "support/remote_settle.hpp"
 
 namespace test {
 
@@ -45,10 +46,11 @@ protected:
   void consent() { prefs().set_string("GDPR_Accept", "gacc"); }
   void switch_on() { prefs().set_string("RCONF_IRONSOURCE_ENABLED", "rciron"); }
 
-  // Builds the scene and runs its first frame.
+  // Builds the scene and runs its first frame, and the frames the remote configuration's
+  // outcome takes to come back to the frame thread (the ad network's start check follows it).
   void open(int index) {
     h.world().load_scene_now(index);
-    h.step();
+    test::settle_remote(h);
   }
 
   long calls(std::string_view call) const { return call_count(*ad, call); }

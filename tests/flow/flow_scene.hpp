@@ -24,7 +24,6 @@
 #include "control/ultimate_controller.hpp"
 #include "flow/back_key.hpp"
 #include "flow/gui_controller.hpp"
-#include "flow/later_parts.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/process_state.hpp"
@@ -41,13 +40,6 @@
 
 namespace test {
 
-// What the controller asked of the later parts, in call order.
-struct CallLog {
-  std::vector<std::string> calls;
-  long count(std::string_view name) const { return std::count(calls.begin(), calls.end(), name); }
-  void add(std::string name) { calls.push_back(std::move(name)); }
-};
-
 class FlowScene : public ::testing::Test {
 public:
   static constexpr float kDt = 0.02f;
@@ -55,7 +47,6 @@ public:
 
 protected:
   hm::Harness h;
-  CallLog log;
   // The ad network, started with all three units on a fake backend that records what the game
   // asked of it ("show_banner", "show_interstitial ", "show_rewarded P", …). An interstitial is
   // ready unless a test says otherwise, so each interstitial request shows as a call.

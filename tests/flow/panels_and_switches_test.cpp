@@ -19,7 +19,6 @@ protected:
   void SetUp() override {
     FlowScene::SetUp();
     open(0);
-    log.calls.clear();
     ad->calls.clear();
   }
 };

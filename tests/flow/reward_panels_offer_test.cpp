@@ -63,7 +63,7 @@ TEST_P(OfferPath, PlayOffersByLaunchesAndLevelsStarted) {
   const Press& p = GetParam();
   offer_switched_on(p.launches);
   if (p.launches < 0) h.prefs().delete_key("TimesLaunched");
-  services->offer_threshold = p.threshold;
+  offer_threshold(p.threshold);
   open(0);
   game::playedGamesCounter::played_games_count = p.started;
   gui().testoffer_once_per_menu = p.offered_this_visit;
@@ -145,7 +145,7 @@ TEST_F(RewardPanels, WithEverythingUnlockedPlayOpensTheChooserAndAsksNoThreshold
   gui().Play_Button();
   EXPECT_TRUE(shown("Panel_ChooseLevel"));
   EXPECT_FALSE(shown("testOfferPanel"));
-  EXPECT_EQ(log.count("remote_integer rconf_test_offers_played_games"), 0);
+  EXPECT_EQ(threshold_reads(), 0);
 }
 
 // ---------------------------------------------------------------- what is offered

@@ -1,8 +1,9 @@
 #pragma once
 // The scene flow with the game's reward panels: the flow's small menu and levels, the menu
 // carrying the real congratulations, need-more-points and offer panels and each level the real
-// points burst. The splash has run its full time unless a test says otherwise; the later services
-// are a stand-in the test sets (the remote number of the offer's threshold).
+// points burst. The splash has run its full time unless a test says otherwise; the offer's
+// remote threshold comes from the remote configuration service over its fake backend, as the
+// service would have fetched it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,37 +18,44 @@
 #include "flow/roster.hpp"
 #include "flow_scene.hpp"
 #include "platform/audio/audio.hpp"
+#include "platform/services/remote_config.hpp"
+#include "platform/services/remote_config_fake.hpp"
 #include "services/played_games_counter.hpp"
 #include "services/splash_screen.hpp"
 
 namespace test {
 
-class SetLaterServices : public game::LaterServices {
-public:
-  explicit SetLaterServices(CallLog& log) : log_(log) {}
-  std::optional<std::int64_t> offer_threshold;  // none: the remote configuration has no value
-  std::int64_t remote_integer(const std::string& key, std::int64_t in_app_default) override {
-    log_.add("remote_integer " + key);
-    return offer_threshold.value_or(in_app_default);
-  }
-
-private:
-  CallLog& log_;
-};
-
 class RewardPanels : public FlowScene {
 protected:
-  SetLaterServices* services = nullptr;
-
   void SetUp() override {
     FlowScene::SetUp();
     reward_panels = true;
     content::register_procedural_assets(h.world());
     game::seed_offer_random(20261224);
-    auto later = std::make_unique<SetLaterServices>(log);
-    services = later.get();
-    game::later_parts(h.world()).services = std::move(later);
     game::splash_screen::normalSplashDone = true;
+    auto fake = std::make_unique<hm::FakeRemoteConfigBackend>();
+    remote = fake.get();
+    hm::remote_config(h.world()).set_backend(std::move(fake));
+  }
+
+  hm::FakeRemoteConfigBackend* remote = nullptr;
+
+  // The offer's remote threshold as a fetched and activated template holds it; none leaves the
+  // service without a value (the in-app default applies).
+  void offer_threshold(std::optional<std::int64_t> threshold) {
+    if (!threshold) return;
+    remote->serve(R"({"rconf_test_offers_played_games": )" + std::to_string(*threshold) + "}");
+    hm::RemoteConfig& service = hm::remote_config(h.world());
+    ASSERT_TRUE(service.fetch(0).wait());
+    service.activate();
+    ASSERT_EQ(service.get_int64("rconf_test_offers_played_games"), *threshold);
+  }
+
+  // How often the offer's threshold was read from the remote configuration.
+  int threshold_reads() {
+    const auto reads = hm::remote_config(h.world()).record().reads;
+    const auto it = reads.find("rconf_test_offers_played_games");
+    return it == reads.end() ? 0 : it->second;
   }
 
   // The store of a player who has a best time on every maze.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/log.hpp"
+#include "platform/core/main_thread.hpp"
 
 namespace hm {
 namespace {
@@ -181,6 +182,7 @@ World::Targets World::live_components() {
 void World::step_frame(float unscaled_dt) {
   stepping_ = true;
   advance_time(unscaled_dt);
+  system<MainThread>().drain();  // what other threads posted for the frame thread
   settle();
   run_first_frames();
   physics_step();

@@ -2,7 +2,9 @@
 // A small blocking HTTP(S) client for the outside services: the remote template's fetch and the
 // analytics upload. Callers run it on a worker thread, never on the frame thread. Only http and
 // https are spoken, also after a redirect; every request has a time limit and a size limit, and a
-// failure comes back as an error text naming the address and what went wrong.
+// failure comes back as an error text naming the address and what went wrong. No signals are
+// used (safe on any thread); built on libcurl.
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -15,7 +17,9 @@ struct HttpRequest {
   std::string content_type;    // POST only, e.g. "application/json"
   double timeout_seconds = 5;  // the whole request, connection included
   std::size_t max_bytes = 64 * 1024;  // a longer answer is an error, not cut short
-  bool follow_redirects = false;
+  bool follow_redirects = false;      // at most 5, and only to http or https
+  // When set, the request gives up soon after it turns true (the app is closing).
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 struct HttpResponse {
