@@ -8,6 +8,13 @@
 
 namespace hm {
 
+Object& overlay_canvas(World& world, const std::string& name, int sort_order) {
+  Object& overlay = world.create(name);
+  overlay.keep_across_scenes();
+  overlay.add<Canvas>().sort_order = sort_order;
+  return overlay;
+}
+
 Object& widget(World& world, Object& parent, const std::string& name, Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot,
                Vec2 offset, Vec2 size) {
   Object& o = world.create(name, &parent);

@@ -13,6 +13,10 @@
 
 namespace hm {
 
+// The root of a service's overlay: a canvas drawn at `sort_order` that stays across scene loads,
+// as the service does.
+Object& overlay_canvas(World& world, const std::string& name, int sort_order);
+
 // A widget under `parent` with its whole rect layout given.
 Object& widget(World& world, Object& parent, const std::string& name, Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot,
                Vec2 offset, Vec2 size);

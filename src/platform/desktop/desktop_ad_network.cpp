@@ -514,9 +514,7 @@ private:
 
   void ensure_overlay() {
     if (overlay_) return;
-    Object& overlay = world_.create("AdOverlay");
-    overlay.keep_across_scenes();
-    overlay.add<Canvas>().sort_order = kOverlaySortOrder;
+    Object& overlay = overlay_canvas(world_, "AdOverlay", kOverlaySortOrder);
     overlay_ = Ref<Object>(&overlay);
 
     // The banner strip.

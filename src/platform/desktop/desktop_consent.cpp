@@ -239,9 +239,7 @@ private:
 
   void ensure_overlay() {
     if (overlay_) return;
-    Object& overlay = world_.create("ConsentOverlay");
-    overlay.keep_across_scenes();
-    overlay.add<Canvas>().sort_order = kOverlaySortOrder;
+    Object& overlay = overlay_canvas(world_, "ConsentOverlay", kOverlaySortOrder);
     overlay_ = Ref<Object>(&overlay);
 
     // The backdrop: a button over the whole screen, so nothing under the dialog takes a tap.

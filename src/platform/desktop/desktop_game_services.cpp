@@ -346,9 +346,7 @@ private:
 
   void ensure_overlay() {
     if (overlay_) return;
-    Object& overlay = world_.create("GameServicesOverlay");
-    overlay.keep_across_scenes();
-    overlay.add<Canvas>().sort_order = kOverlaySortOrder;
+    Object& overlay = overlay_canvas(world_, "GameServicesOverlay", kOverlaySortOrder);
     overlay_ = Ref<Object>(&overlay);
     build_sign_in(overlay);
     build_leaderboards(overlay);
