@@ -1,6 +1,8 @@
 #pragma once
 // What the menu's builders hand to each other: the objects the controllers are wired to.
 #include <array>
+#include <functional>
+#include <initializer_list>
 
 #include "content/menu/menu_config.hpp"
 #include "platform/core/fwd.hpp"
@@ -77,6 +79,9 @@ void build_privacy(hm::World& world, game::GUIController& gui);
 void build_game_services(hm::World& world, game::GUIController& gui);
 
 // Shared pieces (menu_pieces.cpp).
+// A button action that calls the operations in turn on the controller, if it is still there.
+std::function<void()> calls(hm::Ref<game::GUIController> gui,
+                            std::initializer_list<void (game::GUIController::*)()> operations);
 hm::Object& mesh_object(hm::World& world, hm::Object* parent, const char* name, const char* mesh,
                         const hm::Material& material, hm::Vec3 position, hm::Vec3 scale);
 hm::Material paint(hm::Color color, float specular = 0, float emission = 0);

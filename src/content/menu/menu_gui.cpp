@@ -21,15 +21,6 @@ constexpr hm::Color kGreen{0.2f, 0.78f, 0.35f, 1};
 constexpr hm::Color kBlue{0.25f, 0.5f, 0.95f, 1};
 constexpr hm::Color kGrey{0.35f, 0.38f, 0.48f, 1};
 
-// Calls the operations in turn on the controller, if it is still there.
-std::function<void()> calls(hm::Ref<GUIController> gui, std::initializer_list<Operation> operations) {
-  return [gui, ops = std::vector<Operation>(operations)] {
-    for (Operation op : ops) {
-      if (auto* g = gui.get()) (g->*op)();
-    }
-  };
-}
-
 hm::Object& button(hm::World& world, hm::Object& parent, const char* name, const Place& place, const char* caption,
                    float font_size, hm::Color color, const char* operation, std::function<void()> click) {
   return text_button(world, parent, name, place, caption, operation, std::move(click), {nullptr, color, font_size}).object();

@@ -1,7 +1,7 @@
 #pragma once
 // A menu panel that lies over the dimmed menu as a card in the middle, and keeps the keyboard
-// and gamepad focus on itself while it is open (the reward panels, the settings, credits, shop
-// and rate panels).
+// and gamepad focus on itself while it is open (the reward panels, the settings, credits, shop,
+// rate and privacy panels).
 #include "content/ui_pieces.hpp"
 #include "platform/core/fwd.hpp"
 #include "platform/core/math.hpp"

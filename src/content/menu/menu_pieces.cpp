@@ -1,7 +1,10 @@
 #include "content/menu/menu_build.hpp"
 
+#include <vector>
+
 #include "content/procedural/assets.hpp"
 #include "content/ui_pieces.hpp"
+#include "flow/gui_controller.hpp"
 #include "platform/core/world.hpp"
 #include "platform/physics/colliders.hpp"
 #include "platform/render/mesh.hpp"
@@ -10,6 +13,15 @@
 #include "platform/ui/world_anchor.hpp"
 
 namespace content::menu {
+
+std::function<void()> calls(hm::Ref<game::GUIController> gui,
+                            std::initializer_list<void (game::GUIController::*)()> operations) {
+  return [gui, ops = std::vector<void (game::GUIController::*)()>(operations)] {
+    for (auto op : ops) {
+      if (auto* g = gui.get()) (g->*op)();
+    }
+  };
+}
 
 hm::Object& mesh_object(hm::World& world, hm::Object* parent, const char* name, const char* mesh,
                         const hm::Material& material, hm::Vec3 position, hm::Vec3 scale) {

@@ -10,15 +10,15 @@
 //     (pp_close_button)
 //
 // The two privacy checkboxes sit on the settings panel, built with it.
-#include <vector>
+#include <functional>
 
 #include "content/menu/menu_build.hpp"
+#include "content/menu/menu_modal.hpp"
 #include "content/procedural/assets.hpp"
 #include "content/ui_pieces.hpp"
 #include "flow/gui_controller.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
-#include "platform/ui/keyboard_target.hpp"
 #include "services/cmp.hpp"
 #include "services/cmp_button.hpp"
 #include "services/splash_screen.hpp"
@@ -28,52 +28,11 @@ namespace {
 
 using game::GUIController;
 
-constexpr hm::Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
-constexpr hm::Color kCard{0.1f, 0.12f, 0.22f, 0.96f};
 constexpr hm::Color kSoftText{0.8f, 0.84f, 0.94f, 1};
 constexpr hm::Color kLinkButton{0.16f, 0.5f, 0.9f, 0.95f};
 constexpr hm::Color kOptionsButton{0.15f, 0.7f, 0.35f, 0.97f};
 constexpr hm::Color kGreyButton{0.35f, 0.38f, 0.48f, 0.97f};
 constexpr hm::Color kSplashGround{0.03f, 0.05f, 0.14f, 1};
-
-// While the privacy panel is open the keyboard focus stays on it: the other buttons and 3D
-// targets of the scene leave the focus until it closes.
-class PrivacyPanelFocus : public hm::Component {
-public:
-  void on_enable() override {
-    for (const auto& o : world().objects()) {
-      if (o.get() == &object() || within(*o) || o->survives_scene_load()) continue;
-      if (auto* button = o->get<hm::Button>(); button && button->keyboard_focus) {
-        button->keyboard_focus = false;
-        buttons_.emplace_back(button);
-      }
-    }
-    for (hm::KeyboardTarget* target : hm::keyboard_targets(world())) {
-      target->set_enabled(false);
-      targets_.emplace_back(target);
-    }
-  }
-  void on_disable() override {
-    for (auto& b : buttons_) {
-      if (hm::Button* button = b.get()) button->keyboard_focus = true;
-    }
-    for (auto& t : targets_) {
-      if (hm::KeyboardTarget* target = t.get()) target->set_enabled(true);
-    }
-    buttons_.clear();
-    targets_.clear();
-  }
-
-private:
-  bool within(const hm::Object& o) const {
-    for (const hm::Object* p = o.parent(); p; p = p->parent()) {
-      if (p == &object()) return true;
-    }
-    return false;
-  }
-  std::vector<hm::Ref<hm::Button>> buttons_;
-  std::vector<hm::Ref<hm::KeyboardTarget>> targets_;
-};
 
 void build_splash(hm::World& world) {
   hm::Object& canvas = world.create("SplashCanvas");
@@ -116,15 +75,9 @@ hm::Object& panel_button(hm::World& world, hm::Object& card, const char* name, f
 void build_privacy_panel(hm::World& world, GUIController& gui) {
   hm::Object& canvas = world.create("PrivacyCanvas");
   canvas.add<hm::Canvas>().sort_order = 6;  // over the settings panel it opens from
-  hm::Object& panel = filling(world, canvas, "ppPanel");
-  panel.add<hm::Image>().color = kDim;
-  // A button that cannot be pressed under the card: a tap beside it presses nothing below.
-  auto& backdrop = panel.add<hm::Button>();
-  backdrop.interactable = false;
-  backdrop.keyboard_focus = false;
-  panel.add<PrivacyPanelFocus>();
-  hm::Object& card = widget(world, panel, "ppCard", {{0.5f, 0.5f}, {0, 0}, {600, 560}});
-  plate(card, kCard, 28);
+  hm::Object* card_object = nullptr;
+  hm::Object& panel = modal(world, canvas, "ppPanel", "ppCard", {600, 560}, &card_object);
+  hm::Object& card = *card_object;
   label(world, card, "ppTitle", {{0.5f, 1}, {0, -24}, {540, 56}}, 44, "Privacy").bold = true;
   hm::Text& text = label(world, card, "ppText", {{0.5f, 1}, {0, -84}, {540, 60}}, 21,
                          "What we and our partners do with your data, and your choices.");

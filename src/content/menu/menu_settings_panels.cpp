@@ -42,15 +42,6 @@ constexpr hm::Color kSoftText{0.8f, 0.84f, 0.94f, 1};
 constexpr hm::Color kBoxColour{0.88f, 0.9f, 0.97f, 1};
 constexpr hm::Color kSectionText{1.0f, 0.8f, 0.2f, 1};
 
-// Calls the operations in turn on the controller, if it is still there.
-std::function<void()> calls(GUIController& gui, std::initializer_list<Operation> operations) {
-  return [target = hm::Ref<GUIController>(&gui), ops = std::vector<Operation>(operations)] {
-    for (Operation op : ops) {
-      if (auto* g = target.get()) (g->*op)();
-    }
-  };
-}
-
 hm::Button& button(hm::World& world, hm::Object& parent, const char* name, const Place& place, const char* caption,
                    const char* operation, std::function<void()> click, hm::Color color, float font_size = 26) {
   return text_button(world, parent, name, place, caption, operation, std::move(click), {nullptr, color, font_size});

@@ -12,6 +12,7 @@
 #include "platform/core/object.hpp"
 #include "platform/core/settings.hpp"
 #include "platform/core/world.hpp"
+#include "platform/desktop/card_widgets.hpp"
 #include "platform/desktop/device_info.hpp"
 #include "platform/input/input.hpp"
 #include "platform/render/texture.hpp"
@@ -95,58 +96,12 @@ double rate_setting(double value, const char* key) {
   return value;
 }
 
-Object& widget(World& world, Object& parent, const char* name, Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot,
-               Vec2 offset, Vec2 size) {
-  Object& o = world.create(name, &parent);
-  auto& layout = o.add<RectLayout>();
-  layout.anchor_min = anchor_min;
-  layout.anchor_max = anchor_max;
-  layout.pivot = pivot;
-  layout.offset = offset;
-  layout.size = size;
-  return o;
-}
-
-Object& placed(World& world, Object& parent, const char* name, Vec2 anchor, Vec2 offset, Vec2 size) {
-  return widget(world, parent, name, anchor, anchor, anchor, offset, size);
-}
-
-Object& filling(World& world, Object& parent, const char* name) {
-  return widget(world, parent, name, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-}
-
-Text& text_on(Object& o, const std::string& text, float size, Color colour = Color::white(), bool bold = true) {
-  auto& t = o.add<Text>();
-  t.text = text;
-  t.font_size = size;
-  t.color = colour;
-  t.bold = bold;
-  t.rich = false;  // the texts are ours, but nothing in them is markup
-  return t;
-}
-
-Image& image_on(Object& o, Color colour, float corner = 0) {
-  auto& image = o.add<Image>();
-  image.color = colour;
-  image.corner_radius = corner;
-  return image;
-}
-
 // The yellow "Ad" label every part of an ad carries.
 void badge(World& world, Object& parent, Vec2 anchor, Vec2 offset) {
   Object& o = placed(world, parent, "AdBadge", anchor, offset, {76, 44});
   image_on(o, kBadgeColour, 10);
   Object& caption = filling(world, o, "AdBadgeText");
   text_on(caption, "Ad", 30, kInk);
-}
-
-Button& button_on(Object& o, const char* operation, std::function<void()> action, bool focus) {
-  auto& button = o.add<Button>();
-  button.operation = operation;
-  button.on_click = std::move(action);
-  button.keyboard_focus = focus;
-  button.default_focus = focus;
-  return button;
 }
 
 class DesktopAdNetwork : public AdNetworkBackend {
@@ -539,18 +494,12 @@ private:
     if (showing_ == Showing::Rewarded) post({AdEventKind::RewardedClicked, placement_, false, {}});
   }
 
-  std::function<void()> bound(void (DesktopAdNetwork::*action)()) {
-    return [this, alive = std::weak_ptr<int>(alive_), action] {
-      if (alive.lock()) (this->*action)();
-    };
-  }
+  std::function<void()> bound(void (DesktopAdNetwork::*action)()) { return bound_while(this, alive_, action); }
   void banner_pressed() { post({AdEventKind::BannerClicked, {}, false, {}}); }
 
   // A full-screen part: a dark backdrop that keeps taps from the game below, with the card.
   Object& full_screen(Object& overlay, const char* name) {
-    Object& o = filling(world_, overlay, name);
-    image_on(o, kBackdrop);
-    button_on(o, "ad_backdrop", nullptr, false);
+    Object& o = backdrop(world_, overlay, name, kBackdrop, "ad_backdrop");
     o.set_active(false);
     return o;
   }
@@ -565,9 +514,7 @@ private:
 
   void ensure_overlay() {
     if (overlay_) return;
-    Object& overlay = world_.create("AdOverlay");
-    overlay.keep_across_scenes();
-    overlay.add<Canvas>().sort_order = kOverlaySortOrder;
+    Object& overlay = overlay_canvas(world_, "AdOverlay", kOverlaySortOrder);
     overlay_ = Ref<Object>(&overlay);
 
     // The banner strip.

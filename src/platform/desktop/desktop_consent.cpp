@@ -12,6 +12,7 @@
 #include "platform/core/object.hpp"
 #include "platform/core/settings.hpp"
 #include "platform/core/world.hpp"
+#include "platform/desktop/card_widgets.hpp"
 #include "platform/services/url_opener.hpp"
 #include "platform/ui/rect_layout.hpp"
 #include "platform/ui/screen_cover.hpp"
@@ -37,41 +38,6 @@ constexpr const char* kConsentText =
     "below. Both stay off unless you turn them on.";
 constexpr const char* kPrivacyOptionsText =
     "Change what Hedra Maze may use. Your choice holds until you change it again here or in the settings.";
-
-Object& widget(World& world, Object& parent, const char* name, Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot,
-               Vec2 offset, Vec2 size) {
-  Object& o = world.create(name, &parent);
-  auto& layout = o.add<RectLayout>();
-  layout.anchor_min = anchor_min;
-  layout.anchor_max = anchor_max;
-  layout.pivot = pivot;
-  layout.offset = offset;
-  layout.size = size;
-  return o;
-}
-Object& placed(World& world, Object& parent, const char* name, Vec2 anchor, Vec2 offset, Vec2 size) {
-  return widget(world, parent, name, anchor, anchor, anchor, offset, size);
-}
-Object& filling(World& world, Object& parent, const char* name) {
-  return widget(world, parent, name, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-}
-Text& text_on(Object& o, const std::string& text, float size, Color colour = Color::white(), bool bold = true,
-              TextAlign align = TextAlign::Center) {
-  auto& t = o.add<Text>();
-  t.text = text;
-  t.font_size = size;
-  t.color = colour;
-  t.bold = bold;
-  t.align = align;
-  t.rich = false;
-  return t;
-}
-Image& image_on(Object& o, Color colour, float corner = 0) {
-  auto& image = o.add<Image>();
-  image.color = colour;
-  image.corner_radius = corner;
-  return image;
-}
 
 std::optional<ConsentChoices> read_choices(const std::filesystem::path& file) {
   std::error_code ec;
@@ -241,17 +207,11 @@ private:
     if (Text* t = caption.get()) t->text = on ? "ON" : "OFF";
   }
 
-  std::function<void()> bound(void (DesktopConsent::*action)()) {
-    return [this, alive = std::weak_ptr<int>(alive_), action] {
-      if (alive.lock()) (this->*action)();
-    };
-  }
+  std::function<void()> bound(void (DesktopConsent::*action)()) { return bound_while(this, alive_, action); }
 
+  // The dialog's buttons all take the keyboard focus; `default_focus` picks the one it starts on.
   Button& button_on(Object& o, const char* operation, void (DesktopConsent::*action)(), bool default_focus = false) {
-    auto& b = o.add<Button>();
-    b.operation = operation;
-    b.on_click = bound(action);
-    b.keyboard_focus = true;
+    Button& b = hm::button_on(o, operation, bound(action), true);
     b.default_focus = default_focus;
     return b;
   }
@@ -279,17 +239,11 @@ private:
 
   void ensure_overlay() {
     if (overlay_) return;
-    Object& overlay = world_.create("ConsentOverlay");
-    overlay.keep_across_scenes();
-    overlay.add<Canvas>().sort_order = kOverlaySortOrder;
+    Object& overlay = overlay_canvas(world_, "ConsentOverlay", kOverlaySortOrder);
     overlay_ = Ref<Object>(&overlay);
 
     // The backdrop: a button over the whole screen, so nothing under the dialog takes a tap.
-    Object& dialog = filling(world_, overlay, "ConsentDialog");
-    image_on(dialog, kBackdrop);
-    auto& backdrop = dialog.add<Button>();
-    backdrop.operation = "consent_backdrop";
-    backdrop.keyboard_focus = false;
+    Object& dialog = backdrop(world_, overlay, "ConsentDialog", kBackdrop, "consent_backdrop");
     dialog_ = Ref<Object>(&dialog);
 
     Object& card = placed(world_, dialog, "ConsentCard", {0.5f, 0.5f}, {0, 0}, {700, 572});

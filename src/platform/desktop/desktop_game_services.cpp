@@ -12,6 +12,7 @@
 #include "platform/core/log.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
+#include "platform/desktop/card_widgets.hpp"
 #include "platform/desktop/desktop_game_services_store.hpp"
 #include "platform/services/user_data_folder.hpp"
 #include "platform/ui/rect_layout.hpp"
@@ -38,45 +39,6 @@ constexpr Color kUnlockedRow{0.86f, 0.95f, 0.87f, 1};
 constexpr Color kLockedRow{0.80f, 0.81f, 0.85f, 1};
 constexpr Color kGold{1.0f, 0.78f, 0.18f, 1};
 constexpr Color kLockedMedal{0.62f, 0.64f, 0.70f, 1};
-
-Object& widget(World& world, Object& parent, const std::string& name, Vec2 anchor_min, Vec2 anchor_max, Vec2 pivot,
-               Vec2 offset, Vec2 size) {
-  Object& o = world.create(name, &parent);
-  auto& layout = o.add<RectLayout>();
-  layout.anchor_min = anchor_min;
-  layout.anchor_max = anchor_max;
-  layout.pivot = pivot;
-  layout.offset = offset;
-  layout.size = size;
-  return o;
-}
-
-Object& placed(World& world, Object& parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size) {
-  return widget(world, parent, name, anchor, anchor, anchor, offset, size);
-}
-
-Object& filling(World& world, Object& parent, const std::string& name) {
-  return widget(world, parent, name, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-}
-
-Text& text_on(Object& o, const std::string& text, float size, Color colour, bool bold = true,
-              TextAlign align = TextAlign::Center) {
-  auto& t = o.add<Text>();
-  t.text = text;
-  t.font_size = size;
-  t.color = colour;
-  t.bold = bold;
-  t.align = align;
-  t.rich = false;  // names and titles are shown as they are, markup-like text included
-  return t;
-}
-
-Image& image_on(Object& o, Color colour, float corner = 0) {
-  auto& image = o.add<Image>();
-  image.color = colour;
-  image.corner_radius = corner;
-  return image;
-}
 
 // What a profile name looks like on screen: control characters shown as "?", at most
 // kNameLimit characters (whole UTF-8 sequences), never empty.
@@ -355,27 +317,12 @@ private:
 
   // ---------------------------------------------------------------- building
 
-  std::function<void()> bound(void (DesktopGameServices::*action)()) {
-    return [this, alive = std::weak_ptr<int>(alive_), action] {
-      if (alive.lock()) (this->*action)();
-    };
-  }
-
-  Button& button_on(Object& o, const char* operation, std::function<void()> action, bool focus) {
-    auto& button = o.add<Button>();
-    button.operation = operation;
-    button.on_click = std::move(action);
-    button.keyboard_focus = focus;
-    button.default_focus = focus;
-    return button;
-  }
+  std::function<void()> bound(void (DesktopGameServices::*action)()) { return bound_while(this, alive_, action); }
 
   // A full-screen part: a backdrop button over the game, which takes every tap the card's own
   // buttons do not, and the card on it.
   Object& full_screen(Object& overlay, const char* name, Vec2 card_size, Vec2 card_offset, Object** card) {
-    Object& o = filling(world_, overlay, name);
-    image_on(o, kBackdrop);
-    button_on(o, "gs_backdrop", nullptr, false);
+    Object& o = backdrop(world_, overlay, name, kBackdrop, "gs_backdrop");
     o.set_active(false);
     *card = &placed(world_, o, std::string(name) + "Card", {0.5f, 0.5f}, card_offset, card_size);
     image_on(**card, kCard, 26);
@@ -399,9 +346,7 @@ private:
 
   void ensure_overlay() {
     if (overlay_) return;
-    Object& overlay = world_.create("GameServicesOverlay");
-    overlay.keep_across_scenes();
-    overlay.add<Canvas>().sort_order = kOverlaySortOrder;
+    Object& overlay = overlay_canvas(world_, "GameServicesOverlay", kOverlaySortOrder);
     overlay_ = Ref<Object>(&overlay);
     build_sign_in(overlay);
     build_leaderboards(overlay);
