@@ -1,0 +1,110 @@
+#pragma once
+// A finished run recorded as its input, frame by frame, so it can be played back exactly: per
+// frame the unscaled delta the world was stepped with and what the game read from hm::Input
+// after the interface step (joystick positions, pressed buttons, the cover, the touches).
+//
+// The file is binary and compact (docs/replays.md): a header, then each frame as its change
+// from the frame before, with a run length for frames identical to the one before. Floats are
+// stored as their 32-bit patterns, so deltas and positions come back bit for bit.
+//
+// Reading treats the bytes as untrusted: the magic and the format version are checked, every
+// count and length is bounded before anything is allocated from it, and an error names what is
+// wrong and the byte offset where it was found. A replay from another game version reads fine;
+// its header says the version, and the player decides what to do with it.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.hpp"
+#include "platform/input/input.hpp"
+
+namespace content::replay {
+
+inline constexpr char kRunReplayMagic[4] = {'H', 'M', 'R', 'R'};
+inline constexpr std::uint32_t kRunReplayFormat = 1;
+
+// Bounds the reader enforces (and the writer checks, so every file written reads back).
+inline constexpr std::size_t kMaxRunReplayBytes = 32u * 1024u * 1024u;
+inline constexpr std::uint32_t kMaxRunFrames = 432000;  // two hours at 60 frames a second
+inline constexpr std::size_t kMaxTextBytes = 64;        // versions, keys and names
+inline constexpr std::size_t kMaxJoysticks = 8;
+inline constexpr std::size_t kMaxButtons = 16;
+inline constexpr std::size_t kMaxPressedPerFrame = 16;
+inline constexpr std::size_t kMaxTouchesPerFrame = 10;
+inline constexpr float kMaxTouchCoordinate = 1.0e6f;  // screen pixels, positions and deltas
+
+struct RunReplayHeader {
+  std::uint32_t format = kRunReplayFormat;  // set by decode from the file
+  std::string game_version;                 // hm::app_version() of the recording game
+  int level = 1;                            // 1..8
+  std::string character;                    // character key
+  std::string shirt;                        // shirt key
+  std::string control_mode = "joystick";    // "joystick" or "swipe"
+  bool shield = false;                      // power-ups the run started with
+  bool speed = false;
+  // The names frames refer to by index: ReplayFrame::joysticks[i] is joystick_names[i],
+  // ReplayFrame::pressed holds indices into button_names.
+  std::vector<std::string> joystick_names;
+  std::vector<std::string> button_names;
+};
+
+struct ReplayFrame {
+  float unscaled_dt = 0;               // what World::step_frame was given
+  std::vector<hm::Vec2> joysticks;     // one per header joystick name, each axis in -1..1
+  std::vector<std::uint8_t> pressed;   // indices into the header's button names, in order
+  bool covered = false;
+  std::vector<hm::Touch> touches;
+};
+
+struct RunReplay {
+  RunReplayHeader header;
+  std::vector<ReplayFrame> frames;
+};
+
+// Bit-exact equality (floats compared by pattern, so -0 differs from 0 and NaNs by payload).
+bool same_frame(const ReplayFrame& a, const ReplayFrame& b);
+bool same_replay(const RunReplay& a, const RunReplay& b);
+
+// The first thing that keeps `replay` from being written (a bound, an index out of range, a
+// value out of range), or nothing when it can be encoded.
+std::optional<std::string> check_replay(const RunReplay& replay);
+
+// The file's bytes. Throws std::invalid_argument with check_replay's text for a replay that
+// cannot be written, so what is written always reads back.
+std::string encode(const RunReplay& replay);
+
+struct DecodeError {
+  std::string message;  // what is wrong, including "at byte N"
+  std::size_t offset = 0;
+};
+
+class Result {
+public:
+  Result(RunReplay replay) : replay_(std::move(replay)) {}  // NOLINT: implicit on purpose
+  Result(DecodeError error) : error_(std::move(error)) {}   // NOLINT: implicit on purpose
+  bool ok() const { return replay_.has_value(); }
+  explicit operator bool() const { return ok(); }
+  const RunReplay& value() const& { return *replay_; }
+  RunReplay&& value() && { return std::move(*replay_); }
+  const RunReplay* operator->() const { return &*replay_; }
+  const DecodeError& error() const { return error_; }
+
+private:
+  std::optional<RunReplay> replay_;
+  DecodeError error_;
+};
+
+Result decode(std::string_view bytes);
+
+// Reads a replay file (bounded in size); errors start with the path as given.
+Result read_replay_file(const std::filesystem::path& path);
+// Writes the replay to a temporary file beside `path`, flushes it to disk and renames it over
+// `path`, so a crash leaves either the old file or the new one. Returns an empty string on
+// success, else what went wrong, naming the file.
+std::string write_replay_file(const std::filesystem::path& path, const RunReplay& replay);
+
+}  // namespace content::replay
