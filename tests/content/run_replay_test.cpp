@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -134,6 +135,8 @@ struct Unwritable {
   std::string message;
 };
 
+void PrintTo(const Unwritable& c, std::ostream* os) { *os << c.name; }
+
 class RunReplayUnwritable : public testing::TestWithParam<Unwritable> {};
 
 TEST_P(RunReplayUnwritable, EncodeRefusesWhatCouldNotBeReadBack) {
@@ -230,6 +233,8 @@ std::pair<std::string, std::size_t> at_end(Bytes b, const std::function<void(Byt
   return {b.str(), at};
 }
 
+void PrintTo(const Damaged& c, std::ostream* os) { *os << c.name; }
+
 class RunReplayDamaged : public testing::TestWithParam<Damaged> {};
 
 TEST_P(RunReplayDamaged, GivesAnErrorNamingWhatAndWhere) {
@@ -267,7 +272,11 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"duplicate_joystick", [] { return std::pair{header({.joysticks = {"move", "move"}}).str(), std::size_t{31}}; }, "\"move\" appears twice"},
         Damaged{"empty_button_name", [] { return std::pair{header({.buttons = {""}}).str(), std::size_t{32}}; }, "an empty button name"},
         Damaged{"truncated_frames", [] { return std::pair{header().str(), header().size()}; }, "truncated in a frame"},
-        Damaged{"truncated_delta", [] { return at_end(header(), [](Bytes& b) { b.byte(kChangedDelta).raw("\x01\x02"); }); }, "truncated in a frame delta"},
+        Damaged{"truncated_delta", [] {
+                  Bytes b = header();
+                  b.byte(kChangedDelta);
+                  return at_end(b, [](Bytes& rest) { rest.raw("\x01\x02"); });
+                }, "truncated in a frame delta"},
         Damaged{"nan_delta", [] {
                   Bytes b = header();
                   b.byte(kChangedDelta);
