@@ -550,12 +550,19 @@ std::string write_replay_file(const std::filesystem::path& path, const RunReplay
     std::filesystem::rename(temp, path, ec);
     if (ec) problem = "cannot rename " + temp + " over it: " + ec.message();
   }
-  if (!problem.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    return name + ": " + problem;
+  if (problem.empty()) {
+    // The rename itself reaches the disk with the folder's entry.
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      ::fsync(dir);
+      ::close(dir);
+    }
+    return {};
   }
-  return {};
+  std::error_code ignored;
+  std::filesystem::remove(temp, ignored);
+  return name + ": " + problem;
 }
 
 }  // namespace content::replay
