@@ -101,7 +101,7 @@ TEST(RunReplay, EmptyAndSingleFrameRunsReadBack) {
 
   RunReplay one = empty;
   one.header.joystick_names = {"move"};
-  one.frames.push_back({0.02f, {{0.5f, -0.5f}}, {}, false, {}});
+  one.frames.push_back({0.02f, {{0.5f, -0.5f}}, {}, false, {}, {}});
   back = replay::decode(replay::encode(one));
   ASSERT_TRUE(back) << back.error().message;
   EXPECT_TRUE(replay::same_replay(one, back.value()));
@@ -112,9 +112,9 @@ TEST(RunReplay, ChangedFramesAndIdenticalOnesAreDistinguishedByBitPattern) {
   RunReplay r;
   r.header.game_version = "0.1.0";
   r.header.joystick_names = {"move"};
-  r.frames.push_back({0.02f, {{0.0f, 0.0f}}, {}, false, {}});
-  r.frames.push_back({0.02f, {{-0.0f, 0.0f}}, {}, false, {}});
-  r.frames.push_back({0.02f, {{0.0f, 0.0f}}, {}, false, {}});
+  r.frames.push_back({0.02f, {{0.0f, 0.0f}}, {}, false, {}, {}});
+  r.frames.push_back({0.02f, {{-0.0f, 0.0f}}, {}, false, {}, {}});
+  r.frames.push_back({0.02f, {{0.0f, 0.0f}}, {}, false, {}, {}});
   const auto back = replay::decode(replay::encode(r));
   ASSERT_TRUE(back) << back.error().message;
   EXPECT_EQ(std::bit_cast<std::uint32_t>(back->frames[1].joysticks[0].x), 0x80000000u);
@@ -421,7 +421,7 @@ TEST(RunReplay, FuzzSeedsFromEncode) {
   small.header.game_version = "0.1.0";
   small.header.joystick_names = {"move"};
   small.header.button_names = {"jump", "pause"};
-  for (int i = 0; i < 12; ++i) small.frames.push_back({0.02f, {{0.25f * static_cast<float>(i % 5), -0.5f}}, {}, false, {}});
+  for (int i = 0; i < 12; ++i) small.frames.push_back({0.02f, {{0.25f * static_cast<float>(i % 5), -0.5f}}, {}, false, {}, {}});
   small.frames[4].pressed = {1};
   const std::pair<const char*, RunReplay> seeds[] = {{"rich.hmr", rich_fixture()}, {"small.hmr", small}};
   for (const auto& [name, run] : seeds) ASSERT_TRUE(replay::decode(replay::encode(run))) << name;

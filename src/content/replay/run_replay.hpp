@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "platform/core/math.hpp"
+#include "platform/core/world.hpp"
 #include "platform/input/input.hpp"
+#include "platform/prefs/preferences.hpp"
 
 namespace content::replay {
 
@@ -36,6 +38,32 @@ inline constexpr std::size_t kMaxButtons = 16;
 inline constexpr std::size_t kMaxPressedPerFrame = 16;
 inline constexpr std::size_t kMaxTouchesPerFrame = 10;
 inline constexpr float kMaxTouchCoordinate = 1.0e6f;  // screen pixels, positions and deltas
+inline constexpr std::size_t kMaxStoredEntries = 2048;  // stored values at the level's start
+inline constexpr std::size_t kMaxStoredKeyBytes = 128;
+inline constexpr std::size_t kMaxStoredStringBytes = 4096;
+inline constexpr std::size_t kMaxClickPaths = 256;      // buttons a run pressed
+inline constexpr std::size_t kMaxClickPathBytes = 256;
+inline constexpr std::size_t kMaxClicksPerFrame = 16;
+inline constexpr std::size_t kMaxCheckpoints = 64;
+inline constexpr float kMaxTrackCoordinate = 1.0e5f;    // world units
+inline constexpr float kTrackResolution = 0.001f;       // track positions are kept to the millimetre
+
+// How the recorded run ended, as its summary line said it: what a replay must come to again.
+struct RunOutcome {
+  bool finished = false;
+  float time = 0;            // the exit's score, seconds
+  std::int32_t points = 0;   // the level's points
+  int stars = 0;
+};
+
+// Where the runner was, for the shadow runner that races it and the splits: its position every
+// `interval` seconds of the level timer from the moment the timer started, and the timer's
+// reading at each of the level's checkpoints, in order.
+struct RaceTrack {
+  float interval = 0.1f;
+  std::vector<hm::Vec3> positions;     // stored to kTrackResolution
+  std::vector<float> checkpoint_times;
+};
 
 struct RunReplayHeader {
   std::uint32_t format = kRunReplayFormat;  // set by decode from the file
@@ -50,6 +78,14 @@ struct RunReplayHeader {
   // ReplayFrame::pressed holds indices into button_names.
   std::vector<std::string> joystick_names;
   std::vector<std::string> button_names;
+  // The buttons the run pressed through the interface (hm::unique_object_path), which frames
+  // refer to by index in ReplayFrame::clicks.
+  std::vector<std::string> click_paths;
+  // The World's clock and the whole store as they were just before the level was built: a
+  // replay starts from them, so it plays the same whatever the watcher's own store holds.
+  hm::WorldClock clock;
+  std::vector<hm::PrefEntry> stored;
+  RunOutcome outcome;
 };
 
 struct ReplayFrame {
@@ -58,11 +94,13 @@ struct ReplayFrame {
   std::vector<std::uint8_t> pressed;   // indices into the header's button names, in order
   bool covered = false;
   std::vector<hm::Touch> touches;
+  std::vector<std::uint16_t> clicks;   // indices into the header's click paths, in order pressed
 };
 
 struct RunReplay {
   RunReplayHeader header;
   std::vector<ReplayFrame> frames;
+  RaceTrack track;
 };
 
 // Bit-exact equality (floats compared by pattern, so -0 differs from 0 and NaNs by payload).

@@ -80,6 +80,8 @@ const std::vector<SettingRule>& game_setting_rules() {
       text("remote_config.url", web_address_or_empty),
       {"remote_config.timeout_seconds", SettingKind::Number, 0.1, 60, nullptr},
       text("consent.region", consent_region),
+      // Finished runs kept in the replays folder besides each level's best run.
+      {"replays.keep_recent", SettingKind::WholeNumber, 0, 1000, nullptr},
       // Where analytics events are uploaded in batches; empty: they stay in the local log.
       text("analytics.endpoint", web_address_or_empty),
       text("urls.store_page", web_address),

@@ -12,6 +12,10 @@ public:
   virtual void after_frame(World& /*world*/) {}
   // Called before the objects of the old scene are destroyed.
   virtual void before_scene_unload(World& /*world*/) {}
+  // Called after the old scene is gone and before the new one is built, with its build index:
+  // the store and the clock are as the new scene will first see them (run replays record them
+  // here, and set them back here when they play the run again).
+  virtual void before_scene_build(World& /*world*/, int /*build_index*/) {}
 };
 
 }  // namespace hm

@@ -210,6 +210,24 @@ void World::advance_time(float unscaled_dt) {
   time_.time = static_cast<float>(game_time_);
 }
 
+WorldClock World::clock() const {
+  return {.game_time = game_time_,
+          .unscaled_time = unscaled_time_,
+          .physics_accumulator = physics_accumulator_,
+          .time_scale = time_.time_scale,
+          .game_time_held = game_time_held_};
+}
+
+void World::set_clock(const WorldClock& clock) {
+  game_time_ = clock.game_time;
+  unscaled_time_ = clock.unscaled_time;
+  physics_accumulator_ = clock.physics_accumulator;
+  game_time_held_ = clock.game_time_held;
+  set_time_scale(clock.time_scale);
+  time_.time = static_cast<float>(game_time_);
+  time_.unscaled_time = static_cast<float>(unscaled_time_);
+}
+
 void World::run_first_frames() {
   if (!first_frames_pending_) return;
   first_frames_pending_ = false;
@@ -393,6 +411,7 @@ void World::unload_scene() {
 }
 
 void World::build_scene(const SceneEntry& entry) {
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->before_scene_build(*this, entry.build_index);  // by index: a callback may add a subsystem
   scene_name_ = entry.name;
   scene_index_ = entry.build_index;
   ++building_;

@@ -22,6 +22,17 @@ namespace hm {
 
 class Preferences;
 
+// The clock as a whole, to the bit: what a run replay needs to start a scene again exactly as
+// it started when recorded (float times rounded from the same doubles, the same share of a
+// physics step waiting in the accumulator).
+struct WorldClock {
+  double game_time = 0;
+  double unscaled_time = 0;
+  double physics_accumulator = 0;
+  float time_scale = 1;
+  bool game_time_held = false;
+};
+
 // One hook call on one component, e.g. [](Component& c) { c.on_frame(); }.
 using Hook = std::function<void(Component&)>;
 
@@ -44,6 +55,9 @@ public:
   void hold_game_time(bool held) { game_time_held_ = held; }
   bool game_time_held() const { return game_time_held_; }
   void set_target_frame_rate(int fps) { time_.target_frame_rate = fps; }
+  WorldClock clock() const;
+  // Sets the clock (the frame count runs on); the frame's delta is left as it is.
+  void set_clock(const WorldClock& clock);
 
   // Objects
   // Made below an object whose destroy has taken effect, the new object goes with it at once.

@@ -65,6 +65,12 @@ void Preferences::delete_key(std::string_view key) { backend_->erase(key); }
 
 void Preferences::delete_all() { backend_->erase_all(); }
 
+std::unique_ptr<PreferenceBackend> Preferences::swap_backend(std::unique_ptr<PreferenceBackend> backend) {
+  if (!backend) backend = std::make_unique<MemoryStore>();
+  std::swap(backend_, backend);
+  return backend;
+}
+
 std::vector<PrefEntry> Preferences::entries() const { return backend_->entries(); }
 
 std::optional<PrefValue> Preferences::value(std::string_view key) const {

@@ -73,6 +73,11 @@ public:
   // See PreferenceBackend::save_unsaved(): the game's last try as a run ends.
   void save_unsaved();
 
+  // Puts another backend in this one's place and hands back the one it replaces. A watched
+  // replay plays in a memory copy of the recorded values, so nothing it does reaches the
+  // player's own store; the store comes back when the replay ends.
+  std::unique_ptr<PreferenceBackend> swap_backend(std::unique_ptr<PreferenceBackend> backend);
+
 private:
   std::unique_ptr<PreferenceBackend> backend_;
 };

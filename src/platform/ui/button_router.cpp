@@ -12,7 +12,7 @@ Button* ButtonRouter::top_at(const std::vector<ButtonTarget>& targets, Vec2 p) {
   return nullptr;
 }
 
-void ButtonRouter::update(const std::vector<Touch>& touches, const std::vector<ButtonTarget>& targets) {
+std::vector<Ref<Button>> ButtonRouter::update(const std::vector<Touch>& touches, const std::vector<ButtonTarget>& targets) {
   std::vector<Button*> to_press;
   took_.clear();
   for (const Touch& t : touches) {
@@ -44,9 +44,14 @@ void ButtonRouter::update(const std::vector<Touch>& touches, const std::vector<B
   for (const Held& h : held_) took_.push_back(h.touch);
   // Press after the bookkeeping: a handler may switch panels and buttons.
   std::vector<Ref<Button>> refs(to_press.begin(), to_press.end());
+  std::vector<Ref<Button>> pressed;
   for (auto& ref : refs) {
-    if (Button* b = ref.get()) b->press();
+    if (Button* b = ref.get()) {
+      b->press();
+      pressed.push_back(ref);
+    }
   }
+  return pressed;
 }
 
 }  // namespace hm

@@ -19,8 +19,9 @@ struct ButtonTarget {
 
 class ButtonRouter {
 public:
-  // `targets` in drawing order (bottom first). Presses the buttons whose tap finished.
-  void update(const std::vector<Touch>& touches, const std::vector<ButtonTarget>& targets);
+  // `targets` in drawing order (bottom first). Presses the buttons whose tap finished and
+  // returns them, in the order pressed.
+  std::vector<Ref<Button>> update(const std::vector<Touch>& touches, const std::vector<ButtonTarget>& targets);
   // Whether the touch began on a button (held now, or let go over it in the last update).
   bool took(int touch) const { return std::find(took_.begin(), took_.end(), touch) != took_.end(); }
 

@@ -49,6 +49,7 @@ std::optional<std::size_t> cover_of(const std::vector<UiItem>& items, Vec2 scree
 
 void InterfaceInput::step(World& world) {
   Input& in = input(world);
+  presses_.clear();
   for (const Tap& tap : active_) in.apply_touch(tap.id, TouchPhase::Ended, tap.point);
   active_.clear();
   // A full-screen ad or service card takes the whole input: only the buttons drawn over its
@@ -102,7 +103,8 @@ void InterfaceInput::step(World& world) {
     for (const UiItem& item : items) {
       if (item.button) targets.push_back({Ref<Button>(item.button), item.pixels});
     }
-    router_.update(in.touches, targets);
+    const auto routed = router_.update(in.touches, targets);
+    presses_.insert(presses_.end(), routed.begin(), routed.end());
   } else {
     router_.update({}, {});  // no touches: every button held lets go
   }
@@ -166,6 +168,7 @@ void InterfaceInput::activate(World& world) {
   if (!item) return;
   if (Button* b = item->button.get()) {
     b->press();
+    presses_.push_back(item->button);
     return;
   }
   Object* object = item->object.get();

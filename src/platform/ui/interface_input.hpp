@@ -56,6 +56,9 @@ public:
   };
   KeySteering key_steering(const Input& in) const;
   const FocusNavigator& focus() const { return focus_; }
+  // The buttons the last step pressed (by touch, click or the focus), in order: a run replay
+  // records them, since a press runs its handler here, before the World steps.
+  const std::vector<Ref<Button>>& presses() const { return presses_; }
   bool highlight_shown() const { return highlight_; }
   // Where to draw the focus outline now (pixels), while it shows; the rectangle of the focused
   // button in `items`, or the screen rectangle of the focused 3D target.
@@ -81,7 +84,8 @@ private:
   std::vector<Tap> queued_;
   std::vector<Tap> active_;
   std::vector<int> own_ids_;
-  std::vector<int> covered_touches_;  // began under a full-screen card: the game never sees them
+  std::vector<int> covered_touches_;
+  std::vector<Ref<Button>> presses_;  // began under a full-screen card: the game never sees them
   bool highlight_ = false;
 };
 
