@@ -90,6 +90,7 @@ void RunRecorder::before_scene_build(hm::World& world, int build_index) {
   if (build_index < 1 || build_index > 8 || replay_playback(world).active()) return;
   run_.emplace();
   run_->header = header_for_level(world, build_index);
+  held_sticks_.clear();
   track_ = TrackSampler(run_->track.interval);
 }
 
@@ -115,9 +116,29 @@ std::uint16_t RunRecorder::click_index(const std::string& path) {
   return static_cast<std::uint16_t>(paths.size() - 1);
 }
 
+float steady_axis(float wanted, float held) {
+  // At rest and at full travel exactly; elsewhere a change smaller than the step keeps the
+  // value the game already reads.
+  if (wanted == 0.0f || wanted == 1.0f || wanted == -1.0f) return wanted;
+  if (std::abs(wanted - held) < kStickDeadband) return held;
+  return std::round(wanted * kStickSteps) / kStickSteps;
+}
+
+hm::Vec2 steady_stick(hm::Vec2 wanted, hm::Vec2 held) { return {steady_axis(wanted.x, held.x), steady_axis(wanted.y, held.y)}; }
+
 void RunRecorder::capture(hm::World& world, float delta) {
   if (!run_) return;
-  const hm::Input& in = hm::input(world);
+  hm::Input& in = hm::input(world);
+  // The sticks are steadied where the game reads them, before the frame steps: the run plays
+  // with exactly what the file holds, and the tremor of a hand, a gamepad or the bot's aim (far
+  // below what a player could see the runner do differently) no longer makes every frame a new
+  // one to store.
+  for (const auto& [name, position] : in.joysticks()) {
+    const auto held = held_sticks_.find(name);
+    const hm::Vec2 steady = steady_stick(position, held == held_sticks_.end() ? hm::Vec2{0, 0} : held->second);
+    if (steady != position) in.set_joystick(name, steady);
+    held_sticks_[name] = steady;
+  }
   RunReplayHeader& header = run_->header;
   // Joysticks by name in a fixed order; one that registers later joins the table, and the
   // frames before it read it at rest, as the game did.

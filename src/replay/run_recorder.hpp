@@ -12,6 +12,7 @@
 // the exit finishes the level the outcome and the checkpoint times are added and the run goes to
 // replay::keep_run. A scene unloaded before the end drops its recording; nothing is recorded
 // while a replay plays.
+#include <map>
 #include <optional>
 #include <string>
 
@@ -47,6 +48,13 @@ private:
 // A position rounded to the track's millimetre.
 hm::Vec3 to_track_resolution(hm::Vec3 position);
 
+// The stick as the recorder hands it to the game while a run is recorded: each axis at rest and
+// at full travel as it is; elsewhere it keeps `held` until it moves by kStickDeadband or more,
+// and is then rounded to 1/kStickSteps of the travel.
+inline constexpr float kStickSteps = 1024.0f;
+inline constexpr float kStickDeadband = 1.0f / 128.0f;
+hm::Vec2 steady_stick(hm::Vec2 wanted, hm::Vec2 held);
+
 class RunRecorder : public hm::Subsystem {
 public:
   // Takes the frame the World is about to step by `delta`.
@@ -70,6 +78,7 @@ private:
   std::optional<content::replay::RunReplay> run_;
   hm::Ref<const game::EndTimer2> exit_;
   TrackSampler track_;
+  std::map<std::string, hm::Vec2> held_sticks_;  // what the game read last, by joystick
   std::string last_kept_;
 };
 
