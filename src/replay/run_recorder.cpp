@@ -87,6 +87,7 @@ RunReplayHeader header_for_level(hm::World& world, int level) {
 void RunRecorder::before_scene_build(hm::World& world, int build_index) {
   run_.reset();
   exit_ = {};
+  player_ = {};
   if (build_index < 1 || build_index > 8 || replay_playback(world).active()) return;
   run_.emplace();
   run_->header = header_for_level(world, build_index);
@@ -98,6 +99,7 @@ void RunRecorder::before_scene_unload(hm::World& /*world*/) {
   // The level goes before its end: the run is not kept.
   run_.reset();
   exit_ = {};
+  player_ = {};
 }
 
 std::uint8_t RunRecorder::button_index(const std::string& name) {
@@ -176,10 +178,12 @@ void RunRecorder::after_frame(hm::World& world) {
   if (!exit_) {
     if (const game::EndTimer2* exit = automation::find_exit(world)) exit_ = hm::Ref<const game::EndTimer2>(exit);
   }
-  if (const game::timer* clock = game::timer::Instance.get().get()) {
-    if (const hm::Object* player = world.find_with_tag("Player")) {
-      track_.sample(clock->timerStart, clock->guiTime, player->transform.position());
-    }
+  if (!player_) {
+    if (const hm::Object* player = world.find_with_tag("Player")) player_ = hm::Ref<const hm::Object>(player);
+  }
+  const game::timer* clock = game::timer::Instance.get().get();
+  if (const hm::Object* player = player_.get(); clock && player) {
+    track_.sample(clock->timerStart, clock->guiTime, player->transform.position());
   }
   if (const game::EndTimer2* exit = exit_.get(); exit && exit->EndOfLevel) finish(world);
 }
@@ -189,6 +193,7 @@ void RunRecorder::finish(hm::World& world) {
   run_.reset();
   const game::EndTimer2& exit = *exit_;
   exit_ = {};
+  player_ = {};
   // The joysticks that joined the table late: the frames before read them at rest.
   for (ReplayFrame& frame : run.frames) frame.joysticks.resize(run.header.joystick_names.size(), hm::Vec2{0, 0});
   run.header.outcome = {.finished = true,

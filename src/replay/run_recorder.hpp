@@ -77,6 +77,7 @@ private:
 
   std::optional<content::replay::RunReplay> run_;
   hm::Ref<const game::EndTimer2> exit_;
+  hm::Ref<const hm::Object> player_;  // the runner (tag "Player"), found once the level stands
   TrackSampler track_;
   std::map<std::string, hm::Vec2> held_sticks_;  // what the game read last, by joystick
   std::string last_kept_;
