@@ -11,6 +11,7 @@
 // The watcher's own input reaches only the replay's controls (replay_controls.hpp), which cover
 // the game: pause, the speeds ×0.5 ×1 ×2 ×4, scrubbing to any second (the run is played again
 // from its start without drawing up to there), and the camera.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,9 @@ public:
   // at the current speed (none while paused). Headless, without anyone watching, `one_frame`
   // plays exactly one recorded frame per call.
   void play_frame(hm::World& world, float display_delta, bool one_frame = false);
+  // Called once per display frame by play_frame before the recorded frames are written into
+  // hm::Input, so the watcher's own input is still there: the replay's controls.
+  std::function<void(hm::World&, float)> watcher_frame;
 
   void set_paused(bool paused) { paused_ = paused; }
   bool paused() const { return paused_; }
