@@ -159,8 +159,13 @@ private:
     return true;
   }
 
+  // To the millisecond: the position is a sum of recorded float deltas, a hair off the whole
+  // second it shows, and a skip of five seconds from it must land on the frame at that second,
+  // not the one after.
   static void seek(hm::World& world, ReplayPlayback& playback, double seconds) {
-    playback.seek(world, std::clamp(seconds, 0.0, playback.length()));
+    const double length = playback.length();
+    seconds = std::round(std::clamp(seconds, 0.0, length) * 1000) / 1000;
+    playback.seek(world, std::min(seconds, length));
   }
 
   // The share of the run at a point of the scrub bar.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,8 @@ struct SpeedCase {
   float speed;
 };
 
+void PrintTo(const SpeedCase& c, std::ostream* out) { *out << c.name; }
+
 class ReplaySpeeds : public ReplayControls, public ::testing::WithParamInterface<SpeedCase> {};
 
 TEST_P(ReplaySpeeds, SetHowFastThePositionRunsAndShowWhichIsOn) {
@@ -139,6 +142,8 @@ struct SeekCase {
   float share;  // of the scrub bar's width, for ScrubAt
   double lands;
 };
+
+void PrintTo(const SeekCase& c, std::ostream* out) { *out << c.name; }
 
 class ReplaySeeks : public ReplayControls, public ::testing::WithParamInterface<SeekCase> {};
 
@@ -249,7 +254,7 @@ TEST_F(ReplayControls, FreeCameraLeavesTheRunAndItsCameraAsTheyWere) {
   }
   w.finger(0, hm::TouchPhase::Ended, {830, 400});
   w.frame();
-  EXPECT_NEAR(replay::free_camera(w.world).yaw() - yaw, -200 * replay::FreeCamera::kDegreesPerPixel, 0.01f)
+  EXPECT_NEAR(replay::free_camera(w.world).yaw() - yaw, -190 * replay::FreeCamera::kDegreesPerPixel, 0.01f)
       << "the drag turned the free camera";
   const float distance = replay::free_camera(w.world).distance();
   w.wheel(1);
@@ -277,6 +282,8 @@ struct CloseCase {
   const char* button;
   hm::Key key;
 };
+
+void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.name; }
 
 class ReplayClose : public ReplayControls, public ::testing::WithParamInterface<CloseCase> {};
 

@@ -62,13 +62,13 @@ public:
 
   // Starts watching the run as `--replay FILE` does; false (with the reason) when it cannot.
   ::testing::AssertionResult start(const std::vector<Hold>& holds = leaving_the_yard(),
-                                   const content::replay::RunOutcome* outcome = nullptr) {
+                                   const content::replay::RunOutcome* outcome = nullptr, bool first_frame = true) {
     prepare_levels(h, Mode::Joystick);
     auto run = held_run(h.prefs(), holds);
     if (outcome) run.header.outcome = *outcome;
     const std::string problem = playback.start(world, std::move(run), replay::PlaybackOrigin::CommandLine);
     if (!problem.empty()) return ::testing::AssertionFailure() << problem;
-    frame();  // the controls take their first look
+    if (first_frame) frame();  // the controls take their first look
     return ::testing::AssertionSuccess();
   }
 
@@ -148,7 +148,7 @@ inline long frames_played(const replay::ReplayPlayback& playback) {
 inline std::vector<Vec3> straight_through(const std::vector<Hold>& holds = leaving_the_yard()) {
   std::vector<Vec3> at;
   Watching w;
-  EXPECT_TRUE(w.start(holds));
+  EXPECT_TRUE(w.start(holds, nullptr, false));
   for (;;) {
     at.resize(static_cast<std::size_t>(frames_played(w.playback)) + 1, w.runner());
     at.back() = w.runner();
