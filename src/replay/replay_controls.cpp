@@ -25,7 +25,7 @@ using content::Place;
 
 // The look: a dark bar along the bottom and a strip along the top, light captions on dark keys,
 // the current speed and the run's progress in the game's gold.
-constexpr hm::Color kBarColour{0.04f, 0.06f, 0.13f, 0.78f};
+constexpr hm::Color kBarColour{0.04f, 0.06f, 0.13f, 0.86f};
 constexpr hm::Color kKeyColour{0.2f, 0.27f, 0.42f, 0.95f};
 constexpr hm::Color kGold{1.0f, 0.82f, 0.2f, 0.97f};
 constexpr hm::Color kInk{0.07f, 0.09f, 0.18f, 1};
@@ -34,7 +34,7 @@ constexpr int kSortOrder = 45;  // over the level's interface, under the loading
 
 constexpr float kEdge = 20;
 constexpr float kBarHeight = 150;
-constexpr float kTopHeight = 68;
+constexpr float kTopOffset = 128;  // from the top: below the level's top row
 
 struct Speed {
   float value;
@@ -291,22 +291,25 @@ hm::Button& key_button(hm::World& world, hm::Object& parent, const char* name, c
   return button;
 }
 
+// The title and the way out sit in plates of their own just below the level's top row (its
+// pause and map buttons, clock and points stay in sight: they are part of what the run showed).
 void build_top(hm::World& world, hm::Object& canvas, ReplayControls& controls, const ReplayPlayback& playback) {
-  hm::Object& top = stretched(world, canvas, "ReplayTopBar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kTopHeight});
-  top.add<hm::Image>().color = kBarColour;
-  controls.top = &top;
   std::string title = "REPLAY";
   if (const content::replay::RunReplay* run = playback.replay()) {
     title += "  \u00b7  Level " + std::to_string(run->header.level);
     if (!run->header.character.empty()) title += "  \u00b7  " + character_name(run->header.character);
     if (!run->header.game_version.empty()) title += "  \u00b7  v" + run->header.game_version;
   }
-  hm::Text& t = content::label(world, top, "ReplayTitle", {{0, 0.5f}, {kEdge, 0}, {520, 44}}, 24);
+  hm::Object& top = content::widget(world, canvas, "ReplayTitlePlate", {{0, 1}, {kEdge, -kTopOffset}, {420, 48}});
+  content::plate(top, kBarColour, 16);
+  controls.top = &top;
+  hm::Text& t = content::label(world, top, "ReplayTitle", {{0.5f, 0.5f}, {0, 0}, {396, 40}}, 21);
   t.text = title;
   t.rich = false;
-  t.align = hm::TextAlign::Left;
   controls.title = &t;
-  key_button(world, top, "replay_close", {{1, 0.5f}, {-kEdge + 4, 0}, {140, 50}}, "\u2715 CLOSE", controls, {Ask::Close}, 22);
+  hm::Button& close = key_button(world, canvas, "replay_close", {{1, 1}, {-kEdge, -kTopOffset}, {140, 48}}, "\u2715 CLOSE",
+                                 controls, {Ask::Close}, 22);
+  close.object().get<hm::Image>()->color = {0.62f, 0.16f, 0.16f, 0.95f};
 }
 
 void build_bar(hm::World& world, hm::Object& canvas, ReplayControls& controls) {
@@ -336,18 +339,19 @@ void build_bar(hm::World& world, hm::Object& canvas, ReplayControls& controls) {
   controls.fill = &fill;
   controls.thumb = &thumb;
 
-  // Lower row: back, play/pause, forward at the left; the speeds; the camera at the right.
-  key_button(world, bar, "replay_back_5", {{0, 0}, {kEdge, 18}, {72, 64}}, "\u00ab 5s", controls, {Ask::Back}, 22);
-  hm::Button& pause = key_button(world, bar, "replay_pause", {{0, 0}, {kEdge + 80, 18}, {84, 64}}, "", controls, {Ask::Pause}, 30);
+  // Lower row: back, play/pause, forward at the left; the speeds; the camera at the right. At
+  // the narrowest canvas (720 wide) the three groups still stand apart.
+  key_button(world, bar, "replay_back_5", {{0, 0}, {kEdge, 18}, {64, 64}}, "\u00ab 5s", controls, {Ask::Back}, 21);
+  hm::Button& pause = key_button(world, bar, "replay_pause", {{0, 0}, {kEdge + 72, 18}, {76, 64}}, "", controls, {Ask::Pause}, 30);
   controls.pause_caption = pause.object().get_in_children<hm::Text>();
-  key_button(world, bar, "replay_forward_5", {{0, 0}, {kEdge + 172, 18}, {72, 64}}, "5s \u00bb", controls, {Ask::Forward}, 22);
+  key_button(world, bar, "replay_forward_5", {{0, 0}, {kEdge + 156, 18}, {64, 64}}, "5s \u00bb", controls, {Ask::Forward}, 21);
   for (std::size_t i = 0; i < std::size(kSpeeds); ++i) {
     const Speed& s = kSpeeds[i];
-    const float x = 30 + (static_cast<float>(i) - 1.5f) * 64;
-    hm::Button& b = key_button(world, bar, s.name, {{0.5f, 0}, {x, 18}, {58, 64}}, s.caption, controls, {Ask::Speed, s.value}, 24);
+    const float x = 20 + (static_cast<float>(i) - 1.5f) * 62;
+    hm::Button& b = key_button(world, bar, s.name, {{0.5f, 0}, {x, 18}, {56, 64}}, s.caption, controls, {Ask::Speed, s.value}, 22);
     controls.speed_buttons.emplace_back(s.value, hm::Ref<hm::Button>(&b));
   }
-  hm::Button& camera = key_button(world, bar, "replay_camera", {{1, 0}, {-kEdge, 18}, {178, 64}}, "", controls, {Ask::Camera}, 20);
+  hm::Button& camera = key_button(world, bar, "replay_camera", {{1, 0}, {-kEdge, 18}, {170, 64}}, "", controls, {Ask::Camera}, 20);
   controls.camera_caption = camera.object().get_in_children<hm::Text>();
 }
 
