@@ -83,6 +83,9 @@ public:
   // Keeps these touches from the game for this frame: they go back into `touches` at the next
   // begin_frame, so the devices and scripts can move and end them as usual.
   void withhold_touches(const std::vector<int>& ids);
+  // The touches kept from the game this frame, as they are this frame: what the full-screen
+  // overlay that took them (a watched replay's controls) follows drags and pinches with.
+  const std::vector<Touch>& withheld() const { return withheld_; }
 
   // Called by backends at the start of each frame's input.
   void begin_frame();

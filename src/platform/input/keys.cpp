@@ -21,6 +21,8 @@ constexpr std::array kNames{
     Named{Key::PadA, "pad_a"},        Named{Key::PadY, "pad_y"},          Named{Key::PadStart, "pad_start"},
     Named{Key::PadBack, "pad_back"},  Named{Key::PadUp, "pad_up"},        Named{Key::PadDown, "pad_down"},
     Named{Key::PadLeft, "pad_left"},  Named{Key::PadRight, "pad_right"},
+    Named{Key::Digit1, "1"},          Named{Key::Digit2, "2"},            Named{Key::Digit3, "3"},
+    Named{Key::Digit4, "4"},          Named{Key::C, "c"},
 };
 
 constexpr std::array<Key, kNames.size()> keys_of() {

@@ -10,6 +10,8 @@
 //   space: "jump"; t, q, pad_y: "turn"; escape, back, pad_start, pad_back: "pause".
 //   plus, minus, keypad_plus, keypad_minus: nothing, except while a view pans and zooms
 //       (Input::pan_zoom: the map), where held they pinch and the directions drag.
+//   1, 2, 3, 4, c: nothing in the game; a watched replay's controls read them (the speeds,
+//       the camera).
 #include <optional>
 #include <span>
 #include <string_view>
@@ -20,6 +22,7 @@ enum class Key {
   Escape, Enter, KeypadEnter, Space, Up, Down, Left, Right, W, A, S, D, T, Q, Plus, Minus, KeypadPlus,
   KeypadMinus, Back,
   PadA, PadY, PadStart, PadBack, PadUp, PadDown, PadLeft, PadRight,
+  Digit1, Digit2, Digit3, Digit4, C,
 };
 
 // "escape", "enter", "keypad_enter", "space", "up", …, "pad_right".

@@ -55,6 +55,18 @@ Vec3 Camera::world_to_screen_point(const Vec3& world, Vec2 screen) const {
 
 void Camera::on_create() { world().system<Visibility>().register_camera(*this); }
 
+ViewOverride& view_override(World& world) { return world.system<ViewOverride>(); }
+
+DrawnView drawn_view(World& world, const Camera& camera, Vec2 screen) {
+  const std::optional<ViewPose>& pose = view_override(world).pose;
+  if (!pose || &camera != main_camera(world)) {
+    return {camera.view_projection(screen), camera.transform().position(), camera.transform().forward(), false};
+  }
+  const Mat4 placement = glm::translate(Mat4(1.0f), pose->position) * glm::mat4_cast(pose->rotation);
+  return {camera.projection_matrix(camera.aspect(screen)) * glm::inverse(placement), pose->position,
+          pose->rotation * Vec3{0, 0, 1}, true};
+}
+
 Camera* main_camera(World& world) {
   for (Camera* camera : world.system<Visibility>().cameras()) {
     if (camera->live() && camera->object().tag == "MainCamera") return camera;

@@ -2,9 +2,11 @@
 // Cameras look along their object's forward (+z) with +y up and +x to the right of the picture.
 // Only live cameras draw, in the order of `depth` (lower first); the main camera is the first
 // live camera whose object is tagged "MainCamera".
+#include <optional>
 #include <vector>
 
 #include "platform/core/component.hpp"
+#include "platform/core/subsystem.hpp"
 #include "platform/core/math.hpp"
 #include "platform/ui/rect_layout.hpp"
 
@@ -47,6 +49,34 @@ public:
 
   void on_create() override;
 };
+
+// A placement the picture is drawn from in place of the main camera's own (a watched replay's
+// free camera). The game keeps reading and moving the main camera (steering, the sight cut,
+// what counts as seen, the visibility callbacks): only the picture changes. While it is set the
+// main camera's part of the screen shows the scene from there, with the main camera's lens and
+// without the sight cut, which belongs to the main camera's line of sight.
+struct ViewPose {
+  Vec3 position{0, 0, 0};
+  Quat rotation{1, 0, 0, 0};
+  bool operator==(const ViewPose&) const = default;
+};
+
+class ViewOverride : public Subsystem {
+public:
+  std::optional<ViewPose> pose;
+};
+
+ViewOverride& view_override(World& world);
+
+// What a camera's part of the picture is drawn from: its own placement, or for the main camera
+// the override's while one is set.
+struct DrawnView {
+  Mat4 view_projection{1.0f};
+  Vec3 position{0, 0, 0};
+  Vec3 forward{0, 0, 1};
+  bool overridden = false;
+};
+DrawnView drawn_view(World& world, const Camera& camera, Vec2 screen);
 
 // The first live camera tagged "MainCamera", or nullptr.
 Camera* main_camera(World& world);

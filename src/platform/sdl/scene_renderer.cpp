@@ -254,6 +254,10 @@ void SceneRenderer::draw(World& world, Vec2 size) {
   }
 
   const auto cameras = live_cameras(world);
+  // Where each camera's picture is drawn from: its own placement, or the view override's for
+  // the main camera (a watched replay's free camera).
+  std::vector<DrawnView> views;
+  for (const Camera* camera : cameras) views.push_back(drawn_view(world, *camera, size));
   // Every camera's instances in one upload before anything is drawn: a software renderer that
   // sees a buffer it still draws from change mid-frame may finish the frame so far first, which
   // costs a full store and reload of the picture.
@@ -264,11 +268,11 @@ void SceneRenderer::draw(World& world, Vec2 size) {
   std::vector<std::vector<bool>> faded_draws(cameras.size());
   for (std::size_t c = 0; c < cameras.size(); ++c) {
     const Camera* camera = cameras[c];
-    plans.push_back(plan_draws(batches, Frustum::from_matrix(camera->view_projection(size)), camera->transform().position()));
+    plans.push_back(plan_draws(batches, Frustum::from_matrix(views[c].view_projection), views[c].position));
     const DrawPlan& plan = plans.back();
     starts.push_back(all.size());
     all.insert(all.end(), plan.instances.begin(), plan.instances.end());
-    if (amounts.empty() || camera != main) continue;
+    if (amounts.empty() || camera != main || views[c].overridden) continue;
     std::vector<float> own(plan.instances.size(), 0.0f);
     bool any = false;
     for (std::size_t k = 0; k < own.size() && k < plan.objects.size(); ++k) {
@@ -295,7 +299,7 @@ void SceneRenderer::draw(World& world, Vec2 size) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(fades.size() * sizeof(float)), fades.data(), GL_STREAM_DRAW);
   }
   std::vector<Frustum> frustums;
-  for (const Camera* camera : cameras) frustums.push_back(Frustum::from_matrix(camera->view_projection(size)));
+  for (const DrawnView& view : views) frustums.push_back(Frustum::from_matrix(view.view_projection));
   shadows_.upload(place_shadow_blobs(world, &frustums));
 
   glEnable(GL_DEPTH_TEST);
@@ -310,7 +314,7 @@ void SceneRenderer::draw(World& world, Vec2 size) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   for (std::size_t i = 0; i < cameras.size(); ++i) {
-    draw_camera(world, *cameras[i], size, batches, plans[i], starts[i], faded_draws[i]);
+    draw_camera(world, *cameras[i], views[i], size, batches, plans[i], starts[i], faded_draws[i]);
   }
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
@@ -342,7 +346,8 @@ bool SceneRenderer::upload_instances(const std::vector<Mat4>& instances) {
   return true;
 }
 
-void SceneRenderer::draw_camera(World& world, const Camera& camera, Vec2 size, const std::vector<const DrawBatch*>& batches,
+void SceneRenderer::draw_camera(World& world, const Camera& camera, const DrawnView& view, Vec2 size,
+                                const std::vector<const DrawBatch*>& batches,
                                 const DrawPlan& plan, std::size_t first_instance, const std::vector<bool>& faded) {
   const Rect& vp = camera.viewport;
   const auto x = static_cast<GLint>(vp.x * size.x), y = static_cast<GLint>(vp.y * size.y);
@@ -362,15 +367,15 @@ void SceneRenderer::draw_camera(World& world, const Camera& camera, Vec2 size, c
   glDisable(GL_SCISSOR_TEST);
 
   const RenderSettings& settings = render_settings(world);
-  const Mat4 view_projection = camera.view_projection(size);
+  const Mat4 view_projection = view.view_projection;
   const DirectionalLight* sun = settings.sun();
   CameraUniforms& u = camera_;
   u.view_projection = view_projection;
   u.to_light = sun ? -sun->direction() : Vec3{0, 1, 0};
   u.light_color = sun ? rgb(sun->color) * sun->intensity : Vec3{0, 0, 0};
   u.ambient = rgb(settings.ambient);
-  u.position = camera.transform().position();
-  u.forward = camera.transform().forward();
+  u.position = view.position;
+  u.forward = view.forward;
   u.orthographic = camera.orthographic();
   // Fog is distance along the view into the scene: a map seen straight down from high above
   // (an orthographic camera) would be all fog, so those draw without it, as without the sky.

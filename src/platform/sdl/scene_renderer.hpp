@@ -14,6 +14,7 @@
 
 #include "platform/core/fwd.hpp"
 #include "platform/render/batching.hpp"
+#include "platform/render/camera.hpp"
 #include "platform/render/texture.hpp"
 #include "platform/sdl/blob_shadow_renderer.hpp"
 #include "platform/sdl/gl_util.hpp"
@@ -69,7 +70,7 @@ private:
     float sight_radius = 0;
   };
   // `faded[i]`: planned draw i holds an instance that the sight cut fades.
-  void draw_camera(World& world, const Camera& camera, Vec2 size, const std::vector<const DrawBatch*>& batches,
+  void draw_camera(World& world, const Camera& camera, const DrawnView& view, Vec2 size, const std::vector<const DrawBatch*>& batches,
                    const DrawPlan& plan, std::size_t first_instance, const std::vector<bool>& faded);
   // `first`: index of the batch's first instance in the frame's instance buffer.
   void draw_batch(const DrawBatch& batch, std::size_t first, std::size_t count, bool faded);

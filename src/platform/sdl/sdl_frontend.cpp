@@ -55,6 +55,11 @@ std::optional<Key> key_of(SDL_Scancode key) {
     case SDL_SCANCODE_T: return Key::T;
     case SDL_SCANCODE_Q: return Key::Q;
     case SDL_SCANCODE_AC_BACK: return Key::Back;
+    case SDL_SCANCODE_1: case SDL_SCANCODE_KP_1: return Key::Digit1;
+    case SDL_SCANCODE_2: case SDL_SCANCODE_KP_2: return Key::Digit2;
+    case SDL_SCANCODE_3: case SDL_SCANCODE_KP_3: return Key::Digit3;
+    case SDL_SCANCODE_4: case SDL_SCANCODE_KP_4: return Key::Digit4;
+    case SDL_SCANCODE_C: return Key::C;
     default: return std::nullopt;
   }
 }
