@@ -4,6 +4,8 @@
 
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
+#include "platform/input/input.hpp"
+#include "platform/render/camera.hpp"
 #include "replay/race_checkpoints.hpp"
 #include "replay/race_splits.hpp"
 #include "replay/shadow_runner.hpp"
@@ -15,9 +17,22 @@ double rounded(float v, double scale) { return std::round(static_cast<double>(v)
 
 nlohmann::ordered_json point(hm::Vec3 p) { return {rounded(p.x, 100), rounded(p.y, 100), rounded(p.z, 100)}; }
 
+// The shadow's feet, centre and head as the main camera shows them.
+nlohmann::ordered_json screen_of(hm::World& world, hm::Vec3 centre) {
+  const hm::Camera* camera = hm::main_camera(world);
+  if (!camera) return nullptr;
+  const hm::Vec2 screen = hm::input(world).screen_size;
+  nlohmann::ordered_json pixels = nlohmann::ordered_json::array();
+  for (const float up : {-0.9f, 0.0f, 0.8f}) {
+    const hm::Vec3 at = camera->world_to_screen_point(centre + hm::Vec3{0, up, 0}, screen);
+    pixels.push_back({std::lround(at.x), std::lround(screen.y - at.y)});
+  }
+  return pixels;
+}
+
 }  // namespace
 
-nlohmann::ordered_json race_state(const hm::World& world) {
+nlohmann::ordered_json race_state(hm::World& world) {
   nlohmann::ordered_json state;
   nlohmann::ordered_json points = nlohmann::ordered_json::array();
   nlohmann::ordered_json times = nlohmann::ordered_json::array();
@@ -41,7 +56,8 @@ nlohmann::ordered_json race_state(const hm::World& world) {
   if (const replay::ShadowRunner* shadow = replay::shadow_runner(world)) {
     state["shadow"] = {{"position", point(shadow->object().transform.position())},
                        {"time", rounded(shadow->shown_time(), 1000)},
-                       {"running", shadow->running()}};
+                       {"running", shadow->running()},
+                       {"screen", screen_of(world, shadow->object().transform.position())}};
   } else {
     state["shadow"] = nullptr;
   }

@@ -41,11 +41,16 @@ void RaceCheckpoints::on_frame() {
   if (times.size() >= points.size()) return;
   const game::timer* t = clock.get();
   if (!t || !t->timerStart) return;
+  if (times.size() + 1 == points.size()) {
+    // The exit: its reading is the run's time.
+    const game::EndTimer2* end = exit.get();
+    if (end && end->EndOfLevel) times.push_back(t->guiTime);
+    return;
+  }
   const hm::Object* body = runner.get();
-  const bool near = body && floor_distance(body->transform.position(), points[times.size()]) <= kCheckpointReach;
-  const game::EndTimer2* end = exit.get();
-  const bool finished = end && end->EndOfLevel && times.size() + 1 == points.size();
-  if (near || finished) times.push_back(t->guiTime);
+  if (body && floor_distance(body->transform.position(), points[times.size()]) <= kCheckpointReach) {
+    times.push_back(t->guiTime);
+  }
 }
 
 RaceCheckpoints* build_race_checkpoints(hm::World& world, hm::Object* help_path, hm::Object* runner,

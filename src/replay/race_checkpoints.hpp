@@ -8,8 +8,9 @@
 // A point is passed when the runner (the object tagged "Player") comes within kCheckpointReach
 // of it across the floor (height left out: the markers lie on the floor, the runner's centre is
 // a body's half height above it), and only the next one in order counts, so a corridor that
-// runs back beside an earlier stretch cannot pass a later point through a wall. The exit is
-// also passed the moment the exit stops the clock, wherever the runner stands in its trigger.
+// runs back beside an earlier stretch cannot pass a later point through a wall. The last point,
+// the exit, is passed the moment the exit stops the clock (wherever the runner touches its
+// trigger), so its reading is the run's time.
 // Readings are noted only while the timer runs. The component has no collider and changes
 // nothing in the level; it is built in every level, also while a replay plays.
 #include <vector>

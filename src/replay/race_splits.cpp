@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "content/ui_pieces.hpp"
 #include "platform/core/object.hpp"

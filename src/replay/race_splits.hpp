@@ -4,7 +4,8 @@
 // how far ahead or behind the best run's reading at the same checkpoint it is: "-1.24" in green
 // when ahead, "+0.50" in red when behind, "0.00" in white when level to the hundredth. The
 // display counts scaled game time, so the pause panel holds it. It lives in the running HUD
-// (OnScreen_GUI), so the map view and the end panel hide it with the rest.
+// (OnScreen_GUI), so the map view and the end panel hide it with the rest (the exit's split
+// shows until the end panel opens).
 //
 //   OnScreen_GUI / RaceSplit (a plate) / RaceSplitText
 //
@@ -15,6 +16,7 @@
 #include "platform/core/component.hpp"
 #include "platform/core/ref.hpp"
 #include "platform/ui/widgets.hpp"
+#include "replay/race_checkpoints.hpp"
 
 namespace game {
 class EndTimer2;
@@ -22,8 +24,6 @@ class timer;
 }  // namespace game
 
 namespace replay {
-
-class RaceCheckpoints;
 
 inline constexpr float kSplitSeconds = 3.0f;
 inline constexpr hm::Color kAheadColour{0.35f, 1.0f, 0.45f, 1};

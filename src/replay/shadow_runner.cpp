@@ -1,6 +1,8 @@
 #include "replay/shadow_runner.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <glm/trigonometric.hpp>
 #include <glm/geometric.hpp>
 
 #include "content/character/roster_models.hpp"

@@ -20,6 +20,7 @@
 #include "content/replay/run_replay.hpp"
 #include "flow/roster.hpp"
 #include "platform/core/component.hpp"
+#include "platform/core/math.hpp"
 #include "platform/core/ref.hpp"
 
 namespace game {

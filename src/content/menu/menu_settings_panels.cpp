@@ -90,8 +90,8 @@ void checkbox_pair(hm::World& world, hm::Object& card, const Place& place, const
 class ShadowRunnerToggle : public hm::Component {
 public:
   hm::Ref<hm::Object> tick;
-  bool on() const { return prefs().get_int(replay::kShadowRunnerKey, 1) != 0; }
-  void toggle() { prefs().set_int(replay::kShadowRunnerKey, on() ? 0 : 1); }
+  bool on() const { return prefs().get_int(::replay::kShadowRunnerKey, 1) != 0; }
+  void toggle() { prefs().set_int(::replay::kShadowRunnerKey, on() ? 0 : 1); }
   void on_frame() override {
     if (hm::Object* t = tick.get(); t && t->active_self() != on()) t->set_active(on());
   }
