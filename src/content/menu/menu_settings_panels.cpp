@@ -147,7 +147,7 @@ void settings_panel(hm::World& world, hm::Object& canvas, GUIController& gui) {
 
   // Racing the best run: the shadow runner on or off.
   section(world, *card, "RaceCaption", 236, "Race");
-  shadow_runner_toggle(world, *card, {{0, 1}, {244, -239}, {300, 54}});
+  shadow_runner_toggle(world, *card, {{0, 1}, {250, -239}, {370, 54}});
 
   // Privacy: the two checkboxes side by side under their caption, the privacy panel with the
   // policies beside the caption.
