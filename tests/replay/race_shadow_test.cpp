@@ -1,5 +1,5 @@
 // Racing the best run in a real level, headless. The help path bot runs level 1 with no best
-// run; that run becomes the best (its track sampled the way the recorder samples it). A second,
+// run, recorded as the game records it; the recorder keeps it as the best. A second,
 // identical bot run then has the shadow runner beside it: where the track says, when the track
 // says, facing the way it went, running while it runs; and the run itself comes out exactly as
 // the one without a shadow (every runner position, the points, the time, the gems). With the
@@ -11,6 +11,9 @@
 #include "content/level/level_help_path.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/headless/harness.hpp"
+#include "platform/input/input.hpp"
+#include "platform/ui/interface_input.hpp"
+#include "replay/run_recorder.hpp"
 #include "platform/physics/colliders.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/shadow_caster.hpp"
@@ -41,12 +44,31 @@ protected:
     return h;
   }
 
-  RunLog run(const std::function<void(hm::Preferences&)>& store = {}, int after = 30) {
-    auto h = open_level(store);
+  // The bot's run of the level. `recorded`: as the game plays it, with the run recorder taking
+  // every frame (and keeping the run as the best when it is).
+  RunLog run(const std::function<void(hm::Preferences&)>& store = {}, int after = 30, bool recorded = false) {
+    auto h = std::make_unique<hm::Harness>();
+    hm::testing::prepare_levels(*h, hm::testing::Mode::Joystick);
+    h->prefs().set_string("RC_CONF_GHOSTSOFF", "1");
+    if (store) store(h->prefs());
+    hm::World& world = h->world();
+    hm::user_data_folder(world).use(dir.path());
+    replay::RunRecorder* recorder = recorded ? &replay::run_recorder(world) : nullptr;
+    EXPECT_TRUE(world.load_scene_now(kLevel));
     const int limit = static_cast<int>(game::star_thresholds(kLevel)->three_stars * 1.5f * 60);
-    hm::Harness& bed = *h;
+    const float delta = h->frame_delta;
     return race_test::run_with_bot(
-        h->world(), [&](automation::Bot& bot) { automation::play_frame(bed.world(), bot, bed.frame_delta); }, limit, after);
+        world,
+        [&](automation::Bot& bot) {
+          if (!recorder) return automation::play_frame(world, bot, delta);
+          // The game's frame loop: the bot, the interface step, the recorder, the step.
+          hm::input(world).begin_frame();
+          bot.drive(world);
+          hm::interface_input_step(world);
+          recorder->capture(world, delta);
+          world.step_frame(delta);
+        },
+        limit, after);
   }
 
   static float fastest(const RunLog& log) {
@@ -59,15 +81,23 @@ protected:
 };
 
 TEST_F(RaceTheBest, TheShadowRunsTheBestRunAgainAndTheRunStaysAsItWas) {
-  const RunLog first = run();
+  const RunLog first = run({}, 30, true);
   ASSERT_TRUE(first.frames.back().finished) << first.summary;
   ASSERT_FALSE(first.frames.back().shadow) << "a shadow without a best run";
   ASSERT_EQ(first.checkpoint_times.size(), static_cast<std::size_t>(replay::kRaceLegs));
-  const content::replay::RaceTrack track = race_test::track_of(first);
-  race_test::keep_as_best(dir.path(), race_test::best_run_of(kLevel, first, track));
+  // The recorder kept the run as the level's best, its track where the runner was.
+  const auto kept = content::replay::read_replay_file(replay::best_run_path(dir / "replays", kLevel));
+  ASSERT_TRUE(kept) << kept.error().message;
+  const content::replay::RaceTrack track = kept->track;
+  const content::replay::RaceTrack logged = race_test::track_of(first);
+  ASSERT_EQ(track.positions.size(), logged.positions.size());
+  for (std::size_t k = 0; k < track.positions.size(); ++k) {
+    ASSERT_LT(glm::length(track.positions[k] - logged.positions[k]), 0.0015f) << "sample " << k;
+  }
+  EXPECT_EQ(track.checkpoint_times, first.checkpoint_times);
 
-  const RunLog second = run();
-  const RunLog off = run([](hm::Preferences& p) { p.set_int("RaceShadowRunner", 0); });
+  const RunLog second = run({}, 30, true);
+  const RunLog off = run([](hm::Preferences& p) { p.set_int("RaceShadowRunner", 0); }, 30, true);
 
   // The shadow changes nothing in the run.
   EXPECT_EQ(second.summary, first.summary);
