@@ -3,6 +3,7 @@
 // run in the store's folder, read back from the "race" section of --dump-state.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -55,7 +56,8 @@ TEST_F(RaceState, TheSettingsCheckboxSwitchesTheShadowRunner) {
 }
 
 // A best run 0.6 s faster than the bot: five checkpoints passed, five splits each 0.6 behind
-// (to a frame either way), the shadow at the end of the best run's track once it is over.
+// (to a frame either way), the shadow at the end of the best run's track once it is over. The
+// run watched again has neither shadow nor splits.
 TEST_F(RaceState, TheDumpShowsTheCheckpointsTheSplitsAndTheShadow) {
   content::replay::RunReplay best;
   {
@@ -88,6 +90,19 @@ TEST_F(RaceState, TheDumpShowsTheCheckpointsTheSplitsAndTheShadow) {
   for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(race["shadow"]["position"][axis].get<double>(), end[axis], 0.006);
   EXPECT_NEAR(race["shadow"]["time"].get<double>(), race["times"][4].get<double>(), 0.02);
   EXPECT_FALSE(race["shadow"]["running"]);
+
+  // Watching the run the recorder just kept: the checkpoints pass again at the same readings,
+  // with no shadow and no splits, though the level has a best run.
+  std::filesystem::path recent;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "replays")) {
+    if (entry.path().filename().string().rfind("run-", 0) == 0) recent = entry.path();
+  }
+  ASSERT_FALSE(recent.empty()) << "the run was not recorded";
+  const auto watched = run("", "--replay '" + recent.string() + "'");
+  ASSERT_TRUE(watched.contains("race")) << watched.dump();
+  EXPECT_EQ(watched["race"]["times"], race["times"]);
+  EXPECT_TRUE(watched["race"]["shadow"].is_null());
+  EXPECT_TRUE(watched["race"]["splits"].empty());
 }
 
 }  // namespace
