@@ -293,3 +293,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<NoShadowCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The pause panel stops game time: the split on the HUD waits with it, and so does the shadow.
+TEST_F(RaceTheBest, ThePauseHoldsTheSplitAndTheShadow) {
+  const RunLog first = run({}, 0);
+  race_test::keep_as_best(dir.path(), race_test::best_run_of(kLevel, first, race_test::track_of(first)));
+  auto h = open_level();
+  hm::World& world = h->world();
+  automation::HelpPathBot bot(automation::HelpPathBot::markers_of(world));
+  const replay::RaceSplits* splits = replay::race_splits(world);
+  ASSERT_NE(splits, nullptr);
+  for (int i = 0; i < 6000 && !splits->showing(); ++i) automation::play_frame(world, bot, h->frame_delta);
+  ASSERT_TRUE(splits->showing()) << "no split at the first checkpoint";
+  automation::play_frame(world, bot, h->frame_delta);
+  const hm::Vec3 shadow_at = replay::shadow_runner(world)->object().transform.position();
+  world.set_time_scale(0);
+  for (int i = 0; i < 300; ++i) automation::play_frame(world, bot, h->frame_delta);
+  EXPECT_TRUE(splits->showing()) << "the split went during the pause";
+  EXPECT_EQ(replay::shadow_runner(world)->object().transform.position(), shadow_at) << "the shadow ran on in the pause";
+  world.set_time_scale(1);
+  int frames = 0;
+  while (splits->showing() && frames < 600) {
+    automation::play_frame(world, bot, h->frame_delta);
+    ++frames;
+  }
+  EXPECT_NEAR(frames, replay::kSplitSeconds * 60 - 1, 3) << "the split's time did not resume where it stopped";
+}
+
+}  // namespace
