@@ -323,3 +323,29 @@ TEST_F(RaceTheBest, ThePauseHoldsTheSplitAndTheShadow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shadow is the best run's character, whichever way its header names it; a name the roster
+// does not know gets the default runner.
+TEST(ShadowRunnerCharacter, FromTheBestRunsHeader) {
+  const std::vector<std::pair<std::string, game::Character>> cases{
+      {"Instantiate_Devil", game::Character::Devil}, {"InSo", game::Character::Soldier},
+      {"maze_character_voxelkin", game::Character::Voxelkin}, {"Instantiate_Maze", game::Character::Maze},
+      {"", game::Character::Maze}, {"Instantiate_Nobody", game::Character::Maze}};
+  for (const auto& [key, who] : cases) EXPECT_EQ(replay::run_character(key), who) << "\"" << key << "\"";
+}
+
+TEST_F(RaceTheBest, TheShadowIsTheBestRunsCharacter) {
+  const RunLog first = run({}, 0);
+  auto best = race_test::best_run_of(kLevel, first, race_test::track_of(first));
+  best.header.character = "Instantiate_Devil";
+  race_test::keep_as_best(dir.path(), best);
+  auto h = open_level();
+  const replay::ShadowRunner* shadow = replay::shadow_runner(h->world());
+  ASSERT_NE(shadow, nullptr);
+  EXPECT_NE(shadow->object().find_child("devil_cape"), nullptr) << "not the devil";
+  EXPECT_EQ(shadow->object().find_child("maze_tulow"), nullptr) << "the default runner's shirt";
+}
+
+}  // namespace
