@@ -8,6 +8,7 @@
 #include "automation/game_services_state.hpp"
 #include "automation/consent_state.hpp"
 #include "automation/help_path_state.hpp"
+#include "automation/race_state.hpp"
 #include "automation/remote_state.hpp"
 #include "automation/replay_state.hpp"
 #include "automation/rewards_state.hpp"
@@ -212,6 +213,7 @@ std::string state_dump(hm::World& world) {
   dump["urls"] = urls_of(world);
   dump["remote"] = remote_state(world);
   dump["replay"] = replay_state(world);
+  dump["race"] = race_state(world);
   return dump.dump();
 }
 

@@ -36,6 +36,7 @@
 #include "progress/end_level.hpp"
 #include "progress/end_timer2.hpp"
 #include "progress/timer.hpp"
+#include "replay/race_splits.hpp"
 #include "services/ga.hpp"
 #include "services/played_games_counter.hpp"
 
@@ -241,6 +242,8 @@ void build_level(hm::World& world, const maze::Maze& maze) {
 
   build_end_level(world, gui, exit);
   hm::Object* help_path = build_help_path(world, maze);
+  // The checkpoints along the help path; with a best run, its shadow runner and the splits.
+  replay::build_race(world, {maze.level, help_path, rig.player, &clock, &exit, gui.on_screen});
   build_level_hints(world, maze, rig, gui);
   build_level_ads(world, gui, build_controller(world, rig, gui, sound, help_path));
   world.create("PlayedGamesCounter").add<game::playedGamesCounter>();  // each start counts a game

@@ -4,7 +4,8 @@
 //   Panel_Start (the menu's): Button_Settings and Button_Shop, a column in the bottom-left corner
 //   SettingsCanvas
 //     Panel_Settings — the sound (Button_Audio_Mute, its caption Audio_Mute_Text), the control
-//       mode (ControlsJoystick_settingsPanel, ControlsSwipe_settingsPanel), the privacy
+//       mode (ControlsJoystick_settingsPanel, ControlsSwipe_settingsPanel), the race against the
+//       best run (RaceShadowRunner_toggle: the shadow runner on or off), the privacy
 //       checkboxes (pp_ads_checked / pp_ads_unchecked, pp_anal_checked / pp_anal_unchecked) and
 //       Button_Privacy, the three pages (Button_Videos, Button_MoreGames, Button_Community),
 //       Button_Credits, Button_RateUs, the version line (AppVersion_text) and settings_close
@@ -27,6 +28,8 @@
 #include "flow/gui_controller.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
+#include "platform/prefs/preferences.hpp"
+#include "replay/shadow_runner.hpp"
 
 namespace content::menu {
 namespace {
@@ -81,6 +84,26 @@ void checkbox_pair(hm::World& world, hm::Object& card, const Place& place, const
   unchecked_field = &unchecked;
 }
 
+// The shadow runner's checkbox: ticked while the stored "RaceShadowRunner" is not 0 (absent:
+// on); a click stores the other state as 1 or 0. It follows the store every frame the panel
+// shows, so it is right however the value changed.
+class ShadowRunnerToggle : public hm::Component {
+public:
+  hm::Ref<hm::Object> tick;
+  bool on() const { return prefs().get_int(::replay::kShadowRunnerKey, 1) != 0; }
+  void toggle() { prefs().set_int(::replay::kShadowRunnerKey, on() ? 0 : 1); }
+  void on_frame() override {
+    if (hm::Object* t = tick.get(); t && t->active_self() != on()) t->set_active(on());
+  }
+};
+
+void shadow_runner_toggle(hm::World& world, hm::Object& card, const Place& place) {
+  hm::Object& row = checkbox(world, card, "RaceShadowRunner_toggle", place, true, "SHADOW RUNNER", "Toggle_Shadow_Runner", {});
+  auto& toggle = row.add<ShadowRunnerToggle>();
+  toggle.tick = row.find_child("Tick");
+  row.get<hm::Button>()->on_click = content::call(toggle, &ShadowRunnerToggle::toggle);
+}
+
 void start_panel_buttons(hm::World& world, GUIController& gui) {
   hm::Object* start = gui.Panel_Start.get();
   if (!start) return;
@@ -100,8 +123,8 @@ void settings_panel(hm::World& world, hm::Object& canvas, GUIController& gui) {
          calls(gui, {&GUIController::Exit_Settings_Menu}), kGreyButton, 30);
 
   // Sound: the button shows the state as its caption and tint.
-  section(world, *card, "SoundCaption", 96, "Sound");
-  hm::Button& sound = button(world, *card, "Button_Audio_Mute", {{0, 1}, {250, -96}, {240, 60}}, "", "Mute_Sound",
+  section(world, *card, "SoundCaption", 92, "Sound");
+  hm::Button& sound = button(world, *card, "Button_Audio_Mute", {{0, 1}, {250, -92}, {240, 60}}, "", "Mute_Sound",
                              calls(gui, {&GUIController::Mute_Sound, &GUIController::CheckAudioSettings}), kGreenButton);
   sound.default_focus = true;
   gui.Button_Audio_Mute = sound.object().get<hm::Image>();
@@ -110,35 +133,40 @@ void settings_panel(hm::World& world, hm::Object& canvas, GUIController& gui) {
   gui.Audio_Mute_Text = state;
 
   // The control mode: the stored one tinted active.
-  section(world, *card, "ControlsCaption", 172, "Controls");
-  hm::Button& joystick = button(world, *card, "ControlsJoystick_settingsPanel", {{0, 1}, {250, -172}, {180, 60}}, "JOYSTICK",
+  section(world, *card, "ControlsCaption", 164, "Controls");
+  hm::Button& joystick = button(world, *card, "ControlsJoystick_settingsPanel", {{0, 1}, {250, -164}, {180, 60}}, "JOYSTICK",
                                 "Controls_Joystick",
                                 calls(gui, {&GUIController::Controls_Joystick, &GUIController::Check_Controls_Setup_settingsPanel}),
                                 kBlueButton);
-  hm::Button& swipe = button(world, *card, "ControlsSwipe_settingsPanel", {{0, 1}, {440, -172}, {180, 60}}, "SWIPE",
+  hm::Button& swipe = button(world, *card, "ControlsSwipe_settingsPanel", {{0, 1}, {440, -164}, {180, 60}}, "SWIPE",
                              "Controls_Swipe",
                              calls(gui, {&GUIController::Controls_Swipe, &GUIController::Check_Controls_Setup_settingsPanel}),
                              kBlueButton);
   gui.ControlsJoystick_settingsPanel = joystick.object().get<hm::Image>();
   gui.ControlsSwipe_settingsPanel = swipe.object().get<hm::Image>();
 
-  // Privacy: the two checkboxes and the privacy panel with the policies.
-  section(world, *card, "PrivacyCaption", 248, "Privacy");
-  checkbox_pair(world, *card, {{0, 1}, {36, -300}, {340, 54}}, "Personalised ads", "pp_ads_checked", "pp_ads_unchecked", gui,
+  // Racing the best run: the shadow runner on or off.
+  section(world, *card, "RaceCaption", 236, "Race");
+  shadow_runner_toggle(world, *card, {{0, 1}, {250, -239}, {370, 54}});
+
+  // Privacy: the two checkboxes side by side under their caption, the privacy panel with the
+  // policies beside the caption.
+  section(world, *card, "PrivacyCaption", 308, "Privacy");
+  checkbox_pair(world, *card, {{0, 1}, {36, -364}, {300, 54}}, "Personalised ads", "pp_ads_checked", "pp_ads_unchecked", gui,
                 &GUIController::PP_Ads_Disable, "PP_Ads_Disable", &GUIController::PP_Ads_Enable, "PP_Ads_Enable",
                 gui.pp_ads_checked, gui.pp_ads_unchecked);
-  checkbox_pair(world, *card, {{0, 1}, {36, -362}, {340, 54}}, "Analytics", "pp_anal_checked", "pp_anal_unchecked", gui,
+  checkbox_pair(world, *card, {{0, 1}, {350, -364}, {220, 54}}, "Analytics", "pp_anal_checked", "pp_anal_unchecked", gui,
                 &GUIController::PP_Anal_Disable, "PP_Anal_Disable", &GUIController::PP_Anal_Enable, "PP_Anal_Enable",
                 gui.pp_anal_checked, gui.pp_anal_unchecked);
-  button(world, *card, "Button_Privacy", {{0, 1}, {420, -328}, {200, 60}}, "PRIVACY", "Open_PP_Panel",
+  button(world, *card, "Button_Privacy", {{0, 1}, {420, -308}, {200, 48}}, "PRIVACY", "Open_PP_Panel",
          calls(gui, {&GUIController::Open_PP_Panel}), kGreyButton, 24);
 
   // The maker's pages.
-  button(world, *card, "Button_Videos", {{0, 1}, {40, -440}, {186, 56}}, "\xE2\x96\xB6 VIDEOS", "Open_YT_Page",
+  button(world, *card, "Button_Videos", {{0, 1}, {40, -434}, {186, 56}}, "\xE2\x96\xB6 VIDEOS", "Open_YT_Page",
          calls(gui, {&GUIController::Open_YT_Page}), kBlueButton, 22);
-  button(world, *card, "Button_MoreGames", {{0, 1}, {237, -440}, {186, 56}}, "MORE GAMES", "Open_Tavoro_Page",
+  button(world, *card, "Button_MoreGames", {{0, 1}, {237, -434}, {186, 56}}, "MORE GAMES", "Open_Tavoro_Page",
          calls(gui, {&GUIController::Open_Tavoro_Page}), kBlueButton, 22);
-  button(world, *card, "Button_Community", {{0, 1}, {434, -440}, {186, 56}}, "COMMUNITY", "Open_FB_Page",
+  button(world, *card, "Button_Community", {{0, 1}, {434, -434}, {186, 56}}, "COMMUNITY", "Open_FB_Page",
          calls(gui, {&GUIController::Open_FB_Page}), kBlueButton, 22);
 
   button(world, *card, "Button_Credits", {{0, 0}, {40, 24}, {186, 56}}, "CREDITS", "Open_Credits",
