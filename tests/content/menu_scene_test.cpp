@@ -292,7 +292,9 @@ TEST_F(MenuScene, EveryButtonCallsANamedOperation) {
                                             "PP_Anal_Enable", "Open_PP_Panel", "Open_YT_Page", "Open_Tavoro_Page",
                                             "Open_FB_Page", "Open_Credits", "Exit_Credits", "Open_Rate",
                                             "ShowRewardedAd_rembads_Button", "Rate_openHighRate", "Rate_openLowRate",
-                                            "Exit_Rate"};
+                                            "Exit_Rate",
+                                            // The level chooser's best runs.
+                                            "Watch_Best_Run", "Previous_Best_Run", "Next_Best_Run"};
   std::set<std::string> seen;
   for (const auto& o : h.world().objects()) {
     if (auto* b = o->get<hm::Button>()) {
