@@ -54,23 +54,31 @@ int level_of_object(const std::string& name) {
 }
 
 std::string best_time_line(const hm::Preferences& store, int level) {
+  const std::string time = best_time_of(store, level);
+  return time.empty() ? "No best time yet" : "Best time " + time;
+}
+
+std::string best_time_of(const hm::Preferences& store, int level) {
   const int n = level - 1;
   // The seconds key is the record; its text is written with it, so an empty text (a store
   // changed by hand) falls back to the seconds.
-  if (n < 0 || n >= kLevelCount || !store.has_key(best_time_key(0, n))) return "No best time yet";
+  if (n < 0 || n >= kLevelCount || !store.has_key(best_time_key(0, n))) return "";
   std::string text = store.get_string(best_time_text_key(0, n));
   if (text.empty() || text.size() > kClockTextLength) {
     const float seconds = std::max(0.0f, store.get_float(best_time_key(0, n)));
     const auto whole = static_cast<std::int32_t>(std::min(seconds, 359999.0f));
     text = clock_text(whole / 3600, whole / 60 % 60, whole % 60);
   }
-  return "Best time " + text;
+  return text;
 }
 
 // ---------------------------------------------------------------- the notice card
 
 void BestRunNotice::show(const std::string& why) {
-  if (hm::Text* t = text.get()) t->text = wrapped(why, kLineLength);
+  std::string shown = wrapped(why, kLineLength);
+  // The reasons are written as parts of log lines; on the card they start a sentence.
+  if (!shown.empty() && shown[0] >= 'a' && shown[0] <= 'z') shown[0] = static_cast<char>(shown[0] - 'a' + 'A');
+  if (hm::Text* t = text.get()) t->text = shown;
   hm::set_active(card, true);
   ++shown_;
   start(hide_later());
@@ -135,8 +143,9 @@ void BestRunBar::refresh() {
       t->text.clear();
     } else {
       const std::string& name = levelNames[static_cast<std::size_t>(selected - 1)];
-      t->text = "<COLOR=YELLOW>" + std::to_string(selected) + "</COLOR>  " + name + "\n" +
-                (has_run ? best_time_line(prefs(), selected) : "No best run to watch yet");
+      // One line: the level, then its best time (or that there is no run to watch).
+      t->text = "<COLOR=YELLOW>" + std::to_string(selected) + "</COLOR>  " + name + "   " +
+                (has_run ? best_time_of(prefs(), selected) : "no run");
     }
   }
 }

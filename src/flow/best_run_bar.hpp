@@ -83,5 +83,7 @@ int level_of_object(const std::string& name);
 // The chooser's line for a level's best time (level 1 … 8): "Best time 0:01:39" from the stored
 // record, or "No best time yet" without one.
 std::string best_time_line(const hm::Preferences& store, int level);
+// The clock text of that record alone ("0:01:39"), empty without one.
+std::string best_time_of(const hm::Preferences& store, int level);
 
 }  // namespace game

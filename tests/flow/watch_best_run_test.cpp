@@ -69,7 +69,7 @@ TEST_F(WatchBestRun, TheBarOffersTheKeptRunsAndTheArrowsStepThroughThem) {
   EXPECT_TRUE(shown("watch_best_run"));
   const std::string text = h.text_of("BestRun_text").value_or("");
   EXPECT_NE(text.find("Rainy Ruins"), std::string::npos) << text;
-  EXPECT_NE(text.find("Best time 0:01:01"), std::string::npos) << text;
+  EXPECT_NE(text.find("0:01:01"), std::string::npos) << text;
   EXPECT_EQ(h.object("watch_best_run")->find_child("Caption")->get<hm::Text>()->text, "watch best run");
 
   struct Step {

@@ -129,14 +129,15 @@ hm::Object& bar_button(hm::World& world, hm::Object& parent, const char* name, c
   return text_button(world, parent, name, place, caption, operation, std::move(click), {nullptr, color, font_size}).object();
 }
 
-// The bar at the bottom right of the chooser that offers a level's best run to watch. In the
-// corner opposite the back button, and 420 wide, so the two stay apart on the narrowest canvas
-// (720 reference pixels wide).
+// The bar at the bottom right of the chooser that offers a level's best run to watch: low
+// enough to stay under the labels of the near podiums on a wide screen, in the corner opposite
+// the back button and 440 wide, so the two stay apart on the narrowest canvas (720 reference
+// pixels wide).
 void best_run_bar(hm::World& world, const MenuConfig& config, hm::Object& canvas) {
   constexpr hm::Color kBlue{0.25f, 0.5f, 0.95f, 1};
   constexpr hm::Color kGrey{0.35f, 0.38f, 0.48f, 1};
-  hm::Object& card = widget(world, canvas, "BestRunBar", {{1, 0}, {-30, 30}, {420, 150}});
-  plate(card, {0.06f, 0.08f, 0.16f, 0.78f}, 26);
+  hm::Object& card = widget(world, canvas, "BestRunBar", {{1, 0}, {-30, 26}, {440, 100}});
+  plate(card, {0.06f, 0.08f, 0.16f, 0.78f}, 22);
   // A button that does nothing: a tap on the card's text or edges is the card's, not a tap on a
   // level object behind it.
   auto& backing = card.add<hm::Button>();
@@ -147,12 +148,12 @@ void best_run_bar(hm::World& world, const MenuConfig& config, hm::Object& canvas
   bar.BestRun_card = &card;
   // The level and its best time between ‹ and › above, the button below: the focus coming down
   // from the podiums goes on through an arrow to the button.
-  bar.BestRun_text = &label(world, card, "BestRun_text", {{0.5f, 1}, {0, -12}, {290, 62}}, 24);
-  bar.BestRun_previous = &bar_button(world, card, "BestRun_previous", {{0, 1}, {14, -16}, {54, 54}}, "\xE2\x80\xB9", 40,
+  bar.BestRun_text = &label(world, card, "BestRun_text", {{0.5f, 1}, {0, -6}, {330, 40}}, 21);
+  bar.BestRun_previous = &bar_button(world, card, "BestRun_previous", {{0, 1}, {8, -6}, {40, 40}}, "\xE2\x80\xB9", 32,
                                      kGrey, "Previous_Best_Run", content::call(bar, &game::BestRunBar::Previous_Best_Run));
-  bar.BestRun_next = &bar_button(world, card, "BestRun_next", {{1, 1}, {-14, -16}, {54, 54}}, "\xE2\x80\xBA", 40, kGrey,
+  bar.BestRun_next = &bar_button(world, card, "BestRun_next", {{1, 1}, {-8, -6}, {40, 40}}, "\xE2\x80\xBA", 32, kGrey,
                                  "Next_Best_Run", content::call(bar, &game::BestRunBar::Next_Best_Run));
-  bar.watch_best_run = &bar_button(world, card, "watch_best_run", {{0.5f, 0}, {0, 14}, {300, 66}}, "watch best run", 30,
+  bar.watch_best_run = &bar_button(world, card, "watch_best_run", {{0.5f, 0}, {0, 8}, {300, 46}}, "watch best run", 27,
                                    kBlue, "Watch_Best_Run", content::call(bar, &game::BestRunBar::Watch_Best_Run));
 
   // The notice a start that fails shows, as the no-video popup looks: over the menu's panels.
