@@ -20,6 +20,7 @@
 #include "platform/services/ad_network.hpp"
 #include "platform/services/ad_network_fake.hpp"
 #include "platform/services/analytics.hpp"
+#include "support/event_names.hpp"
 #include "support/fake_ads.hpp"
 #include "support/remote_settle.hpp"
 
@@ -70,15 +71,8 @@ protected:
     h.step();
   }
 
-  std::vector<std::string> events() {
-    std::vector<std::string> names;
-    for (const hm::LoggedEvent& e : hm::analytics(h.world()).events()) names.push_back(e.name);
-    return names;
-  }
-  long event_count(std::string_view name) {
-    const auto all = events();
-    return std::count(all.begin(), all.end(), name);
-  }
+  std::vector<std::string> events() { return hm::testing::event_names(h.world()); }
+  long event_count(std::string_view name) { return hm::testing::event_count(h.world(), name); }
 
   long objects_named(std::string_view name) {
     long n = 0;

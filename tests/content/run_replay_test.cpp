@@ -39,6 +39,22 @@ RunReplay rich_fixture() {
   r.header.speed = false;
   r.header.joystick_names = {"move", "look"};
   r.header.button_names = {"jump", "turn", "pause"};
+  r.header.click_paths = {"LevelCanvas/PauseButton", "LevelCanvas/PausePanel/Resume#2"};
+  // Times that no decimal writes exactly; an accumulator a hair under the physics step.
+  r.header.clock = {.game_time = 12.345678901234567,
+                    .unscaled_time = 13.0 + 1e-12,
+                    .physics_accumulator = std::nextafter(0.02, 0.0),
+                    .time_scale = 1.0f,
+                    .game_time_held = true};
+  // Every kind of stored value, a negative zero and a text that is not ASCII among them.
+  r.header.stored = {{"0HScoreLevel7", 95.25f},
+                     {"Coins", std::int32_t{-2147483647 - 1}},
+                     {"Name", std::string("Zo\xc3\xab \"fox\"\n")},
+                     {"Volume", -0.0f}};
+  r.header.outcome = {.finished = true, .time = 95.2504f, .points = 170, .stars = 3};
+  r.track.interval = 0.1f;
+  r.track.positions = {{0.0f, 0.5f, 0.0f}, {0.012f, 0.5f, -0.3f}, {-41.257f, 0.5f, 1234.5f}, {-41.257f, 0.5f, 1234.5f}};
+  r.track.checkpoint_times = {12.5f, 31.25f, 95.2504f};
 
   const float odd[] = {-0.0f, from_bits(0x00000001u), std::nextafter(1.0f, 0.0f), -1.0f, 1.0f / 3.0f, 0.1f};
   for (int i = 0; i < 40; ++i) {
@@ -48,6 +64,8 @@ RunReplay rich_fixture() {
     if (i % 4 == 1) f.pressed = {0};
     if (i % 9 == 2) f.pressed = {2, 1, 1};
     f.covered = i >= 20 && i < 24;
+    if (i == 13) f.clicks = {0};
+    if (i == 14) f.clicks = {1, 0, 1};
     if (i >= 3 && i < 12) {
       hm::Touch t;
       t.id = i < 8 ? 4 : -2;
@@ -88,6 +106,18 @@ TEST(RunReplay, RichRunReadsBackBitForBit) {
   EXPECT_EQ(back->frames[2].pressed, (std::vector<std::uint8_t>{2, 1, 1}));
   EXPECT_EQ(back->frames[7].touches.size(), 2u);
   EXPECT_EQ(back->frames[7].touches[1].id, 2147483647);
+  // A click belongs to its frame: the frames of its run repeat it, the next changed one has none.
+  std::size_t last_click = 0;
+  for (std::size_t i = 0; i < original.frames.size(); ++i)
+    if (!original.frames[i].clicks.empty()) last_click = i;
+  ASSERT_EQ(back->frames[last_click].clicks, (std::vector<std::uint16_t>{1, 0, 1}));
+  EXPECT_TRUE(back->frames[last_click + 1].clicks.empty());
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(back->header.clock.game_time), std::bit_cast<std::uint64_t>(12.345678901234567));
+  EXPECT_EQ(std::get<std::string>(back->header.stored[2].value), "Zo\xc3\xab \"fox\"\n");
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(std::get<float>(back->header.stored[3].value)), 0x80000000u);
+  // Track positions come back to the millimetre.
+  EXPECT_NEAR(back->track.positions[2].x, -41.257f, 1e-4f);
+  EXPECT_NEAR(back->track.positions[1].x, 0.012f, 1e-6f);
   // And the same bytes again when written once more.
   EXPECT_EQ(replay::encode(back.value()), bytes);
 }
@@ -160,7 +190,15 @@ INSTANTIATE_TEST_SUITE_P(
         Unwritable{"joystick_off_range", [](RunReplay& r) { r.frames[0].joysticks[1].y = 1.5f; }, "off its range"},
         Unwritable{"nan_delta", [](RunReplay& r) { r.frames[2].unscaled_dt = std::nanf(""); }, "frame 2: a delta"},
         Unwritable{"infinite_touch", [](RunReplay& r) { r.frames[4].touches[0].delta.x = INFINITY; }, "touch coordinate"},
-        Unwritable{"too_many_touches", [](RunReplay& r) { r.frames[0].touches.resize(11); }, "more touches than 10"}),
+        Unwritable{"too_many_touches", [](RunReplay& r) { r.frames[0].touches.resize(11); }, "more touches than 10"},
+        Unwritable{"click_index_out_of_range", [](RunReplay& r) { r.frames[13].clicks = {2}; }, "frame 13: click index 2"},
+        Unwritable{"clock_not_finite", [](RunReplay& r) { r.header.clock.game_time = NAN; }, "a clock time"},
+        Unwritable{"stored_key_twice", [](RunReplay& r) { r.header.stored.push_back({"Coins", 1}); }, "\"Coins\" appears twice"},
+        Unwritable{"stored_text_too_long", [](RunReplay& r) { r.header.stored[2].value = std::string(4097, 'x'); }, "longer than 4096"},
+        Unwritable{"four_stars", [](RunReplay& r) { r.header.outcome.stars = 4; }, "outcome stars 4"},
+        Unwritable{"track_interval_zero", [](RunReplay& r) { r.track.interval = 0; }, "track interval"},
+        Unwritable{"track_beyond_the_world", [](RunReplay& r) { r.track.positions[1].z = 2.0e5f; }, "beyond the world bound"},
+        Unwritable{"checkpoint_not_finite", [](RunReplay& r) { r.track.checkpoint_times[0] = INFINITY; }, "checkpoint time"}),
     [](const testing::TestParamInfo<Unwritable>& c) { return c.param.name; });
 
 // --- damaged bytes ---------------------------------------------------------------------------
@@ -184,6 +222,11 @@ public:
     for (int i = 0; i < 4; ++i) byte(static_cast<std::uint8_t>(bits >> (8 * i)));
     return *this;
   }
+  Bytes& f64(double d) {
+    const auto bits = std::bit_cast<std::uint64_t>(d);
+    for (int i = 0; i < 8; ++i) byte(static_cast<std::uint8_t>(bits >> (8 * i)));
+    return *this;
+  }
   Bytes& text(std::string_view t) {
     varint(static_cast<std::uint32_t>(t.size()));
     s_.append(t);
@@ -200,16 +243,35 @@ private:
   std::string s_;
 };
 
+std::pair<std::string, std::size_t> at_end(Bytes b, const std::function<void(Bytes&)>& tail) {
+  const std::size_t at = b.size();
+  tail(b);
+  return {b.str(), at};
+}
+
 struct HeaderFields {
   std::string magic = "HMRR";
-  std::uint32_t format = 1;
+  std::uint32_t format = 2;
   std::uint32_t level = 2;
   std::uint8_t mode = 0;
   std::uint8_t flags = 0;
   std::uint32_t frames = 1;
   std::vector<std::string> joysticks = {"move"};
   std::vector<std::string> buttons = {"jump"};
+  std::vector<std::string> clicks = {};
+  // What follows the click paths (clock, stored values, outcome); none: a valid one.
+  std::function<void(Bytes&)> tail = nullptr;
 };
+
+// A clock at rest, no stored values, an unfinished outcome.
+void valid_tail(Bytes& b) {
+  b.f64(0).f64(0).f64(0).f32(1).byte(0);
+  b.varint(0);
+  b.byte(0).f32(0).varint(0).byte(0);
+}
+
+// An empty track: the interval, no positions, no checkpoints.
+void empty_track(Bytes& b) { b.f32(0.1f).varint(0).varint(0); }
 
 Bytes header(const HeaderFields& h = {}) {
   Bytes b;
@@ -218,7 +280,34 @@ Bytes header(const HeaderFields& h = {}) {
   for (const auto& n : h.joysticks) b.text(n);
   b.varint(static_cast<std::uint32_t>(h.buttons.size()));
   for (const auto& n : h.buttons) b.text(n);
+  b.varint(static_cast<std::uint32_t>(h.clicks.size()));
+  for (const auto& n : h.clicks) b.text(n);
+  if (!h.tail) {
+    valid_tail(b);
+  } else {
+    h.tail(b);
+  }
   return b;
+}
+
+// A header whose tail is cut where the fault is: `before` writes what comes first, `fault`
+// the broken part; the offset is where `fault` begins.
+std::pair<std::string, std::size_t> tail_fault(const std::function<void(Bytes&)>& before, const std::function<void(Bytes&)>& fault) {
+  std::size_t at = 0;
+  const Bytes b = header({.tail = [&](Bytes& t) {
+    before(t);
+    at = t.size();
+    fault(t);
+  }});
+  return {b.str(), at};
+}
+
+// One frame at rest, then a track: `before` writes its first part, `fault` the broken part.
+std::pair<std::string, std::size_t> track_fault(const std::function<void(Bytes&)>& before, const std::function<void(Bytes&)>& fault) {
+  Bytes b = header();
+  b.byte(0x01);
+  before(b);
+  return at_end(b, fault);
 }
 
 struct Damaged {
@@ -226,12 +315,6 @@ struct Damaged {
   std::function<std::pair<std::string, std::size_t>()> make;  // the bytes and where the fault is
   std::string message;
 };
-
-std::pair<std::string, std::size_t> at_end(Bytes b, const std::function<void(Bytes&)>& tail) {
-  const std::size_t at = b.size();
-  tail(b);
-  return {b.str(), at};
-}
 
 void PrintTo(const Damaged& c, std::ostream* os) { *os << c.name; }
 
@@ -253,13 +336,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Damaged{"empty", [] { return std::pair<std::string, std::size_t>{"", 0}; }, "truncated in the magic"},
         Damaged{"bad_magic", [] { return std::pair{header({.magic = "HMRX"}).str(), std::size_t{3}}; }, "bad magic"},
-        Damaged{"wrong_format_version", [] { return std::pair{header({.format = 2}).str(), std::size_t{4}}; }, "format version 2"},
+        Damaged{"wrong_format_version", [] { return std::pair{header({.format = 1}).str(), std::size_t{4}}; }, "format version 1 is not one this game reads (2)"},
         Damaged{"overlong_number", [] { return std::pair{std::string("HMRR\xff\xff\xff\xff\xff\x01", 10), std::size_t{4}}; }, "longer than five bytes"},
-        Damaged{"truncated_game_version", [] { return std::pair{std::string("HMRR\x01\x05" "0.1", 9), std::size_t{6}}; }, "truncated in the game version"},
-        Damaged{"text_over_bound", [] { return at_end(Bytes().raw("HMRR").varint(1), [](Bytes& b) { b.text(std::string(65, 'v')); }); }, "over the bound of 64"},
+        Damaged{"truncated_game_version", [] { return std::pair{std::string("HMRR\x02\x05" "0.1", 9), std::size_t{6}}; }, "truncated in the game version"},
+        Damaged{"text_over_bound", [] { return at_end(Bytes().raw("HMRR").varint(2), [](Bytes& b) { b.text(std::string(65, 'v')); }); }, "over the bound of 64"},
         Damaged{"unprintable_key", [] {
                   Bytes b;
-                  b.raw("HMRR").varint(1).text("0.1.0").varint(1).text("fox");
+                  b.raw("HMRR").varint(2).text("0.1.0").varint(1).text("fox");
                   return at_end(b, [](Bytes& rest) { rest.varint(2).raw("a\n"); });
                 }, "not printable"},
         Damaged{"level_zero", [] { return std::pair{header({.level = 0}).str(), std::size_t{11}}; }, "level 0 out of 1..8"},
@@ -282,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(
                   b.byte(kChangedDelta);
                   return at_end(b, [](Bytes& rest) { rest.f32(std::nanf("")); });
                 }, "frame delta that is not a finite number"},
-        Damaged{"unknown_frame_fields", [] { return at_end(header(), [](Bytes& b) { b.varint(0x41); }); }, "unknown frame fields 65"},
+        Damaged{"unknown_frame_fields", [] { return at_end(header(), [](Bytes& b) { b.varint(0x81); }); }, "unknown frame fields 129"},
         Damaged{"joystick_index_out_of_range", [] {
                   Bytes b = header();
                   b.byte(0x09);  // a changed frame, joysticks changed
@@ -334,11 +417,70 @@ INSTANTIATE_TEST_SUITE_P(
                   b.byte(0x01);
                   return at_end(b, [](Bytes& rest) { rest.varint(4 << 1); });
                 }, "a run of 5 repeated frames past the frame count (2 left)"},
+        Damaged{"click_index_out_of_range", [] {
+                  Bytes b = header({.clicks = {"Canvas/Pause"}});
+                  b.byte(0x41).varint(1);  // a changed frame with one click
+                  return at_end(b, [](Bytes& rest) { rest.varint(1); });
+                }, "click index 1 out of range (the header names 1)"},
+        Damaged{"no_clicks_where_clicks_are_said", [] {
+                  Bytes b = header({.clicks = {"Canvas/Pause"}});
+                  b.byte(0x41);
+                  return at_end(b, [](Bytes& rest) { rest.varint(0); });
+                }, "0 clicks, not from 1 to the bound of 16"},
+        Damaged{"click_path_over_bound", [] {
+                  Bytes b;
+                  b.raw("HMRR").varint(2).text("0.1.0").varint(1).text("fox").text("plain").byte(0).byte(0).varint(1);
+                  b.varint(0).varint(0).varint(1);  // no joysticks, no buttons, one clicked button
+                  return at_end(b, [](Bytes& rest) { rest.text(std::string(257, 'p')); });
+                }, "over the bound of 256"},
+        Damaged{"clock_not_finite", [] {
+                  return tail_fault([](Bytes&) {}, [](Bytes& rest) { rest.f64(std::numeric_limits<double>::infinity()); });
+                }, "the clock's game time is not a finite number"},
+        Damaged{"clock_accumulator_negative", [] {
+                  return tail_fault([](Bytes& head) { head.f64(1).f64(1); }, [](Bytes& rest) { rest.f64(-0.5); });
+                }, "the clock's physics accumulator is not a finite number"},
+        Damaged{"clock_hold_two", [] {
+                  return tail_fault([](Bytes& head) { head.f64(0).f64(0).f64(0).f32(1); }, [](Bytes& rest) { rest.byte(2); });
+                }, "the clock's hold 2"},
+        Damaged{"stored_over_bound", [] {
+                  return tail_fault([](Bytes& head) { head.f64(0).f64(0).f64(0).f32(1).byte(0); }, [](Bytes& rest) { rest.varint(2049); });
+                }, "stored value count 2049 over the bound of 2048"},
+        Damaged{"stored_unknown_type", [] {
+                  return tail_fault([](Bytes& head) { head.f64(0).f64(0).f64(0).f32(1).byte(0).varint(1).text("Coins"); },
+                                    [](Bytes& rest) { rest.byte(3); });
+                }, "stored value type 3"},
+        Damaged{"stored_key_twice", [] {
+                  return tail_fault([](Bytes& head) { head.f64(0).f64(0).f64(0).f32(1).byte(0).varint(2).text("Coins").byte(0).varint(4); },
+                                    [](Bytes& rest) { rest.text("Coins"); });
+                }, "stored key \"Coins\" appears twice"},
+        Damaged{"stored_text_over_bound", [] {
+                  return tail_fault([](Bytes& head) { head.f64(0).f64(0).f64(0).f32(1).byte(0).varint(1).text("Name").byte(2); },
+                                    [](Bytes& rest) { rest.varint(4097); });
+                }, "over the bound of 4096"},
+        Damaged{"outcome_four_stars", [] {
+                  return tail_fault([](Bytes& head) { head.f64(0).f64(0).f64(0).f32(1).byte(0).varint(0).byte(1).f32(95.25f).varint(170); },
+                                    [](Bytes& rest) { rest.byte(4); });
+                }, "the outcome's stars 4 out of 0..3"},
+        Damaged{"track_interval_zero", [] { return track_fault([](Bytes&) {}, [](Bytes& rest) { rest.f32(0); }); }, "the track's interval"},
+        Damaged{"track_over_bound", [] {
+                  return track_fault([](Bytes& head) { head.f32(0.1f); }, [](Bytes& rest) { rest.varint(replay::kMaxRunFrames + 1); });
+                }, "track length 432001 over the bound"},
+        Damaged{"track_position_beyond_the_world", [] {
+                  // Two steps of 6e7 mm: each fits a varint, their sum is past the 1e8 mm bound.
+                  return track_fault([](Bytes& head) { head.f32(0.1f).varint(2).varint(120000000).varint(0).varint(0); },
+                                     [](Bytes& rest) { rest.varint(120000000).varint(0).varint(0); });
+                }, "a track position beyond the world bound"},
+        Damaged{"truncated_track", [] { return track_fault([](Bytes& head) { head.f32(0.1f).varint(1).varint(4); }, [](Bytes&) {}); },
+                "truncated in a track position"},
+        Damaged{"checkpoints_over_bound", [] {
+                  return track_fault([](Bytes& head) { head.f32(0.1f).varint(0); }, [](Bytes& rest) { rest.varint(65); });
+                }, "checkpoint count 65 over the bound of 64"},
+        Damaged{"checkpoint_time_negative", [] {
+                  return track_fault([](Bytes& head) { head.f32(0.1f).varint(0).varint(1); }, [](Bytes& rest) { rest.f32(-1); });
+                }, "a checkpoint time that is not a finite number"},
         Damaged{"trailing_bytes", [] {
-                  Bytes b = header();
-                  b.byte(0x01);
-                  return at_end(b, [](Bytes& rest) { rest.raw("zz"); });
-                }, "2 bytes after the last frame"},
+                  return track_fault(empty_track, [](Bytes& rest) { rest.raw("zz"); });
+                }, "2 bytes after the track"},
         Damaged{"file_over_bound", [] {
                   return std::pair{std::string(replay::kMaxRunReplayBytes + 1, '\0'), replay::kMaxRunReplayBytes};
                 }, "over the bound of"}),

@@ -32,7 +32,7 @@
 #include "support/held_video.hpp"
 #include "support/window_shot.hpp"
 #include "support/picture.hpp"
-#include "window/world_fixture.hpp"
+#include "window/window_world_fixture.hpp"
 
 namespace hm {
 namespace {
@@ -45,19 +45,13 @@ bool green(Vec3 p) { return p.g > 0.5f && p.r < 0.35f && p.b < 0.45f; }
 bool orange(Vec3 p) { return p.r > 0.75f && p.g > 0.4f && p.g < 0.7f && p.b < 0.25f; }
 bool devil_red(Vec3 p) { return p.r > 0.6f && p.g < 0.25f && p.b < 0.25f; }
 
-class RewardPanelsWindow : public testing::WorldTest {
+class RewardPanelsWindow : public testing::WindowWorldTest {
 protected:
-  std::unique_ptr<FrontEnd> front;
-  testing::TempDir dir;
-
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window test runs under Xvfb";
-    ASSERT_TRUE(testing::hold_video_system()) << SDL_GetError();
-    reset_process_state();
+    WindowWorldTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     // A menu visit after the start-up splash has run in this run: the offer waits for it.
     game::splash_screen::normalSplashDone = true;
-    front = open_window({.width = 1280, .height = 720, .fullscreen = false, .vsync = false, .antialiasing = AntiAliasing::Off});
-    ASSERT_NE(front, nullptr);
     content::register_procedural_assets(world);
     game::seed_offer_random(3);
     AdNetwork& ads = ad_network(world);
@@ -69,36 +63,6 @@ protected:
   void open_menu() {
     world.load_scene_now(0);
     frames(0.1f);
-  }
-
-  void frames(float seconds, std::optional<Vec2> tap = {}) {
-    for (float t = 0; t < seconds; t += 1.0f / 60) {
-      ASSERT_TRUE(front->begin_frame(world));
-      if (tap) interface_input(world).tap(*tap);
-      tap.reset();
-      front->finish_input(world);
-      world.step_frame(1.0f / 60);
-      front->end_frame(world);
-    }
-  }
-
-  testing::Picture shot(const std::string& name) {
-    const auto file = dir / (name + ".png");
-    EXPECT_TRUE(front->save_screenshot(file));
-    return testing::keep_and_load_shot(file, name);
-  }
-
-  std::map<std::string, Rect> layout() {
-    std::map<std::string, Rect> rects;
-    for (const UiItem& item : collect_ui(world, {1280, 720})) rects[item.object->name] = item.pixels;
-    return rects;
-  }
-
-  // A player's tap at the centre of the button of that name.
-  void tap_button(const std::string& name) {
-    auto r = layout();
-    ASSERT_TRUE(r.count(name)) << name << " is not on screen";
-    frames(0.1f, r[name].center());
   }
 };
 

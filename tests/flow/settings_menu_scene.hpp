@@ -23,6 +23,7 @@
 #include "platform/services/url_opener.hpp"
 #include "services/splash_screen.hpp"
 #include "services/time_in_game.hpp"
+#include "support/event_names.hpp"
 #include "support/fake_ads.hpp"
 #include "support/reward_routing.hpp"
 
@@ -62,15 +63,8 @@ protected:
     h.step();
   }
 
-  std::vector<std::string> events() {
-    std::vector<std::string> names;
-    for (const hm::LoggedEvent& e : hm::analytics(h.world()).events()) names.push_back(e.name);
-    return names;
-  }
-  long event_count(std::string_view name) {
-    const auto all = events();
-    return std::count(all.begin(), all.end(), name);
-  }
+  std::vector<std::string> events() { return hm::testing::event_names(h.world()); }
+  long event_count(std::string_view name) { return hm::testing::event_count(h.world(), name); }
   // The events logged from `from` on, in order.
   std::vector<std::string> events_since(std::size_t from) {
     auto all = events();

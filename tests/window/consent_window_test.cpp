@@ -16,18 +16,11 @@
 #include "content/menu/menu_scene.hpp"
 #include "content/procedural/assets.hpp"
 #include "flow/gui_controller.hpp"
-#include "platform/core/process_state.hpp"
 #include "platform/desktop/desktop_consent.hpp"
-#include "platform/sdl/sdl_frontend.hpp"
 #include "platform/services/consent.hpp"
-#include "platform/ui/interface_input.hpp"
-#include "platform/ui/ui_tree.hpp"
-#include "prefs/temp_dir.hpp"
 #include "services/splash_screen.hpp"
-#include "support/held_video.hpp"
 #include "support/picture.hpp"
-#include "support/window_shot.hpp"
-#include "window/world_fixture.hpp"
+#include "window/window_world_fixture.hpp"
 
 namespace hm {
 namespace {
@@ -39,50 +32,17 @@ bool green(Vec3 p) { return p.g > 0.5f && p.r < 0.35f && p.b < 0.45f; }
 bool action_blue(Vec3 p) { return p.b > 0.75f && p.r < 0.3f && p.g > 0.35f && p.g < 0.6f; }
 bool gold(Vec3 p) { return p.r > 0.85f && p.g > 0.6f && p.b < 0.35f; }
 
-class ConsentWindow : public testing::WorldTest {
+class ConsentWindow : public testing::WindowWorldTest {
 protected:
-  std::unique_ptr<FrontEnd> front;
-  testing::TempDir dir;
-
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window test runs under Xvfb";
-    ASSERT_TRUE(testing::hold_video_system()) << SDL_GetError();
-    reset_process_state();
-    front = open_window({.width = 1280, .height = 720, .fullscreen = false, .vsync = false, .antialiasing = AntiAliasing::Off});
-    ASSERT_NE(front, nullptr);
+    WindowWorldTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     content::register_procedural_assets(world);
     consent(world).set_backend(make_desktop_consent(world, {.required = true, .folder = dir.path(), .privacy_policy_url = ""}));
     world.scenes().add(0, "menu", [](World& w) { content::build_menu(w, {}); });
   }
 
-  void frames(float seconds, std::optional<Vec2> tap = {}) {
-    for (float t = 0; t < seconds; t += 1.0f / 60) {
-      ASSERT_TRUE(front->begin_frame(world));
-      if (tap) interface_input(world).tap(*tap);
-      tap.reset();
-      front->finish_input(world);
-      world.step_frame(1.0f / 60);
-      front->end_frame(world);
-    }
-  }
-
-  testing::Picture shot(const std::string& name) {
-    const auto file = dir.path() / (name + ".png");
-    EXPECT_TRUE(front->save_screenshot(file));
-    return testing::keep_and_load_shot(file, name);
-  }
-
-  std::map<std::string, Rect> layout() {
-    std::map<std::string, Rect> rects;
-    for (const UiItem& item : collect_ui(world, {1280, 720})) rects[item.object->name] = item.pixels;
-    return rects;
-  }
-
-  void tap_button(const std::string& name) {
-    auto r = layout();
-    ASSERT_TRUE(r.count(name)) << name << " is not on screen";
-    frames(0.2f, r[name].center());
-  }
+  void tap_button(const std::string& name) { WindowWorldTest::tap_button(name, 0.2f); }
 };
 
 // The switch of a toggle row: the right end of the row.

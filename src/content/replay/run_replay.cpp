@@ -25,7 +25,8 @@ constexpr std::uint32_t kCovered = 1u << 2;  // the cover's value itself
 constexpr std::uint32_t kJoysticksChanged = 1u << 3;
 constexpr std::uint32_t kPressedChanged = 1u << 4;
 constexpr std::uint32_t kTouchesChanged = 1u << 5;
-constexpr std::uint32_t kKnownFrameBits = (1u << 6) - 1;
+constexpr std::uint32_t kClicks = 1u << 6;  // the frame's clicks follow (they never carry over)
+constexpr std::uint32_t kKnownFrameBits = (1u << 7) - 1;
 
 // A touch's mask byte: which fields differ from the touch at the same place in the frame
 // before (or from a default touch); on_button is carried as a value.
@@ -39,6 +40,14 @@ constexpr std::uint8_t kTouchDeltaY = 1u << 6;
 
 constexpr std::uint8_t kFlagShield = 1u << 0;
 constexpr std::uint8_t kFlagSpeed = 1u << 1;
+
+constexpr std::uint8_t kOutcomeFinished = 1u << 0;
+constexpr int kMaxStars = 3;
+
+// A stored value's type byte.
+constexpr std::uint8_t kStoredInt = 0;
+constexpr std::uint8_t kStoredFloat = 1;
+constexpr std::uint8_t kStoredString = 2;
 
 constexpr int kMaxPhase = static_cast<int>(hm::TouchPhase::Canceled);
 
@@ -72,6 +81,52 @@ bool printable(std::string_view text) {
 bool delta_ok(float dt) { return std::isfinite(dt) && dt >= 0; }
 bool axis_ok(float v) { return v >= -1.0f && v <= 1.0f; }  // false for NaN
 bool coordinate_ok(float v) { return std::isfinite(v) && std::abs(v) <= kMaxTouchCoordinate; }
+bool track_coordinate_ok(float v) { return std::isfinite(v) && std::abs(v) <= kMaxTrackCoordinate; }
+bool seconds_ok(double v) { return std::isfinite(v) && v >= 0; }
+bool interval_ok(float v) { return std::isfinite(v) && v > 0 && v <= 10; }
+
+// A track coordinate as whole millimetres, as the file keeps it.
+std::int32_t millimetres(float v) { return static_cast<std::int32_t>(std::lround(static_cast<double>(v) / kTrackResolution)); }
+float from_millimetres(std::int64_t mm) { return static_cast<float>(static_cast<double>(mm) * kTrackResolution); }
+
+bool same_value(const hm::PrefValue& a, const hm::PrefValue& b) {
+  if (a.index() != b.index()) return false;
+  if (const float* f = std::get_if<float>(&a)) return same_bits(*f, std::get<float>(b));
+  return a == b;
+}
+
+bool same_stored(const std::vector<hm::PrefEntry>& a, const std::vector<hm::PrefEntry>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].key != b[i].key || !same_value(a[i].value, b[i].value)) return false;
+  return true;
+}
+
+bool same_clock(const hm::WorldClock& a, const hm::WorldClock& b) {
+  return std::bit_cast<std::uint64_t>(a.game_time) == std::bit_cast<std::uint64_t>(b.game_time) &&
+         std::bit_cast<std::uint64_t>(a.unscaled_time) == std::bit_cast<std::uint64_t>(b.unscaled_time) &&
+         std::bit_cast<std::uint64_t>(a.physics_accumulator) == std::bit_cast<std::uint64_t>(b.physics_accumulator) &&
+         same_bits(a.time_scale, b.time_scale) && a.game_time_held == b.game_time_held;
+}
+
+bool same_outcome(const RunOutcome& a, const RunOutcome& b) {
+  return a.finished == b.finished && same_bits(a.time, b.time) && a.points == b.points && a.stars == b.stars;
+}
+
+// Tracks compare as stored: to the millimetre.
+bool same_track(const RaceTrack& a, const RaceTrack& b) {
+  if (!same_bits(a.interval, b.interval) || a.positions.size() != b.positions.size() ||
+      a.checkpoint_times.size() != b.checkpoint_times.size())
+    return false;
+  for (std::size_t i = 0; i < a.positions.size(); ++i) {
+    const hm::Vec3 &p = a.positions[i], &q = b.positions[i];
+    if (millimetres(p.x) != millimetres(q.x) || millimetres(p.y) != millimetres(q.y) || millimetres(p.z) != millimetres(q.z))
+      return false;
+  }
+  for (std::size_t i = 0; i < a.checkpoint_times.size(); ++i)
+    if (!same_bits(a.checkpoint_times[i], b.checkpoint_times[i])) return false;
+  return true;
+}
 
 // What a frame is encoded against before the first one: no delta, joysticks at rest.
 ReplayFrame base_frame(std::size_t joysticks) {
@@ -95,6 +150,10 @@ public:
   void f32(float f) {
     const auto bits = std::bit_cast<std::uint32_t>(f);
     for (int i = 0; i < 4; ++i) byte(static_cast<std::uint8_t>(bits >> (8 * i)));
+  }
+  void f64(double d) {
+    const auto bits = std::bit_cast<std::uint64_t>(d);
+    for (int i = 0; i < 8; ++i) byte(static_cast<std::uint8_t>(bits >> (8 * i)));
   }
   void text(std::string_view s) {
     varint(static_cast<std::uint32_t>(s.size()));
@@ -140,6 +199,7 @@ void write_frame(Writer& w, const ReplayFrame& f, const ReplayFrame& before) {
   if (!same_joysticks(f.joysticks, before.joysticks)) bits |= kJoysticksChanged;
   if (f.pressed != before.pressed) bits |= kPressedChanged;
   if (!same_touches(f.touches, before.touches)) bits |= kTouchesChanged;
+  if (!f.clicks.empty()) bits |= kClicks;
   w.varint(bits);
   if (bits & kDeltaChanged) w.f32(f.unscaled_dt);
   if (bits & kJoysticksChanged) {
@@ -167,17 +227,102 @@ void write_frame(Writer& w, const ReplayFrame& f, const ReplayFrame& before) {
     for (std::size_t i = 0; i < f.touches.size(); ++i)
       write_touch(w, f.touches[i], i < before.touches.size() ? before.touches[i] : none);
   }
+  if (bits & kClicks) {
+    w.varint(static_cast<std::uint32_t>(f.clicks.size()));
+    for (std::uint16_t index : f.clicks) w.varint(index);
+  }
 }
 
-std::optional<std::string> check_names(const std::vector<std::string>& names, std::size_t max, const char* what) {
+void write_header_tail(Writer& w, const RunReplayHeader& h) {
+  w.varint(static_cast<std::uint32_t>(h.click_paths.size()));
+  for (const std::string& path : h.click_paths) w.text(path);
+  w.f64(h.clock.game_time);
+  w.f64(h.clock.unscaled_time);
+  w.f64(h.clock.physics_accumulator);
+  w.f32(h.clock.time_scale);
+  w.byte(h.clock.game_time_held ? 1 : 0);
+  w.varint(static_cast<std::uint32_t>(h.stored.size()));
+  for (const hm::PrefEntry& entry : h.stored) {
+    w.text(entry.key);
+    if (const auto* i = std::get_if<std::int32_t>(&entry.value)) {
+      w.byte(kStoredInt);
+      w.varint(zigzag(*i));
+    } else if (const auto* f = std::get_if<float>(&entry.value)) {
+      w.byte(kStoredFloat);
+      w.f32(*f);
+    } else {
+      w.byte(kStoredString);
+      w.text(std::get<std::string>(entry.value));
+    }
+  }
+  w.byte(h.outcome.finished ? kOutcomeFinished : 0);
+  w.f32(h.outcome.time);
+  w.varint(zigzag(h.outcome.points));
+  w.byte(static_cast<std::uint8_t>(h.outcome.stars));
+}
+
+void write_track(Writer& w, const RaceTrack& track) {
+  w.f32(track.interval);
+  w.varint(static_cast<std::uint32_t>(track.positions.size()));
+  // Each position as its step from the one before, in millimetres: a runner moves a few
+  // centimetres a sample, one or two bytes an axis. Coordinates are bounded, so every step
+  // fits the zigzag varint.
+  std::int32_t before[3] = {0, 0, 0};
+  for (const hm::Vec3& p : track.positions) {
+    const std::int32_t now[3] = {millimetres(p.x), millimetres(p.y), millimetres(p.z)};
+    for (int a = 0; a < 3; ++a) {
+      w.varint(zigzag(now[a] - before[a]));
+      before[a] = now[a];
+    }
+  }
+  w.varint(static_cast<std::uint32_t>(track.checkpoint_times.size()));
+  for (float t : track.checkpoint_times) w.f32(t);
+}
+
+std::optional<std::string> check_names(const std::vector<std::string>& names, std::size_t max, const char* what,
+                                       std::size_t max_bytes = kMaxTextBytes) {
   if (names.size() > max) return std::string(what) + " names: " + std::to_string(names.size()) + " over the bound of " + std::to_string(max);
   std::unordered_set<std::string_view> seen;
   for (const std::string& name : names) {
-    if (name.empty() || name.size() > kMaxTextBytes || !printable(name))
-      return std::string(what) + " name \"" + name + "\" is empty, longer than " + std::to_string(kMaxTextBytes) +
+    if (name.empty() || name.size() > max_bytes || !printable(name))
+      return std::string(what) + " name \"" + name + "\" is empty, longer than " + std::to_string(max_bytes) +
              " bytes or not printable";
     if (!seen.insert(name).second) return std::string(what) + " name \"" + name + "\" appears twice";
   }
+  return std::nullopt;
+}
+
+std::optional<std::string> check_header_tail(const RunReplayHeader& h) {
+  const hm::WorldClock& c = h.clock;
+  if (!seconds_ok(c.game_time) || !seconds_ok(c.unscaled_time) || !seconds_ok(c.physics_accumulator))
+    return std::string("a clock time that is not a finite number of seconds from 0");
+  if (!std::isfinite(c.time_scale) || c.time_scale < 0) return std::string("a clock time scale that is not a finite number from 0");
+  if (h.stored.size() > kMaxStoredEntries)
+    return std::to_string(h.stored.size()) + " stored values over the bound of " + std::to_string(kMaxStoredEntries);
+  std::unordered_set<std::string_view> keys;
+  for (const hm::PrefEntry& entry : h.stored) {
+    if (entry.key.empty() || entry.key.size() > kMaxStoredKeyBytes)
+      return "stored key \"" + entry.key + "\" is empty or longer than " + std::to_string(kMaxStoredKeyBytes) + " bytes";
+    if (!keys.insert(entry.key).second) return "stored key \"" + entry.key + "\" appears twice";
+    if (const auto* text = std::get_if<std::string>(&entry.value); text && text->size() > kMaxStoredStringBytes)
+      return "stored text of \"" + entry.key + "\" longer than " + std::to_string(kMaxStoredStringBytes) + " bytes";
+  }
+  if (!std::isfinite(h.outcome.time) || h.outcome.time < 0) return std::string("an outcome time that is not a finite number of seconds from 0");
+  if (h.outcome.stars < 0 || h.outcome.stars > kMaxStars) return "outcome stars " + std::to_string(h.outcome.stars) + " out of 0..3";
+  return std::nullopt;
+}
+
+std::optional<std::string> check_track(const RaceTrack& track) {
+  if (!interval_ok(track.interval)) return std::string("a track interval that is not a number of seconds above 0 and up to 10");
+  if (track.positions.size() > kMaxRunFrames)
+    return std::to_string(track.positions.size()) + " track positions over the bound of " + std::to_string(kMaxRunFrames);
+  for (const hm::Vec3& p : track.positions)
+    if (!track_coordinate_ok(p.x) || !track_coordinate_ok(p.y) || !track_coordinate_ok(p.z))
+      return std::string("a track position that is not finite or beyond the world bound");
+  if (track.checkpoint_times.size() > kMaxCheckpoints)
+    return std::to_string(track.checkpoint_times.size()) + " checkpoints over the bound of " + std::to_string(kMaxCheckpoints);
+  for (float t : track.checkpoint_times)
+    if (!std::isfinite(t) || t < 0) return std::string("a checkpoint time that is not a finite number of seconds from 0");
   return std::nullopt;
 }
 
@@ -226,14 +371,29 @@ public:
     return std::bit_cast<float>(bits);
   }
 
-  std::string text(const char* what) {
+  double f64(const char* what) {
+    if (left() < 8) fail(std::string("truncated in ") + what, pos_);
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(bytes_[pos_ + i])) << (8 * i);
+    pos_ += 8;
+    return std::bit_cast<double>(bits);
+  }
+
+  // Printable text of at most `max` bytes.
+  std::string text(const char* what, std::size_t max = kMaxTextBytes) {
+    const std::size_t start = pos_;
+    std::string s = bytes(what, max);
+    if (!printable(s)) fail(std::string(what) + " holds a byte that is not printable text", start);
+    return s;
+  }
+
+  // Any bytes, at most `max` of them.
+  std::string bytes(const char* what, std::size_t max) {
     const std::size_t start = pos_;
     const std::uint32_t n = varint(what);
-    if (n > kMaxTextBytes)
-      fail(std::string(what) + " is " + std::to_string(n) + " bytes long, over the bound of " + std::to_string(kMaxTextBytes), start);
+    if (n > max) fail(std::string(what) + " is " + std::to_string(n) + " bytes long, over the bound of " + std::to_string(max), start);
     if (left() < n) fail(std::string("truncated in ") + what, pos_);
     std::string s(bytes_.substr(pos_, n));
-    if (!printable(s)) fail(std::string(what) + " holds a byte that is not printable text", start);
     pos_ += n;
     return s;
   }
@@ -243,7 +403,8 @@ private:
   std::size_t pos_ = 0;
 };
 
-std::vector<std::string> read_names(Reader& r, std::size_t max, const char* what_count, const char* what_name) {
+std::vector<std::string> read_names(Reader& r, std::size_t max, const char* what_count, const char* what_name,
+                                    std::size_t max_bytes = kMaxTextBytes) {
   const std::size_t at = r.offset();
   const std::uint32_t n = r.varint(what_count);
   if (n > max) r.fail(std::string(what_count) + " " + std::to_string(n) + " over the bound of " + std::to_string(max), at);
@@ -252,12 +413,104 @@ std::vector<std::string> read_names(Reader& r, std::size_t max, const char* what
   std::unordered_set<std::string> seen;
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::size_t name_at = r.offset();
-    std::string name = r.text(what_name);
+    std::string name = r.text(what_name, max_bytes);
     if (name.empty()) r.fail(std::string("an empty ") + what_name, name_at);
     if (!seen.insert(name).second) r.fail(std::string(what_name) + " \"" + name + "\" appears twice", name_at);
     names.push_back(std::move(name));
   }
   return names;
+}
+
+void read_clock(Reader& r, hm::WorldClock& clock) {
+  double* times[3] = {&clock.game_time, &clock.unscaled_time, &clock.physics_accumulator};
+  const char* names[3] = {"the clock's game time", "the clock's unscaled time", "the clock's physics accumulator"};
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t at = r.offset();
+    *times[i] = r.f64(names[i]);
+    if (!seconds_ok(*times[i])) r.fail(std::string(names[i]) + " is not a finite number of seconds from 0", at);
+  }
+  std::size_t at = r.offset();
+  clock.time_scale = r.f32("the clock's time scale");
+  if (!std::isfinite(clock.time_scale) || clock.time_scale < 0) r.fail("the clock's time scale is not a finite number from 0", at);
+  at = r.offset();
+  const std::uint8_t held = r.byte("the clock's hold");
+  if (held > 1) r.fail("the clock's hold " + std::to_string(held) + " is neither 0 nor 1", at);
+  clock.game_time_held = held == 1;
+}
+
+std::vector<hm::PrefEntry> read_stored(Reader& r) {
+  const std::size_t at = r.offset();
+  const std::uint32_t n = r.varint("the stored value count");
+  if (n > kMaxStoredEntries)
+    r.fail("stored value count " + std::to_string(n) + " over the bound of " + std::to_string(kMaxStoredEntries), at);
+  std::vector<hm::PrefEntry> stored;
+  std::unordered_set<std::string> seen;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::size_t key_at = r.offset();
+    std::string key = r.bytes("a stored key", kMaxStoredKeyBytes);
+    if (key.empty()) r.fail("an empty stored key", key_at);
+    if (!seen.insert(key).second) r.fail("stored key \"" + key + "\" appears twice", key_at);
+    const std::size_t type_at = r.offset();
+    const std::uint8_t type = r.byte("a stored value's type");
+    hm::PrefValue value;
+    if (type == kStoredInt) {
+      value = static_cast<std::int32_t>(unzigzag(r.varint("a stored whole number")));
+    } else if (type == kStoredFloat) {
+      value = r.f32("a stored number");
+    } else if (type == kStoredString) {
+      value = r.bytes("a stored text", kMaxStoredStringBytes);
+    } else {
+      r.fail("stored value type " + std::to_string(type) + " is not int (0), float (1) or string (2)", type_at);
+    }
+    stored.push_back({std::move(key), std::move(value)});
+  }
+  return stored;
+}
+
+void read_outcome(Reader& r, RunOutcome& outcome) {
+  std::size_t at = r.offset();
+  const std::uint8_t flags = r.byte("the outcome");
+  if (flags & ~kOutcomeFinished) r.fail("unknown outcome flags " + std::to_string(flags), at);
+  outcome.finished = (flags & kOutcomeFinished) != 0;
+  at = r.offset();
+  outcome.time = r.f32("the outcome's time");
+  if (!std::isfinite(outcome.time) || outcome.time < 0) r.fail("the outcome's time is not a finite number of seconds from 0", at);
+  outcome.points = unzigzag(r.varint("the outcome's points"));
+  at = r.offset();
+  outcome.stars = r.byte("the outcome's stars");
+  if (outcome.stars > kMaxStars) r.fail("the outcome's stars " + std::to_string(outcome.stars) + " out of 0..3", at);
+}
+
+RaceTrack read_track(Reader& r) {
+  RaceTrack track;
+  std::size_t at = r.offset();
+  track.interval = r.f32("the track's interval");
+  if (!interval_ok(track.interval)) r.fail("the track's interval is not a number of seconds above 0 and up to 10", at);
+  at = r.offset();
+  const std::uint32_t n = r.varint("the track's length");
+  if (n > kMaxRunFrames) r.fail("track length " + std::to_string(n) + " over the bound of " + std::to_string(kMaxRunFrames), at);
+  // Positions are allocated as they are read (each costs at least three bytes of the file).
+  const auto bound = static_cast<std::int64_t>(std::lround(static_cast<double>(kMaxTrackCoordinate) / kTrackResolution));
+  std::int64_t now[3] = {0, 0, 0};
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::size_t position_at = r.offset();
+    for (auto& axis : now) {
+      axis += unzigzag(r.varint("a track position"));
+      if (axis > bound || axis < -bound) r.fail("a track position beyond the world bound", position_at);
+    }
+    track.positions.push_back({from_millimetres(now[0]), from_millimetres(now[1]), from_millimetres(now[2])});
+  }
+  at = r.offset();
+  const std::uint32_t checkpoints = r.varint("the checkpoint count");
+  if (checkpoints > kMaxCheckpoints)
+    r.fail("checkpoint count " + std::to_string(checkpoints) + " over the bound of " + std::to_string(kMaxCheckpoints), at);
+  for (std::uint32_t i = 0; i < checkpoints; ++i) {
+    const std::size_t time_at = r.offset();
+    const float t = r.f32("a checkpoint time");
+    if (!std::isfinite(t) || t < 0) r.fail("a checkpoint time that is not a finite number of seconds from 0", time_at);
+    track.checkpoint_times.push_back(t);
+  }
+  return track;
 }
 
 RunReplayHeader read_header(Reader& r, std::uint32_t& frame_count) {
@@ -294,6 +547,10 @@ RunReplayHeader read_header(Reader& r, std::uint32_t& frame_count) {
     r.fail("frame count " + std::to_string(frame_count) + " over the bound of " + std::to_string(kMaxRunFrames), at);
   h.joystick_names = read_names(r, kMaxJoysticks, "the joystick count", "joystick name");
   h.button_names = read_names(r, kMaxButtons, "the button count", "button name");
+  h.click_paths = read_names(r, kMaxClickPaths, "the clicked button count", "clicked button path", kMaxClickPathBytes);
+  read_clock(r, h.clock);
+  h.stored = read_stored(r);
+  read_outcome(r, h.outcome);
   return h;
 }
 
@@ -377,13 +634,28 @@ void read_changed_frame(Reader& r, std::uint32_t bits, std::size_t bits_at, Repl
     f.touches.resize(n);
     for (std::uint32_t i = 0; i < n; ++i) read_touch(r, f.touches[i]);
   }
+  f.clicks.clear();
+  if (bits & kClicks) {
+    const std::size_t at = r.offset();
+    const std::uint32_t n = r.varint("the clicks");
+    if (n == 0 || n > kMaxClicksPerFrame)
+      r.fail(std::to_string(n) + " clicks, not from 1 to the bound of " + std::to_string(kMaxClicksPerFrame), at);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const std::size_t index_at = r.offset();
+      const std::uint32_t index = r.varint("a click");
+      if (index >= h.click_paths.size())
+        r.fail("click index " + std::to_string(index) + " out of range (the header names " + std::to_string(h.click_paths.size()) + ")",
+               index_at);
+      f.clicks.push_back(static_cast<std::uint16_t>(index));
+    }
+  }
 }
 
 }  // namespace
 
 bool same_frame(const ReplayFrame& a, const ReplayFrame& b) {
   return same_bits(a.unscaled_dt, b.unscaled_dt) && a.covered == b.covered && a.pressed == b.pressed &&
-         same_joysticks(a.joysticks, b.joysticks) && same_touches(a.touches, b.touches);
+         same_joysticks(a.joysticks, b.joysticks) && same_touches(a.touches, b.touches) && a.clicks == b.clicks;
 }
 
 bool same_replay(const RunReplay& a, const RunReplay& b) {
@@ -391,7 +663,9 @@ bool same_replay(const RunReplay& a, const RunReplay& b) {
   const RunReplayHeader& y = b.header;
   if (x.game_version != y.game_version || x.level != y.level || x.character != y.character || x.shirt != y.shirt ||
       x.control_mode != y.control_mode || x.shield != y.shield || x.speed != y.speed ||
-      x.joystick_names != y.joystick_names || x.button_names != y.button_names || a.frames.size() != b.frames.size())
+      x.joystick_names != y.joystick_names || x.button_names != y.button_names || x.click_paths != y.click_paths ||
+      !same_clock(x.clock, y.clock) || !same_stored(x.stored, y.stored) || !same_outcome(x.outcome, y.outcome) ||
+      !same_track(a.track, b.track) || a.frames.size() != b.frames.size())
     return false;
   for (std::size_t i = 0; i < a.frames.size(); ++i)
     if (!same_frame(a.frames[i], b.frames[i])) return false;
@@ -409,6 +683,9 @@ std::optional<std::string> check_replay(const RunReplay& replay) {
     return "control mode \"" + h.control_mode + "\" is neither \"joystick\" nor \"swipe\"";
   if (auto e = check_names(h.joystick_names, kMaxJoysticks, "joystick")) return e;
   if (auto e = check_names(h.button_names, kMaxButtons, "button")) return e;
+  if (auto e = check_names(h.click_paths, kMaxClickPaths, "clicked button", kMaxClickPathBytes)) return e;
+  if (auto e = check_header_tail(h)) return e;
+  if (auto e = check_track(replay.track)) return e;
   if (replay.frames.size() > kMaxRunFrames)
     return std::to_string(replay.frames.size()) + " frames over the bound of " + std::to_string(kMaxRunFrames);
   for (std::size_t i = 0; i < replay.frames.size(); ++i) {
@@ -428,6 +705,9 @@ std::optional<std::string> check_replay(const RunReplay& replay) {
       if (!coordinate_ok(t.position.x) || !coordinate_ok(t.position.y) || !coordinate_ok(t.delta.x) || !coordinate_ok(t.delta.y))
         return where + "a touch coordinate that is not a finite number within the screen bound";
     }
+    if (f.clicks.size() > kMaxClicksPerFrame) return where + "more clicks than " + std::to_string(kMaxClicksPerFrame);
+    for (std::uint16_t index : f.clicks)
+      if (index >= h.click_paths.size()) return where + "click index " + std::to_string(index) + " out of range";
   }
   return std::nullopt;
 }
@@ -449,6 +729,7 @@ std::string encode(const RunReplay& replay) {
   for (const std::string& name : h.joystick_names) w.text(name);
   w.varint(static_cast<std::uint32_t>(h.button_names.size()));
   for (const std::string& name : h.button_names) w.text(name);
+  write_header_tail(w, h);
 
   const ReplayFrame base = base_frame(h.joystick_names.size());
   std::size_t i = 0;
@@ -464,6 +745,7 @@ std::string encode(const RunReplay& replay) {
     write_frame(w, replay.frames[i], before);
     ++i;
   }
+  write_track(w, replay.track);
   if (w.size() > kMaxRunReplayBytes) throw std::invalid_argument("run replay cannot be written: over the file size bound");
   return w.take();
 }
@@ -496,7 +778,8 @@ Result decode(std::string_view bytes) {
         r.fail("a run of " + std::to_string(run) + " repeated frames past the frame count (" + std::to_string(remaining) + " left)", at);
       replay.frames.insert(replay.frames.end(), static_cast<std::size_t>(run), current);
     }
-    if (r.left() != 0) r.fail(std::to_string(r.left()) + " bytes after the last frame", r.offset());
+    replay.track = read_track(r);
+    if (r.left() != 0) r.fail(std::to_string(r.left()) + " bytes after the track", r.offset());
     return replay;
   } catch (const Failure& failure) {
     return DecodeError{failure.message, failure.offset};

@@ -27,7 +27,7 @@
 namespace content::replay {
 
 inline constexpr char kRunReplayMagic[4] = {'H', 'M', 'R', 'R'};
-inline constexpr std::uint32_t kRunReplayFormat = 1;
+inline constexpr std::uint32_t kRunReplayFormat = 2;
 
 // Bounds the reader enforces (and the writer checks, so every file written reads back).
 inline constexpr std::size_t kMaxRunReplayBytes = 32u * 1024u * 1024u;
@@ -39,7 +39,7 @@ inline constexpr std::size_t kMaxPressedPerFrame = 16;
 inline constexpr std::size_t kMaxTouchesPerFrame = 10;
 inline constexpr float kMaxTouchCoordinate = 1.0e6f;  // screen pixels, positions and deltas
 inline constexpr std::size_t kMaxStoredEntries = 2048;  // stored values at the level's start
-inline constexpr std::size_t kMaxStoredKeyBytes = 128;
+inline constexpr std::size_t kMaxStoredKeyBytes = 256;
 inline constexpr std::size_t kMaxStoredStringBytes = 4096;
 inline constexpr std::size_t kMaxClickPaths = 256;      // buttons a run pressed
 inline constexpr std::size_t kMaxClickPathBytes = 256;
