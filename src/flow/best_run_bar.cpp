@@ -94,15 +94,12 @@ hm::Sequence BestRunNotice::hide_later() {
 
 void BestRunBar::on_enable() {
   Check_Best_Runs();
-  int first = returnToLevel;
+  auto has_run = [&](int level) { return level >= 1 && level <= kLevels && kept[static_cast<std::size_t>(level - 1)]; };
+  // Back from watching: that level; back from another panel of this menu: the level it showed.
+  int first = returnToLevel != 0 ? static_cast<int>(returnToLevel) : selected;
   returnToLevel = 0;
-  if (first < 1 || first > kLevels || !kept[static_cast<std::size_t>(first - 1)]) {
-    first = 0;
-    for (int level = 1; level <= kLevels && !first; ++level) {
-      if (kept[static_cast<std::size_t>(level - 1)]) first = level;
-    }
-  }
-  Select_Level(first);
+  for (int level = 1; level <= kLevels && !has_run(first); ++level) first = level;
+  Select_Level(has_run(first) ? first : 0);
 }
 
 void BestRunBar::Check_Best_Runs() {

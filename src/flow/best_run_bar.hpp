@@ -7,7 +7,8 @@
 // a podium down to the button passes others); a finger or the mouse steps through the levels
 // that have a best run with the bar's ‹ and › buttons (a tap on a level object starts that
 // level, so it cannot also pick one to watch). The bar opens on the level watched last, else on
-// the first level with a run.
+// the one it showed when the chooser was left for another panel, else on the first level with
+// a run.
 //
 // Which levels have a best run is read from the replays folder each time the chooser opens: a
 // damaged file is logged with its path and counts as none. The button shows only for a level

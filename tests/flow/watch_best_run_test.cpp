@@ -84,6 +84,11 @@ TEST_F(WatchBestRun, TheBarOffersTheKeptRunsAndTheArrowsStepThroughThem) {
   }
   EXPECT_TRUE(shown("Panel_ChooseLevel")) << "a tap on the bar starts no level";
   EXPECT_FALSE(game::GUIController::Instance->get()->loadOnce);
+  // Out to the start panel and in again: the bar shows the level it showed.
+  EXPECT_EQ(play("{\"click\": \"BestRun_next\"}\n{\"click\": \"Button_Back_chooselevels\"}\n{\"repeat\": 2}\n"
+                 "{\"click\": \"Play\"}\n{\"repeat\": 2}\n"),
+            "");
+  EXPECT_EQ(bar().selected, 6);
 }
 
 TEST_F(WatchBestRun, ASingleRunNeedsNoArrows) {
