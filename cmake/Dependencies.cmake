@@ -5,6 +5,7 @@ find_package(nlohmann_json REQUIRED)
 find_package(CLI11 REQUIRED)
 # The HTTP(S) client of the outside services (src/platform/desktop/http_client.cpp).
 find_package(CURL REQUIRED)
+find_package(ZLIB REQUIRED)
 if(HM_BUILD_WINDOW)
   find_package(SDL2 REQUIRED)
   find_package(SDL2_ttf REQUIRED)

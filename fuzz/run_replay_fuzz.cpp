@@ -1,7 +1,7 @@
 // Fuzz target: run replay files, as bytes. Every input either decodes or fails with an error that
 // says where (an offset inside the input); whatever decodes keeps the bounds the player relies on
-// (frame, touch and pressed counts, names and indices, finite values in range) and encodes back
-// to bytes that decode to the same run.
+// (frame, touch, pressed and click counts, names and indices, finite values in range) and
+// encodes back to bytes that decode to the same run. Packed and unpacked inputs alike.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const replay::Result r = replay::decode(bytes);
   if (!r) {
     require(!r.error().message.empty(), "an error without a message");
-    require(r.error().offset <= size, "an error offset past the input");
+    // An error inside a packed replay's unpacked bytes counts there; those are bounded too.
+    require(r.error().offset <= (r.error().in_unpacked ? replay::kMaxRunReplayBytes : size), "an error offset past the input");
     require(r.error().message.find("at byte") != std::string::npos, "an error that does not say where");
     return 0;
   }
@@ -39,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(f.joysticks.size() == run.header.joystick_names.size(), "joysticks that do not match the names");
     require(std::isfinite(f.unscaled_dt) && f.unscaled_dt >= 0, "a bad frame delta");
     for (std::uint8_t i : f.pressed) require(i < run.header.button_names.size(), "a button index out of range");
+    for (std::uint16_t i : f.clicks) require(i < run.header.click_paths.size(), "a click index out of range");
   }
+  require(run.track.positions.size() <= replay::kMaxRunFrames, "too many track positions");
   // The codec is canonical: the same run encodes to the same bytes and back.
   const std::string again = replay::encode(run);
   const replay::Result back = replay::decode(again);

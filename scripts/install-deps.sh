@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libasound2-dev libepoxy-dev libgl1-mesa-dri
-  libglm-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev libstb-dev libcurl4-openssl-dev
+  libglm-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev libstb-dev libcurl4-openssl-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
 )
 # Optional extras, any of them: --with-test-display for the window tests, --with-bench-peer for

@@ -25,6 +25,8 @@ struct AppOptions {
   std::optional<int> level;
   bool bot = false;  // a bot plays: from the menu into level 1, and each level along its help path
   std::optional<std::filesystem::path> script;  // JSON-lines input, one line per frame
+  // A run replay to play in place of a level (with a script, the script drives the controls).
+  std::optional<std::filesystem::path> replay;
   double max_seconds = 0;  // end after this much game time (0: no limit)
   bool dump_state = false;  // print the store, the labels and the scene's state at the end
   std::optional<std::filesystem::path> data;  // --data DIR: the game data folder to read
@@ -34,6 +36,10 @@ struct AppOptions {
 // A headless run given neither --frames nor --max-seconds ends when a level is finished, or
 // after this many frames (ten minutes of game time at the fixed 60 frames a second).
 inline constexpr long kHeadlessFrameLimit = 60L * 60 * 10;
+
+// What is wrong with the combination of flags, or an empty text: --replay plays a recorded run,
+// so it goes with neither --level nor --bot.
+std::string conflicting_options(const AppOptions& options);
 
 // Runs the game; returns the process exit code.
 int run_game(const AppOptions& options);

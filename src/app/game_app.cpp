@@ -45,6 +45,8 @@
 #include "platform/services/url_opener.hpp"
 #include "platform/services/user_data_folder.hpp"
 #include "progress/end_timer2.hpp"
+#include "replay/replay_playback.hpp"
+#include "replay/run_recorder.hpp"
 #include "services/analytics_events.hpp"
 
 #ifdef HM_HAS_WINDOW
@@ -59,6 +61,8 @@ namespace {
 constexpr int kCannotRun = 1;
 constexpr int kBadInput = 2;
 constexpr int kStoreUnusable = 3;
+// A replay that does not come out as it was recorded (headless).
+constexpr int kReplayDiffers = 4;
 constexpr long kTestCrashFrame = 2;
 
 // The front end asked for, or none (and a message) when it cannot be had: a run that asked for
@@ -127,6 +131,7 @@ private:
 struct Inputs {
   std::map<std::string, hm::Setting, std::less<>> settings;
   std::vector<hm::ScriptFrame> script;
+  std::optional<content::replay::RunReplay> replay;
 };
 
 std::optional<Inputs> read_inputs(const AppOptions& options, int& exit_code) {
@@ -147,9 +152,21 @@ std::optional<Inputs> read_inputs(const AppOptions& options, int& exit_code) {
     exit_code = settings.only_flags ? kBadInput : kCannotRun;
     return std::nullopt;
   }
-  // A direct start needs its own maze; the menu leads to every level, so it needs them all.
-  const int first = options.level.value_or(content::kFirstLevelIndex);
-  const int last = options.level.value_or(content::kLastLevelIndex);
+  // A replay file is read whole before anything else is opened: a damaged one stops the run.
+  std::optional<content::replay::RunReplay> replay;
+  if (options.replay) {
+    auto read = content::replay::read_replay_file(*options.replay);
+    if (!read) {
+      std::cerr << "hedra-maze: --replay: cannot play " << options.replay->string() << ": " << read.error().message << "\n";
+      exit_code = kBadInput;
+      return std::nullopt;
+    }
+    replay = std::move(read).value();
+  }
+  // A direct start (or a replay) needs its own maze; the menu leads to every level, so it needs them all.
+  const std::optional<int> direct = replay ? std::optional<int>(replay->header.level) : options.level;
+  const int first = direct.value_or(content::kFirstLevelIndex);
+  const int last = direct.value_or(content::kLastLevelIndex);
   for (int level = first; level <= last; ++level) {
     if (auto maze = content::maze::load_level(level); !maze) {
       std::cerr << "hedra-maze: " << maze.error().to_string() << "\n";
@@ -159,6 +176,7 @@ std::optional<Inputs> read_inputs(const AppOptions& options, int& exit_code) {
   }
   Inputs inputs;
   inputs.settings = std::move(settings.values);
+  inputs.replay = std::move(replay);
   if (options.script) {
     auto loaded = hm::load_input_script(*options.script);
     if (auto* error = std::get_if<hm::ScriptError>(&loaded)) {
@@ -194,7 +212,18 @@ void plug_analytics(hm::World& world) {
 
 }  // namespace
 
+std::string conflicting_options(const AppOptions& options) {
+  if (!options.replay) return {};
+  if (options.level) return "--replay plays the level it recorded; it cannot go with --level";
+  if (options.bot) return "--replay plays the recorded input; it cannot go with --bot";
+  return {};
+}
+
 int run_game(const AppOptions& options) {
+  if (std::string conflict = conflicting_options(options); !conflict.empty()) {
+    std::cerr << "hedra-maze: " << conflict << "\n";
+    return kBadInput;
+  }
   int exit_code = 0;
   auto inputs = read_inputs(options, exit_code);
   if (!inputs) return exit_code;
@@ -241,12 +270,28 @@ int run_game(const AppOptions& options) {
       hm::desktop_remote_config_settings(hm::settings(world), hm::user_data_folder(world).path())));
   content::register_scenes(world.scenes());
   content::register_procedural_assets(world);
+  // Every finished level run is kept as a replay; the recorder sees every scene's build.
+  replay::RunRecorder& recorder = replay::run_recorder(world);
+  replay::ReplayPlayback& playback = replay::replay_playback(world);
   // A level started directly skips the menu's control choice: with no mode stored it takes the
   // joystick, exactly as the player's choice would. From the menu the game asks.
   if (options.level && !game::control_mode_chosen(prefs)) game::choose_joystick_controls(prefs);
-  if (!world.load_scene_now(options.level.value_or(content::kMenuIndex))) return kBadInput;
-  // The menu it skipped would have started the ad network: its start-up gate comes along.
-  if (options.level) content::menu::build_start_up_gate(world);
+  if (inputs->replay) {
+    // The playback builds the level as it was built when recorded, in a copy of the recorded store.
+    if (std::string problem = playback.start(world, std::move(*inputs->replay), replay::PlaybackOrigin::CommandLine);
+        !problem.empty()) {
+      std::cerr << "hedra-maze: --replay: cannot play " << options.replay->string() << ": " << problem << "\n";
+      return kBadInput;
+    }
+  } else {
+    if (!world.load_scene_now(options.level.value_or(content::kMenuIndex))) return kBadInput;
+    // The menu it skipped would have started the ad network: its start-up gate comes along.
+    if (options.level) content::menu::build_start_up_gate(world);
+  }
+  const bool replaying = options.replay.has_value();
+  // Headless with nobody at the controls, a replay plays one recorded frame per frame, as the
+  // recorded run stepped.
+  const bool one_recorded_frame = headless && !options.script;
   Automation automation = make_automation(options, *inputs);
   SceneWatch scene;
   // Measures every level the run goes through, whoever steers: player, script or bot.
@@ -269,7 +314,12 @@ int run_game(const AppOptions& options) {
     if (automation.failure()) break;
     front->finish_input(world);  // after the script and bot: their touches reach buttons too
     const float delta = front->frame_delta();
-    world.step_frame(delta);
+    if (playback.active()) {
+      playback.play_frame(world, delta, one_recorded_frame);
+    } else {
+      recorder.capture(world, delta);
+      world.step_frame(delta);
+    }
     front->end_frame(world);
     run_seconds += static_cast<double>(delta);
     if (scene.changed(world)) scene_changed();
@@ -277,7 +327,12 @@ int run_game(const AppOptions& options) {
     // The crash reports' tests: a crash a few frames in, once the start-up services have run.
     if (frame == kTestCrashFrame && !hm::crash_on_purpose_if_asked()) return kBadInput;
     if (options.max_seconds > 0 && run_seconds >= options.max_seconds) break;
-    if (headless && !length_given && scene.level_finished()) break;
+    if (replaying) {
+      if (!playback.active()) break;  // the watcher closed it
+      if (headless && (playback.mismatch() || (!length_given && playback.at_end()))) break;
+    } else if (headless && !length_given && scene.level_finished()) {
+      break;
+    }
   }
   // A write that failed late in the run (the store locked for a while) is not left to the retry
   // pause: the run's progress gets one more try before the game ends.
@@ -287,9 +342,17 @@ int run_game(const AppOptions& options) {
     std::cerr << "hedra-maze: " << failure->message << "\n";
     return kBadInput;
   }
+  if (replaying && headless && playback.mismatch()) {
+    // Not the recorded run: its summary would be another run's.
+    std::cerr << "hedra-maze: " << options.replay->string() << ": " << *playback.mismatch() << "\n";
+    playback.stop(world);
+    return kReplayDiffers;
+  }
   if (options.screenshot && !front->save_screenshot(*options.screenshot)) return 1;
   std::cout << automation::run_summary(world, &visibility) << std::endl;
   if (options.dump_state) std::cout << automation::state_dump(world) << std::endl;
+  // The player's own store comes back (nothing watched was written to it).
+  playback.stop(world);
   return 0;
 }
 

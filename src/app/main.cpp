@@ -137,6 +137,21 @@ int main(int argc, char** argv) {
     options.script = file;
     return std::string();
   });
+  value_option(cli, "--replay", "FILE",
+               "Play a run replay (a .hmr file of the replays folder beside the store): in the window with its "
+               "controls until closed; headless it prints the recorded run's summary line, or says why the run "
+               "does not come out as recorded (exit 4). Not with --level or --bot; --script drives the controls",
+               [&](const std::string& text) {
+    std::filesystem::path file;
+    if (std::string error = app::read_path(text, "a file", file); !error.empty()) return error;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+      return std::string("expected a file, got \"") + text + "\" (" +
+             (std::filesystem::exists(file, ec) ? "not a file" : "no such file") + ")";
+    }
+    options.replay = file;
+    return std::string();
+  });
   value_option(cli, "--max-seconds", "S", "End the run after S seconds of game time", [&](const std::string& text) {
     return app::read_seconds(text, options.max_seconds);
   });
@@ -171,6 +186,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   options.vsync = !no_vsync;
+  if (std::string conflict = app::conflicting_options(options); !conflict.empty() && !prefs->parsed()) {
+    std::cerr << "hedra-maze: " << conflict << "\n";
+    return 2;
+  }
   if (prefs->parsed()) return hm::run_prefs_tool(prefs->remaining(), options.store, std::cout, std::cerr);
   return app::run_game(options);
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace {
 
@@ -486,6 +487,84 @@ INSTANTIATE_TEST_SUITE_P(
                 }, "over the bound of"}),
     [](const testing::TestParamInfo<Damaged>& c) { return c.param.name; });
 
+// --- the packed layer ------------------------------------------------------------------------
+
+std::string deflated(const std::string& bytes) {
+  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+  std::string out(size, '\0');
+  EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+                      static_cast<uLong>(bytes.size()), 9),
+            Z_OK);
+  out.resize(size);
+  return out;
+}
+
+// "HMRZ", the declared size, then `stream`.
+std::string packed(std::uint32_t declared, const std::string& stream) { return Bytes().raw("HMRZ").varint(declared).raw(stream).str(); }
+
+TEST(RunReplay, FilesArePackedAndReadBackEitherWay) {
+  const RunReplay original = rich_fixture();
+  const std::string file = replay::encode(original);
+  const std::string unpacked = replay::encode_unpacked(original);
+  EXPECT_EQ(file.substr(0, 4), "HMRZ");
+  EXPECT_EQ(unpacked.substr(0, 4), "HMRR");
+  EXPECT_LT(file.size(), unpacked.size());
+  for (const std::string* bytes : {&file, &unpacked}) {
+    const replay::Result back = replay::decode(*bytes);
+    ASSERT_TRUE(back) << back.error().message;
+    EXPECT_TRUE(replay::same_replay(original, back.value()));
+  }
+}
+
+struct PackedDamage {
+  std::string name;
+  std::function<std::string()> make;
+  std::string message;
+  std::size_t offset;
+};
+void PrintTo(const PackedDamage& c, std::ostream* os) { *os << c.name; }
+class RunReplayPackedDamaged : public testing::TestWithParam<PackedDamage> {};
+
+TEST_P(RunReplayPackedDamaged, GivesAnErrorAndUnpacksNoMoreThanDeclared) {
+  const replay::Result r = replay::decode(GetParam().make());
+  ASSERT_FALSE(r) << "decoded a damaged packed replay";
+  EXPECT_NE(r.error().message.find(GetParam().message), std::string::npos) << r.error().message;
+  EXPECT_EQ(r.error().offset, GetParam().offset) << r.error().message;
+  EXPECT_EQ(r.error().in_unpacked, GetParam().name == "damage_inside");
+}
+
+const std::string kSmallRun = replay::encode_unpacked([] {
+  RunReplay r;
+  r.header.game_version = "0.1.0";
+  r.frames.push_back({});
+  return r;
+}());
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunReplayPackedDamaged,
+    testing::Values(
+        PackedDamage{"size_over_bound", [] { return packed(replay::kMaxRunReplayBytes + 1, ""); }, "unpacked size 33554433 over the bound", 4},
+        PackedDamage{"not_a_deflate_stream", [] { return packed(100, "not deflate at all"); }, "the packed replay is damaged (incorrect header check)", 7},
+        PackedDamage{"cut_short", [] {
+                       const std::string stream = deflated(kSmallRun);
+                       return packed(static_cast<std::uint32_t>(kSmallRun.size()), stream.substr(0, stream.size() / 2));
+                     }, "truncated in the packed replay", 5 + deflated(kSmallRun).size() / 2},
+        PackedDamage{"longer_than_declared", [] { return packed(static_cast<std::uint32_t>(kSmallRun.size() - 1), deflated(kSmallRun)); },
+                     "unpacks to more than the", 5},
+        // A small file that would unpack to far more than it says: stops at what it declared.
+        PackedDamage{"a_bomb", [] { return packed(1000, deflated(std::string(20u * 1024u * 1024u, '\0'))); }, "unpacks to more than the 1000 bytes", 6},
+        PackedDamage{"shorter_than_declared", [] { return packed(static_cast<std::uint32_t>(kSmallRun.size() + 7), deflated(kSmallRun)); },
+                     "unpacks to " + std::to_string(kSmallRun.size()) + " bytes, not the", 5},
+        PackedDamage{"bytes_after_the_stream", [] {
+                       return packed(static_cast<std::uint32_t>(kSmallRun.size()), deflated(kSmallRun) + "zz");
+                     }, "2 bytes after the packed replay", 5 + deflated(kSmallRun).size()},
+        PackedDamage{"damage_inside", [] {
+                       std::string inner = kSmallRun;
+                       inner[3] = 'X';
+                       return packed(static_cast<std::uint32_t>(inner.size()), deflated(inner));
+                     }, "unpacked replay: not a run replay (bad magic) at byte 3", 3}),
+    [](const testing::TestParamInfo<PackedDamage>& c) { return c.param.name; });
+
 TEST(RunReplay, EveryTruncationOfARichRunIsAnErrorAtOrBeforeTheCut) {
   const std::string bytes = replay::encode(rich_fixture());
   for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
@@ -570,6 +649,8 @@ TEST(RunReplay, FuzzSeedsFromEncode) {
   const char* dir = std::getenv("HM_WRITE_RUN_REPLAY_SEEDS");
   if (dir == nullptr) return;
   for (const auto& [name, run] : seeds) EXPECT_EQ(replay::write_replay_file(fs::path(dir) / name, run), "");
+  // And one unpacked, so the mutations reach the layout itself and not only the deflate stream.
+  std::ofstream(fs::path(dir) / "rich-unpacked.hmr", std::ios::binary) << replay::encode_unpacked(rich_fixture());
 }
 
 }  // namespace

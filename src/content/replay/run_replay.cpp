@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace content::replay {
 
@@ -712,7 +713,7 @@ std::optional<std::string> check_replay(const RunReplay& replay) {
   return std::nullopt;
 }
 
-std::string encode(const RunReplay& replay) {
+std::string encode_unpacked(const RunReplay& replay) {
   if (auto problem = check_replay(replay)) throw std::invalid_argument("run replay cannot be written: " + *problem);
   const RunReplayHeader& h = replay.header;
   Writer w;
@@ -750,7 +751,7 @@ std::string encode(const RunReplay& replay) {
   return w.take();
 }
 
-Result decode(std::string_view bytes) {
+Result decode_unpacked(std::string_view bytes) {
   if (bytes.size() > kMaxRunReplayBytes)
     return DecodeError{"file of " + std::to_string(bytes.size()) + " bytes over the bound of " + std::to_string(kMaxRunReplayBytes) +
                            " at byte " + std::to_string(kMaxRunReplayBytes),
@@ -786,6 +787,85 @@ Result decode(std::string_view bytes) {
   }
 }
 
+std::string encode(const RunReplay& replay) {
+  const std::string unpacked = encode_unpacked(replay);
+  uLongf packed_size = compressBound(static_cast<uLong>(unpacked.size()));
+  std::string packed(packed_size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size, reinterpret_cast<const Bytef*>(unpacked.data()),
+                static_cast<uLong>(unpacked.size()), Z_BEST_COMPRESSION) != Z_OK)
+    throw std::runtime_error("run replay cannot be packed");
+  packed.resize(packed_size);
+  Writer w;
+  w.raw(kPackedRunReplayMagic, sizeof kPackedRunReplayMagic);
+  w.varint(static_cast<std::uint32_t>(unpacked.size()));
+  w.raw(packed.data(), packed.size());
+  return w.take();
+}
+
+namespace {
+
+// The deflate stream of a packed replay, unpacked to exactly the size it declares: never more
+// (a small file cannot unpack into a large allocation), never less.
+std::string unpack(Reader& r, std::string_view bytes) {
+  const std::size_t size_at = r.offset();
+  const std::uint32_t size = r.varint("the unpacked size");
+  if (size > kMaxRunReplayBytes)
+    r.fail("unpacked size " + std::to_string(size) + " over the bound of " + std::to_string(kMaxRunReplayBytes), size_at);
+  const std::size_t start = r.offset();
+  std::string out(size, '\0');
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) r.fail("cannot start unpacking", start);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + start));
+  z.avail_in = static_cast<uInt>(bytes.size() - start);
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  int status = inflate(&z, Z_FINISH);
+  bool longer = false;
+  if (status == Z_BUF_ERROR && z.avail_out == 0) {
+    // The output is full before the stream ended: one byte more of room tells a stream that
+    // goes on (a longer replay than declared) from one cut short.
+    char probe = 0;
+    z.next_out = reinterpret_cast<Bytef*>(&probe);
+    z.avail_out = 1;
+    status = inflate(&z, Z_FINISH);
+    longer = z.avail_out == 0;
+  }
+  const std::size_t consumed = start + (bytes.size() - start - z.avail_in);
+  const std::uint64_t produced = z.total_out;
+  const std::string zlib_message = z.msg != nullptr ? z.msg : "bad data";
+  inflateEnd(&z);
+  if (longer) r.fail("the packed replay unpacks to more than the " + std::to_string(size) + " bytes it declares", start);
+  if (status == Z_DATA_ERROR || status == Z_NEED_DICT) r.fail("the packed replay is damaged (" + zlib_message + ")", consumed);
+  if (status != Z_STREAM_END) r.fail("truncated in the packed replay", bytes.size());
+  if (produced != size)
+    r.fail("the packed replay unpacks to " + std::to_string(produced) + " bytes, not the " + std::to_string(size) + " it declares", start);
+  if (consumed != bytes.size()) r.fail(std::to_string(bytes.size() - consumed) + " bytes after the packed replay", consumed);
+  return out;
+}
+
+}  // namespace
+
+Result decode(std::string_view bytes) {
+  if (bytes.size() < sizeof kPackedRunReplayMagic ||
+      std::memcmp(bytes.data(), kPackedRunReplayMagic, sizeof kPackedRunReplayMagic) != 0)
+    return decode_unpacked(bytes);
+  if (bytes.size() > kMaxRunReplayBytes)
+    return DecodeError{"file of " + std::to_string(bytes.size()) + " bytes over the bound of " + std::to_string(kMaxRunReplayBytes) +
+                           " at byte " + std::to_string(kMaxRunReplayBytes),
+                       kMaxRunReplayBytes};
+  std::string unpacked;
+  try {
+    Reader r(bytes);
+    for (std::size_t i = 0; i < sizeof kPackedRunReplayMagic; ++i) r.byte("the magic");
+    unpacked = unpack(r, bytes);
+  } catch (const Failure& failure) {
+    return DecodeError{failure.message, failure.offset};
+  }
+  Result inner = decode_unpacked(unpacked);
+  if (inner) return inner;
+  return DecodeError{"unpacked replay: " + inner.error().message, inner.error().offset, true};
+}
+
 Result read_replay_file(const std::filesystem::path& path) {
   const std::string name = path.string();
   std::ifstream in(path, std::ios::binary);
@@ -801,7 +881,7 @@ Result read_replay_file(const std::filesystem::path& path) {
   if (in.bad()) return DecodeError{name + ": read failed", bytes.size()};
   Result result = decode(bytes);
   if (result) return result;
-  return DecodeError{name + ": " + result.error().message, result.error().offset};
+  return DecodeError{name + ": " + result.error().message, result.error().offset, result.error().in_unpacked};
 }
 
 std::string write_replay_file(const std::filesystem::path& path, const RunReplay& replay) {

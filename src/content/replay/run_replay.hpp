@@ -4,8 +4,9 @@
 // after the interface step (joystick positions, pressed buttons, the cover, the touches).
 //
 // The file is binary and compact (docs/replays.md): a header, then each frame as its change
-// from the frame before, with a run length for frames identical to the one before. Floats are
-// stored as their 32-bit patterns, so deltas and positions come back bit for bit.
+// from the frame before, with a run length for frames identical to the one before, then the
+// race track; the whole deflated. Floats are stored as their 32-bit patterns, so deltas and
+// positions come back bit for bit.
 //
 // Reading treats the bytes as untrusted: the magic and the format version are checked, every
 // count and length is bounded before anything is allocated from it, and an error names what is
@@ -27,6 +28,8 @@
 namespace content::replay {
 
 inline constexpr char kRunReplayMagic[4] = {'H', 'M', 'R', 'R'};
+// A file as written: this magic, the unpacked size, then the "HMRR" bytes deflated.
+inline constexpr char kPackedRunReplayMagic[4] = {'H', 'M', 'R', 'Z'};
 inline constexpr std::uint32_t kRunReplayFormat = 2;
 
 // Bounds the reader enforces (and the writer checks, so every file written reads back).
@@ -111,13 +114,16 @@ bool same_replay(const RunReplay& a, const RunReplay& b);
 // value out of range), or nothing when it can be encoded.
 std::optional<std::string> check_replay(const RunReplay& replay);
 
-// The file's bytes. Throws std::invalid_argument with check_replay's text for a replay that
-// cannot be written, so what is written always reads back.
+// The file's bytes, packed ("HMRZ"). Throws std::invalid_argument with check_replay's text for
+// a replay that cannot be written, so what is written always reads back.
 std::string encode(const RunReplay& replay);
+// The same replay unpacked ("HMRR"): the layout docs/replays.md describes.
+std::string encode_unpacked(const RunReplay& replay);
 
 struct DecodeError {
   std::string message;  // what is wrong, including "at byte N"
   std::size_t offset = 0;
+  bool in_unpacked = false;  // the offset counts in a packed replay's unpacked bytes
 };
 
 class Result {
@@ -136,7 +142,10 @@ private:
   DecodeError error_;
 };
 
+// Reads a packed or an unpacked replay. An error in the unpacked bytes of a packed one starts
+// "unpacked replay: " and its offset counts in the unpacked bytes.
 Result decode(std::string_view bytes);
+Result decode_unpacked(std::string_view bytes);
 
 // Reads a replay file (bounded in size); errors start with the path as given.
 Result read_replay_file(const std::filesystem::path& path);

@@ -39,6 +39,9 @@ public:
   void set_joystick(std::string_view name, Vec2 position);
   void register_joystick(std::string_view name);
   bool has_joystick(std::string_view name) const;
+  // Every registered joystick with its position as the devices set it (a cover does not zero
+  // it here): what a run replay records and writes back.
+  const std::unordered_map<std::string, Vec2>& joysticks() const { return joysticks_; }
 
   // Buttons pressed this frame by keyboard or gamepad shortcuts ("jump", "turn", "pause"), cleared when
   // the next frame's input is written.
