@@ -182,6 +182,12 @@ void BestRunBar::Watch_Best_Run() {
   const std::string why = replay::replay_playback(w).start(w, std::move(*run), replay::PlaybackOrigin::Menu);
   if (why.empty()) {
     hm::log::info("watching the best run of level " + std::to_string(level));
+    // The level loads over frames, behind the loading screen as a level started here does;
+    // meanwhile a tap on a podium starts nothing.
+    if (GUIController* gui = GUIController::Instance->get()) {
+      gui->loadOnce = true;
+      hm::set_active(gui->LoadingScreen, true);
+    }
     return;
   }
   returnToLevel = 0;

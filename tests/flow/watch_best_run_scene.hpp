@@ -25,6 +25,7 @@
 #include "platform/ui/interface_input.hpp"
 #include "prefs/temp_dir.hpp"
 #include "replay/replay_library.hpp"
+#include "replay/replay_playback.hpp"
 #include "services/splash_screen.hpp"
 #include "support/fake_ads.hpp"
 
@@ -76,9 +77,19 @@ protected:
     return replay::best_run_path(replay::replays_folder(h.world()), level);
   }
 
-  void keep_best_run(int level) {
+  void keep_best_run(int level) { keep(a_run(level)); }
+  void keep(const content::replay::RunReplay& run) {
     std::filesystem::create_directories(replay::replays_folder(h.world()));
-    ASSERT_EQ(content::replay::write_replay_file(best_file(level), a_run(level)), "");
+    ASSERT_EQ(content::replay::write_replay_file(best_file(run.header.level), run), "");
+  }
+
+  // Frames as the game's loop runs them while a replay plays: the interface step, then the
+  // playback in place of World::step_frame, one recorded frame each.
+  void playback_frames(int frames) {
+    for (int i = 0; i < frames && replay::replay_playback(h.world()).active(); ++i) {
+      hm::interface_input_step(h.world());
+      replay::replay_playback(h.world()).play_frame(h.world(), h.frame_delta, true);
+    }
   }
 
   void write_damaged(int level, const std::string& bytes) {

@@ -6,10 +6,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
 
 #include "flow/gui_controller.hpp"
 #include "platform/input/keys.hpp"
 #include "platform/prefs/preferences.hpp"
+#include "platform/ui/rect_layout.hpp"
+#include "platform/ui/screen_targets.hpp"
 #include "replay/replay_playback.hpp"
 #include "watch_best_run_scene.hpp"
 
@@ -91,6 +96,27 @@ TEST_F(WatchBestRun, TheBarOffersTheKeptRunsAndTheArrowsStepThroughThem) {
   EXPECT_EQ(bar().selected, 6);
 }
 
+// A touch that begins on a button is the button's: with the bar moved over level 7's podium, a
+// click on its › steps the bar and starts no level.
+TEST_F(WatchBestRun, ATapOnTheBarOverAPodiumStartsNoLevel) {
+  keep_best_run(2);
+  keep_best_run(6);
+  open_chooser();
+  std::string why;
+  const auto podium = hm::screen_point_of(h.world(), *h.object("L7"), why);
+  ASSERT_TRUE(podium) << why;
+  // The › sits 28 pixels left of the card's right edge and 74 above its bottom (1280x720: one
+  // reference pixel a pixel).
+  h.object("BestRunBar")->get<hm::RectLayout>()->offset = {podium->x + 28 - 1280, podium->y - 74};
+  h.step();
+  ASSERT_EQ(play("{\"click\": \"BestRun_next\"}\n{\"repeat\": 3}\n"), "");
+  EXPECT_EQ(bar().selected, 6);
+  const game::GUIController& gui = *game::GUIController::Instance->get();
+  EXPECT_FALSE(gui.level7) << "the tap went through to the podium";
+  EXPECT_FALSE(gui.loadOnce);
+  EXPECT_TRUE(shown("Panel_ChooseLevel"));
+}
+
 TEST_F(WatchBestRun, ASingleRunNeedsNoArrows) {
   keep_best_run(8);
   open_chooser();
@@ -163,18 +189,21 @@ TEST_F(WatchBestRun, TheKeyboardFocusPicksTheLevelAndReachesTheButton) {
   EXPECT_TRUE(logged("level 3")) << "the start or its refusal names the level";
 }
 
-// A press reads the run again and hands it to the playback; a start that is refused shows why
-// on the notice card, and the chooser stays as it was.
-TEST_F(WatchBestRun, APressThatCannotStartSaysWhyAndStaysInTheChooser) {
-  keep_best_run(5);
+// A start the playback refuses (here a run with no frames, which reads but cannot play) shows
+// why on the notice card, and the chooser stays as it was.
+TEST_F(WatchBestRun, AStartThePlaybackRefusesSaysWhyAndStaysInTheChooser) {
+  content::replay::RunReplay empty = a_run(5);
+  empty.frames.clear();
+  keep(empty);
   h.prefs().set_int("SaveTotalScore", 340);
   open_chooser();
   const auto before = h.prefs().entries();
+  ASSERT_TRUE(shown("watch_best_run"));
   ASSERT_EQ(play("{\"click\": \"watch_best_run\"}\n{\"repeat\": 2}\n"), "");
-  if (replay::replay_playback(h.world()).active()) GTEST_SKIP() << "the playback starts: see the round trip";
+  EXPECT_FALSE(replay::replay_playback(h.world()).active());
   EXPECT_TRUE(shown("BestRunNoticeCard"));
   const std::string why = h.text_of("BestRunNoticeText").value_or("");
-  EXPECT_FALSE(why.empty());
+  EXPECT_NE(why.find("no frames"), std::string::npos) << why;
   for (std::size_t at = 0, end = 0; at <= why.size(); at = end + 1) {
     end = std::min(why.find('\n', at), why.size());
     EXPECT_LE(end - at, game::BestRunNotice::kLineLength) << "a line wider than the card: " << why;
@@ -182,10 +211,73 @@ TEST_F(WatchBestRun, APressThatCannotStartSaysWhyAndStaysInTheChooser) {
   EXPECT_TRUE(logged("the best run of level 5 cannot be watched"));
   EXPECT_TRUE(shown("Panel_ChooseLevel"));
   EXPECT_TRUE(shown("watch_best_run"));
+  EXPECT_FALSE(shown("LoadingScreen"));
+  EXPECT_FALSE(game::GUIController::Instance->get()->loadOnce) << "the podiums still start their levels";
   EXPECT_EQ(game::BestRunBar::returnToLevel, 0);
   h.step_seconds(game::BestRunNotice::kSeconds + 0.2f);
   EXPECT_FALSE(shown("BestRunNoticeCard")) << "the notice goes by itself";
   EXPECT_EQ(h.prefs().entries().size(), before.size());
+}
+
+std::string entry_text(const hm::PrefEntry& e) {
+  return e.key + "=" + std::visit([](const auto& v) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) {
+      return "\"" + v + "\"";
+    } else {
+      return std::to_string(v);
+    }
+  }, e.value);
+}
+
+std::vector<std::string> store_lines(const hm::Preferences& store) {
+  std::vector<std::string> lines;
+  for (const hm::PrefEntry& e : store.entries()) lines.push_back(entry_text(e));
+  return lines;
+}
+
+// The whole way: a click on the button plays the run in its level on the recorded store, and
+// when the playback stops (as its controls' close does) the menu comes back in the chooser on
+// that level, without the start-up splash, on the player's own store, which the watched run
+// left exactly as it was.
+TEST_F(WatchBestRun, WatchingAndStoppingComesBackToTheChooserWithTheStoreUntouched) {
+  game::splash_screen::normalSplashDone = false;  // the run's first menu: the splash shows once
+  h.prefs().set_string("GDPR_Accept", "gacc");
+  h.prefs().set_int("SaveTotalScore", 340);
+  h.prefs().set_float("0HScoreLevel3", 61.5f);
+  h.prefs().set_string("0HScoreStringLevel3", "0:01:01");
+  h.prefs().set_int("TotalScore", 25);
+  content::replay::RunReplay run = a_run(4);
+  run.header.stored = {{"SaveTotalScore", std::int32_t{5}}, {"Controls_Joystick", std::string("cojo")}};
+  keep(run);
+  open_menu();
+  h.step_seconds(5);
+  ASSERT_FALSE(shown("fakeSplash")) << "the start-up splash has run its time";
+  ASSERT_EQ(play("{\"click\": \"Play\"}\n{\"repeat\": 3}\n"), "");
+  const auto before = store_lines(h.prefs());
+
+  ASSERT_EQ(play("{\"click\": \"watch_best_run\"}\n"), "");
+  replay::ReplayPlayback& playback = replay::replay_playback(h.world());
+  ASSERT_TRUE(playback.active());
+  EXPECT_TRUE(shown("LoadingScreen")) << "the level loads behind the loading screen";
+  playback_frames(200);
+  ASSERT_TRUE(playback.playing()) << "the level stands";
+  EXPECT_EQ(h.world().active_scene_index(), 4);
+  EXPECT_NE(h.object("LevelMarker"), nullptr);
+  EXPECT_EQ(h.prefs().get_int("SaveTotalScore"), 5) << "the run plays on the store it recorded";
+  h.prefs().set_int("SaveTotalScore", 999);  // what the level writes goes to that copy
+
+  playback.stop(h.world());
+  ASSERT_TRUE(h.step_until([&] { return h.world().active_scene_index() == 0 && !h.world().loading() && shown("Panel_ChooseLevel"); }, 200));
+  h.step(2);
+  EXPECT_EQ(store_lines(h.prefs()), before) << "the player's store is as it was before watching";
+  EXPECT_FALSE(shown("Panel_Start"));
+  EXPECT_FALSE(shown("LoadingScreen"));
+  EXPECT_FALSE(shown("fakeSplash")) << "no second splash";
+  EXPECT_EQ(bar().selected, 4) << "on the level watched";
+  EXPECT_TRUE(shown("watch_best_run"));
+  EXPECT_EQ(h.text_of("hedra_points"), "340");
+  EXPECT_EQ(game::BestRunBar::returnToLevel, 0) << "only the menu after watching opens in the chooser";
+  EXPECT_FALSE(game::GUIController::Instance->get()->loadOnce) << "the podiums start their levels again";
 }
 
 TEST_F(WatchBestRun, ARunGoneSinceTheChooserOpenedSaysSo) {
