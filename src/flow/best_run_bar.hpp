@@ -11,7 +11,7 @@
 // a run.
 //
 // Which levels have a best run is read from the replays folder each time the chooser opens: a
-// damaged file is logged with its path and counts as none. The button shows only for a level
+// damaged file, or one holding another level's run, is logged with its path and counts as none. The button shows only for a level
 // with a run; pressing it reads the run again and starts watching it, and a start that fails
 // shows why on a notice card and the menu stays as it is. A started run brings the next menu
 // back to the chooser on the same level.

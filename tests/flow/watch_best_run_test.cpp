@@ -134,7 +134,8 @@ TEST_F(WatchBestRun, ADamagedBestRunIsNoRunAndTheLogNamesTheFile) {
   };
   const std::string good = content::replay::encode(a_run(4));
   for (const Damage& d : {Damage{"Empty", ""}, Damage{"NotAReplay", "hello, world"},
-                          Damage{"Truncated", good.substr(0, good.size() / 2)}}) {
+                          Damage{"Truncated", good.substr(0, good.size() / 2)},
+                          Damage{"AnotherLevelsRun", content::replay::encode(a_run(6))}}) {
     SCOPED_TRACE(d.name);
     hm::reset_process_state();
     hm::log::clear();
