@@ -12,6 +12,7 @@
 #include "platform/core/world.hpp"
 #include "platform/prefs/preferences.hpp"
 #include "platform/ui/interface_input.hpp"
+#include "platform/ui/keyboard_target.hpp"
 #include "progress/best_time_keys.hpp"
 #include "progress/timer.hpp"
 #include "replay/replay_library.hpp"
@@ -109,8 +110,16 @@ void BestRunBar::on_enable() {
   Check_Best_Runs();
   auto has_run = [&](int level) { return level >= 1 && level <= kLevels && kept[static_cast<std::size_t>(level - 1)]; };
   // Back from watching: that level; back from another panel of this menu: the level it showed.
-  int first = returnToLevel != 0 ? static_cast<int>(returnToLevel) : selected;
+  const int watched = returnToLevel;
+  int first = watched != 0 ? watched : selected;
   returnToLevel = 0;
+  if (watched >= 1 && watched <= kLevels) {
+    // The keyboard's way starts from the podium watched too, rather than from level 1's.
+    for (int level = 1; level <= kLevels; ++level) {
+      hm::Object* podium = world().find_any("L" + std::to_string(level));
+      if (auto* target = podium ? podium->get<hm::KeyboardTarget>() : nullptr) target->default_focus = level == watched;
+    }
+  }
   for (int level = 1; level <= kLevels && !has_run(first); ++level) first = level;
   Select_Level(has_run(first) ? first : 0);
 }

@@ -279,6 +279,8 @@ TEST_F(WatchBestRun, WatchingAndStoppingComesBackToTheChooserWithTheStoreUntouch
   EXPECT_EQ(h.text_of("hedra_points"), "340");
   EXPECT_EQ(game::BestRunBar::returnToLevel, 0) << "only the menu after watching opens in the chooser";
   EXPECT_FALSE(game::GUIController::Instance->get()->loadOnce) << "the podiums start their levels again";
+  EXPECT_EQ(play("{\"key\": \"down\"}\n{\"repeat\": 2}\n"), "");
+  EXPECT_EQ(focused(), "L4") << "the keys start from the podium watched";
 }
 
 TEST_F(WatchBestRun, ARunGoneSinceTheChooserOpenedSaysSo) {
