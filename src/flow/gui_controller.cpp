@@ -6,6 +6,7 @@
 #include "control/smooth_follow_with_camera_bumper.hpp"
 #include "control/swipe_manager.hpp"
 #include "control/ultimate_controller.hpp"
+#include "flow/best_run_bar.hpp"
 #include "flow/control_choice.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
@@ -52,6 +53,8 @@ void GUIController::on_first_frame() {
     Congrats_Show_Panel();
     Restore_User_Character();
     Restore_Unlocked_Items();
+    // Back from watching a best run: the chooser again, on the level watched.
+    if (BestRunBar::returnToLevel != 0) Open_ChooseLevel1();
   } else {
     Show_Banner();
     Check_RCONF_settings_Map_Exit_Ads();

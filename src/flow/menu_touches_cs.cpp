@@ -82,6 +82,9 @@ void menuTouchesCS::on_frame() {
   // A copy: what a touch starts (a selection, a purchase) must not change the list being walked.
   const std::vector<hm::Touch> touches = input.touches;
   for (const hm::Touch& touch : touches) {
+    // A touch that began on an interface button is the button's: a tap on the level chooser's
+    // bar or back button must not also start the level drawn behind it.
+    if (touch.on_button) continue;
     // Looked up for each touch: a selection may switch the menu to another camera.
     hm::Camera* camera = hm::main_camera(world());
     if (!camera) break;

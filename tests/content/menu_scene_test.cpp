@@ -295,6 +295,8 @@ TEST_F(MenuScene, EveryButtonCallsANamedOperation) {
                                             "Exit_Rate",
                                             // The race against the best run.
                                             "Toggle_Shadow_Runner"};
+                                            // The level chooser's best runs.
+                                            "Watch_Best_Run", "Previous_Best_Run", "Next_Best_Run"};
   std::set<std::string> seen;
   for (const auto& o : h.world().objects()) {
     if (auto* b = o->get<hm::Button>()) {

@@ -1,4 +1,6 @@
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "content/level/level_theme.hpp"
 #include "content/maze/level_targets.hpp"
@@ -6,9 +8,12 @@
 #include "content/menu/menu_parts.hpp"
 #include "content/procedural/assets.hpp"
 #include "content/ui_pieces.hpp"
+#include "flow/best_run_bar.hpp"
 #include "platform/core/world.hpp"
+#include "platform/prefs/preferences.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/ui/keyboard_target.hpp"
+#include "progress/best_time_keys.hpp"
 #include "progress/set_star_level.hpp"
 
 namespace content::menu {
@@ -16,6 +21,13 @@ namespace {
 
 constexpr float kColumns[4] = {-5.1f, -1.7f, 1.7f, 5.1f};
 constexpr float kRowFar = 4.1f, kRowNear = -0.7f;
+
+// The best time under a level's name, in the stars' gold when there is one.
+std::string best_time_caption(const hm::Preferences& store, int level) {
+  const std::string line = game::best_time_line(store, level);
+  if (!store.has_key(game::best_time_key(0, level - 1))) return line;
+  return "<COLOR=YELLOW>" + line + "</COLOR>";
+}
 
 // The rim and the gem of a podium in its level's theme colour.
 hm::Color accent(maze::Theme theme) {
@@ -81,11 +93,15 @@ void level_object(hm::World& world, MenuObjects& out, const MenuConfig& config, 
   stars.StarGold2 = asset::kStars[2];
   stars.StarGold3 = asset::kStars[3];
 
-  // In front of the podium: the number, the name and the points the level holds.
+  // In front of the podium: the number, the name, the points the level holds and its best time
+  // (best times change only in levels, so the menu's build reads them once).
   const std::string caption = "<COLOR=YELLOW>" + std::to_string(level) + "</COLOR>  " +
                               config.level_names[static_cast<std::size_t>(level - 1)] + "\n" +
-                              std::to_string(targets.level_points) + " points";
-  world_label(world, *out.choose_level_canvas, o, {0, -0.1f, -1.75f}, caption.c_str(), 16, {184, 46});
+                              std::to_string(targets.level_points) + " points\n" +
+                              best_time_caption(world.prefs(), level);
+  hm::Text& text = world_label(world, *out.choose_level_canvas, o, {0, -0.1f, -1.75f}, caption.c_str(), 16, {184, 66});
+  // The best time's line grows the label downwards, so the star plaque above it stays in view.
+  text.object().parent()->parent()->get<hm::RectLayout>()->pivot = {0.5f, 0.65f};
   out.levels[static_cast<std::size_t>(level - 1)] = &o;
   out.level_scales[static_cast<std::size_t>(level - 1)] = &scale;
 }
@@ -106,6 +122,54 @@ void promotion_object(hm::World& world, MenuObjects& out, const CrossPromotion& 
       .object().parent()->get<hm::Image>()->color.a = 0.0f;
   out.levels[static_cast<std::size_t>(8 + index)] = &o;
   out.level_scales[static_cast<std::size_t>(8 + index)] = &scale;
+}
+
+hm::Object& bar_button(hm::World& world, hm::Object& parent, const char* name, const Place& place, const char* caption,
+                       float font_size, hm::Color color, const char* operation, std::function<void()> click) {
+  return text_button(world, parent, name, place, caption, operation, std::move(click), {nullptr, color, font_size}).object();
+}
+
+// The bar at the bottom right of the chooser that offers a level's best run to watch: low
+// enough to stay under the labels of the near podiums on a wide screen, in the corner opposite
+// the back button and 440 wide, so the two stay apart on the narrowest canvas (720 reference
+// pixels wide).
+void best_run_bar(hm::World& world, const MenuConfig& config, hm::Object& canvas) {
+  constexpr hm::Color kBlue{0.25f, 0.5f, 0.95f, 1};
+  constexpr hm::Color kGrey{0.35f, 0.38f, 0.48f, 1};
+  hm::Object& card = widget(world, canvas, "BestRunBar", {{1, 0}, {-30, 26}, {440, 100}});
+  plate(card, {0.06f, 0.08f, 0.16f, 0.78f}, 22);
+  // A button that does nothing: a tap on the card's text or edges is the card's, not a tap on a
+  // level object behind it.
+  auto& backing = card.add<hm::Button>();
+  backing.interactable = false;
+  backing.keyboard_focus = false;
+  auto& bar = card.add<game::BestRunBar>();
+  for (std::size_t i = 0; i < bar.levelNames.size(); ++i) bar.levelNames[i] = config.level_names[i];
+  bar.BestRun_card = &card;
+  // The level and its best time between ‹ and › above, the button below: the focus coming down
+  // from the podiums goes on through an arrow to the button.
+  bar.BestRun_text = &label(world, card, "BestRun_text", {{0.5f, 1}, {0, -6}, {330, 40}}, 21);
+  bar.BestRun_previous = &bar_button(world, card, "BestRun_previous", {{0, 1}, {8, -6}, {40, 40}}, "\xE2\x80\xB9", 32,
+                                     kGrey, "Previous_Best_Run", content::call(bar, &game::BestRunBar::Previous_Best_Run));
+  bar.BestRun_next = &bar_button(world, card, "BestRun_next", {{1, 1}, {-8, -6}, {40, 40}}, "\xE2\x80\xBA", 32, kGrey,
+                                 "Next_Best_Run", content::call(bar, &game::BestRunBar::Next_Best_Run));
+  bar.watch_best_run = &bar_button(world, card, "watch_best_run", {{0.5f, 0}, {0, 8}, {300, 46}}, "watch best run", 27,
+                                   kBlue, "Watch_Best_Run", content::call(bar, &game::BestRunBar::Watch_Best_Run));
+
+  // The notice a start that fails shows, as the no-video popup looks: over the menu's panels.
+  hm::Object& holder = world.create("BestRunNotice");
+  holder.add<hm::Canvas>().sort_order = 40;
+  hm::Object& notice_card = widget(world, holder, "BestRunNoticeCard", {{0.5f, 0.5f}, {0, 0}, {600, 230}});
+  plate(notice_card, {0.1f, 0.12f, 0.2f, 0.95f}, 28);
+  label(world, notice_card, "BestRunNoticeTitle", {{0.5f, 1.0f}, {0, -26}, {560, 64}}, 44, "<COLOR=YELLOW>Sorry!</COLOR>");
+  hm::Text& why = label(world, notice_card, "BestRunNoticeText", {{0.5f, 0.0f}, {0, 30}, {560, 110}}, 28);
+  why.color = {0.86f, 0.89f, 0.96f, 1};
+  why.rich = false;  // the reason is not ours to colour
+  auto& notice = holder.add<game::BestRunNotice>();
+  notice.card = &notice_card;
+  notice.text = &why;
+  notice_card.set_active(false);
+  bar.notice = &notice;
 }
 
 }  // namespace
@@ -130,6 +194,7 @@ void build_level_chooser(hm::World& world, const MenuConfig& config, MenuObjects
     const CrossPromotion& page = config.cross_promotion[static_cast<std::size_t>(i)];
     promotion_object(world, out, page, i, {-6.3f + 6.3f * static_cast<float>(i), 0, 6.4f});
   }
+  best_run_bar(world, config, canvas);  // over the labels pinned to the 3D objects
   panel.set_active(false);
 }
 
