@@ -294,7 +294,7 @@ TEST_F(MenuScene, EveryButtonCallsANamedOperation) {
                                             "ShowRewardedAd_rembads_Button", "Rate_openHighRate", "Rate_openLowRate",
                                             "Exit_Rate",
                                             // The race against the best run.
-                                            "Toggle_Shadow_Runner"};
+                                            "Toggle_Shadow_Runner",
                                             // The level chooser's best runs.
                                             "Watch_Best_Run", "Previous_Best_Run", "Next_Best_Run"};
   std::set<std::string> seen;
