@@ -13,6 +13,8 @@
 #include "platform/core/object_path.hpp"
 #include "platform/core/world.hpp"
 #include "platform/prefs/memory_store.hpp"
+#include "platform/services/analytics.hpp"
+#include "platform/services/game_services.hpp"
 #include "platform/ui/widgets.hpp"
 #include "progress/end_timer2.hpp"
 #include "progress/score_counter.hpp"
@@ -73,6 +75,7 @@ std::string ReplayPlayback::start(hm::World& world, content::replay::RunReplay r
   restore_pending_ = false;
   player_store_ = world.prefs().swap_backend(store_of(replay_.header.stored));
   player_clock_ = world.clock();
+  let_services_hear(world, false);
   active_ = true;
   build_level(world);
   hm::log::info("replay: level " + std::to_string(replay_.header.level) + ", " + std::to_string(frame_count_) +
@@ -281,6 +284,14 @@ void ReplayPlayback::seek(hm::World& /*world*/, double seconds) {
 void ReplayPlayback::restore(hm::World& world) {
   if (player_store_) world.prefs().swap_backend(std::move(player_store_));
   world.set_clock(player_clock_);
+  let_services_hear(world, true);
+}
+
+// The outside services hear the game again, or stop hearing it while a recorded run plays: its
+// events were counted and its scores posted when it was played.
+void ReplayPlayback::let_services_hear(hm::World& world, bool hear) {
+  hm::analytics(world).set_replay_playing(!hear);
+  hm::game_services(world).set_replay_playing(!hear);
 }
 
 void ReplayPlayback::stop(hm::World& world) {

@@ -104,6 +104,7 @@ private:
   void run_to(hm::World& world, std::size_t frame);
   void restart_from_the_start(hm::World& world);
   void restore(hm::World& world);
+  static void let_services_hear(hm::World& world, bool hear);
   std::size_t frame_at(double seconds) const;
   std::string mismatch_text(const std::string& what) const;
 

@@ -11,6 +11,8 @@
 
 #include "automation/run_summary.hpp"
 #include "platform/core/app_version.hpp"
+#include "platform/services/analytics.hpp"
+#include "platform/services/game_services.hpp"
 #include "progress/end_timer2.hpp"
 #include "replay/replay_scene.hpp"
 
@@ -75,6 +77,28 @@ TEST_F(ReplayPlaying, TheRunComesOutAsRecordedFrameByFrame) {
   EXPECT_EQ(h.prefs().get_int("SaveTotalScore"), player_points);
   EXPECT_GE(world.clock().unscaled_time, player_clock.unscaled_time);
   EXPECT_LT(world.clock().unscaled_time, player_clock.unscaled_time + 1.0) << "the clock came back";
+}
+
+// A replay, perhaps another player's file, is a re-run: what its level logs or reports while it
+// plays reaches no outside service; once it stops the game's own events and scores go out again.
+TEST_F(ReplayPlaying, TheOutsideServicesDoNotHearTheWatchedRun) {
+  hm::Analytics& analytics = hm::analytics(world);
+  hm::GameServices& services = hm::game_services(world);
+  start(run);
+  analytics.log_event("game_level1", true);
+  services.report_score("hm_lb_level1_times", 1234);
+  services.report_progress("hm_ach_shield", 100);
+  ASSERT_FALSE(analytics.events().empty());
+  EXPECT_EQ(analytics.events().back().fate, hm::EventFate::Discarded);
+  EXPECT_TRUE(services.record().scores.empty());
+  EXPECT_TRUE(services.record().progress.empty());
+
+  playback.stop(world);
+  frames(10);
+  analytics.log_event("game_level0", true);
+  services.report_score("hm_lb_level0_times", 99);
+  EXPECT_EQ(analytics.events().back().fate, hm::EventFate::Sent);
+  EXPECT_EQ(services.record().scores.size(), 1u);
 }
 
 TEST_F(ReplayPlaying, SpeedAndPauseGoByDisplayTime) {
@@ -172,21 +196,32 @@ TEST_F(ReplayPlaying, AnotherVersionIsPlayedThroughBeforeItIsShown) {
 
 TEST_F(ReplayPlaying, TheWatcherSeesItsOwnInputFirstAndGetsItBack) {
   start(run);
-  std::vector<std::size_t> touches_seen;
+  // The replay's controls cover the game and keep the watcher's finger from it (withheld by
+  // the interface step until it ends); whatever the step left is what the watcher's frame sees
+  // and what comes back after the recorded frames.
+  std::vector<std::vector<int>> seen;
+  std::vector<std::vector<int>> left;
+  std::vector<std::vector<int>> back;
+  auto ids = [](const hm::Input& in) {
+    std::vector<int> out;
+    for (const hm::Touch& t : in.touches) out.push_back(t.id);
+    return out;
+  };
   playback.watcher_frame = [&](hm::World& w, float dt) {
     EXPECT_EQ(dt, kDt);
-    touches_seen.push_back(hm::input(w).touches.size());
+    seen.push_back(ids(hm::input(w)));
   };
   for (int i = 0; i < 70; ++i) {
     hm::Input& in = h.input();
     in.begin_frame();
     if (i == 0) in.apply_touch(7, hm::TouchPhase::Began, {10, 10});
     hm::interface_input_step(world);
+    left.push_back(ids(in));
     playback.play_frame(world, kDt, true);
-    ASSERT_EQ(in.touches.size(), 1u) << "the watcher's finger, not the run's";
-    EXPECT_EQ(in.touches[0].id, 7);
+    back.push_back(ids(in));
   }
-  EXPECT_EQ(touches_seen, std::vector<std::size_t>(70, 1));
+  EXPECT_EQ(seen, left);
+  EXPECT_EQ(back, left) << "the watcher's touches, never the run's";
   EXPECT_EQ(playback.frames_played(), 70u) << "the recorded tap on Boost at frame 60 still played";
 }
 

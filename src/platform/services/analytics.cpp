@@ -14,7 +14,7 @@ const char* fate_name(EventFate fate) {
 }
 
 void Analytics::log_event(std::string_view name, bool send) {
-  const EventFate fate = !send ? EventFate::Dropped : collection_ ? EventFate::Sent : EventFate::Discarded;
+  const EventFate fate = !send ? EventFate::Dropped : collection_ && !replay_playing_ ? EventFate::Sent : EventFate::Discarded;
   events_.push_back({std::string(name), fate});
   if (fate != EventFate::Sent) return;
   for (const auto& sink : sinks_) sink->log_event(name);

@@ -64,6 +64,9 @@ public:
   // service discards what it is handed.
   void set_collection_enabled(bool enabled);
   bool collection_enabled() const { return collection_; }
+  // While a recorded run plays again its events are a re-run of what was counted when it was
+  // played: they are recorded as discarded and reach no sink.
+  void set_replay_playing(bool playing) { replay_playing_ = playing; }
 
   void after_frame(World& world) override;
 
@@ -71,6 +74,7 @@ private:
   std::vector<LoggedEvent> events_;
   std::vector<std::unique_ptr<AnalyticsSink>> sinks_;
   bool collection_ = true;
+  bool replay_playing_ = false;
 };
 
 Analytics& analytics(World& world);

@@ -73,11 +73,13 @@ void GameServices::start_sign_in(Pending request, SignInMode mode) {
 bool GameServices::sign_in_pending() const { return !pending_.empty(); }
 
 void GameServices::report_score(const std::string& leaderboard, std::int64_t score) {
+  if (replay_playing_) return;
   record_.scores.push_back({leaderboard, score});
   if (backend_) backend_->report_score(leaderboard, score);
 }
 
 void GameServices::report_progress(const std::string& achievement, double percent) {
+  if (replay_playing_) return;
   record_.progress.push_back({achievement, percent});
   if (backend_) backend_->report_progress(achievement, percent);
 }

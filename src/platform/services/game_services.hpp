@@ -154,8 +154,11 @@ public:
   void sign_in(SignInCompletion completion, SignInMode mode = SignInMode::Interactive);
   void sign_in(const Component& owner, SignInCompletion completion, SignInMode mode = SignInMode::Interactive);
   bool sign_in_pending() const;
+  // Neither reaches the backend (nor the record) while a recorded run plays again: a replay,
+  // perhaps another player's file, never posts a score or unlocks an achievement.
   void report_score(const std::string& leaderboard, std::int64_t score);
   void report_progress(const std::string& achievement, double percent);
+  void set_replay_playing(bool playing) { replay_playing_ = playing; }
   void show_leaderboards();
   void show_achievements();
 
@@ -181,6 +184,7 @@ private:
   std::vector<Pending> pending_;
   std::uint64_t next_request_ = 1;
   GameServicesRecord record_;
+  bool replay_playing_ = false;
   mutable std::mutex queue_mutex_;
   std::vector<std::pair<std::uint64_t, bool>> answers_;
 };
