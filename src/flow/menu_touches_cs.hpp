@@ -1,6 +1,8 @@
 #pragma once
 // The 3D menu's touch handler. Every frame it casts a ray from the main camera through each
-// current touch and acts on the named object the ray hits:
+// current touch that did not begin on an interface button (those are the button's: a tap on the
+// level chooser's bar must not also start the level behind it) and acts on the named object the
+// ray hits:
 //  - the level objects "L1" … "L11" shrink while a finger rests on them and, on a tap, spring
 //    back; "L1" … "L8" start their level, "L9" … "L11" open a store page of another title;
 //  - the character and shirt objects select (the shirt objects only change the default
