@@ -65,14 +65,19 @@ void set_aside(const fs::path& path, std::chrono::system_clock::time_point now) 
 
 }  // namespace
 
-fs::path replays_folder(hm::World& world) { return hm::user_data_folder(world).path() / "replays"; }
+fs::path replays_folder(hm::World& world) {
+  const hm::UserDataFolder& folder = hm::user_data_folder(world);
+  return folder.exists() ? folder.path() / "replays" : fs::path();
+}
 
 fs::path best_run_path(const fs::path& folder, int level) {
   return folder / ("level" + std::to_string(level) + "-best" + kReplayExtension);
 }
 
 std::optional<RunReplay> read_best_run(hm::World& world, int level) {
-  const fs::path path = best_run_path(replays_folder(world), level);
+  const fs::path folder = replays_folder(world);
+  if (folder.empty()) return std::nullopt;
+  const fs::path path = best_run_path(folder, level);
   std::error_code ec;
   if (!fs::exists(path, ec)) return std::nullopt;
   auto read = content::replay::read_replay_file(path);
@@ -164,6 +169,8 @@ KeepResult keep_run_in(const fs::path& folder, const RunReplay& run, int keep_re
 }
 
 std::string keep_run(hm::World& world, const RunReplay& run, std::string* kept) {
+  if (kept) kept->clear();
+  if (replays_folder(world).empty()) return {};  // a store in memory: nowhere to keep runs
   const int keep_recent = static_cast<int>(hm::settings(world).whole_number("replays.keep_recent"));
   const KeepResult result = keep_run_in(replays_folder(world), run, keep_recent, std::chrono::system_clock::now());
   if (kept) {

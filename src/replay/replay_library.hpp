@@ -24,6 +24,8 @@ namespace replay {
 
 inline constexpr const char* kReplayExtension = ".hmr";
 
+// "replays" in the World's data folder; empty when it has none (a store in memory), and then
+// runs are neither kept nor read.
 std::filesystem::path replays_folder(hm::World& world);
 std::filesystem::path best_run_path(const std::filesystem::path& folder, int level);
 

@@ -172,4 +172,18 @@ TEST_F(ReplayLibrary, TheWorldsFolderAndSettingAreUsed) {
   EXPECT_EQ(best->header.outcome.time, 198.0f);
 }
 
+// A World on a store in memory has no data folder: its runs go nowhere, never into whatever
+// the current directory is.
+TEST_F(ReplayLibrary, WithoutADataFolderNothingIsKeptOrRead) {
+  hm::Harness h;
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.path());
+  std::string kept = "stale";
+  EXPECT_EQ(replay::keep_run(h.world(), finished_run(2, 90.0f), &kept), "");
+  EXPECT_EQ(kept, "");
+  EXPECT_FALSE(replay::read_best_run(h.world(), 2));
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+  fs::current_path(before);
+}
+
 }  // namespace

@@ -84,8 +84,8 @@ private:
   std::vector<Tap> queued_;
   std::vector<Tap> active_;
   std::vector<int> own_ids_;
-  std::vector<int> covered_touches_;
-  std::vector<Ref<Button>> presses_;  // began under a full-screen card: the game never sees them
+  std::vector<int> covered_touches_;  // began under a full-screen card: the game never sees them
+  std::vector<Ref<Button>> presses_;
   bool highlight_ = false;
 };
 
