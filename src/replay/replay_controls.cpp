@@ -402,6 +402,9 @@ void build_replay_controls(hm::World& world) {
   build_top(world, canvas, controls, playback);
   build_bar(world, canvas, controls);
   controls.first_refresh(world);
+  // Made between frames (once the level stands): settled now, so the first frame's input (a
+  // script's first click) already finds the buttons.
+  world.settle();
   hm::screen_cover(world).set(kReplayCover, true);
   playback.watcher_frame = [target = hm::Ref<ReplayControls>(&controls)](hm::World& w, float seconds) {
     if (ReplayControls* c = target.get()) c->watcher_frame(w, seconds);
