@@ -72,7 +72,9 @@ hm::Object& stretched(hm::World& world, hm::Object& parent, const char* name, hm
   return o;
 }
 
+// "Instantiate_Doogie" reads "Doogie"; a run with no character chosen ran the default runner.
 std::string character_name(std::string key) {
+  if (key.empty()) return "Maze";
   constexpr std::string_view kPrefix = "Instantiate_";
   if (key.starts_with(kPrefix)) key.erase(0, kPrefix.size());
   return key;
@@ -297,7 +299,7 @@ void build_top(hm::World& world, hm::Object& canvas, ReplayControls& controls, c
   std::string title = "REPLAY";
   if (const content::replay::RunReplay* run = playback.replay()) {
     title += "  \u00b7  Level " + std::to_string(run->header.level);
-    if (!run->header.character.empty()) title += "  \u00b7  " + character_name(run->header.character);
+    title += "  \u00b7  " + character_name(run->header.character);
     if (!run->header.game_version.empty()) title += "  \u00b7  v" + run->header.game_version;
   }
   hm::Object& top = content::widget(world, canvas, "ReplayTitlePlate", {{0, 1}, {kEdge, -kTopOffset}, {420, 48}});
@@ -402,6 +404,9 @@ void build_replay_controls(hm::World& world) {
   build_top(world, canvas, controls, playback);
   build_bar(world, canvas, controls);
   controls.first_refresh(world);
+  // Made between frames (once the level stands): settled now, so the first frame's input (a
+  // script's first click) already finds the buttons.
+  world.settle();
   hm::screen_cover(world).set(kReplayCover, true);
   playback.watcher_frame = [target = hm::Ref<ReplayControls>(&controls)](hm::World& w, float seconds) {
     if (ReplayControls* c = target.get()) c->watcher_frame(w, seconds);

@@ -35,10 +35,6 @@ class ReplayControls : public ::testing::Test {
 protected:
   Watching w;
 
-  void SetUp() override {
-    if (!hm::testing::playback_available()) GTEST_SKIP() << "this build's playback plays no replays";
-  }
-
   // The pixel rectangle of an interface object, by name.
   hm::Rect rect_of(const std::string& name) {
     for (const hm::UiItem& item : hm::collect_ui(w.world, hm::input(w.world).screen_size)) {

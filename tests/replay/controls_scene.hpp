@@ -137,16 +137,6 @@ private:
   float wheel_ = 0;
 };
 
-// Whether this build's playback plays replays at all (a build without it refuses every start):
-// the tests of the controls need one to watch.
-inline bool playback_available() {
-  static const bool available = [] {
-    Watching w;
-    return static_cast<bool>(w.start({{0.1f, {0, 0}}}));
-  }();
-  return available;
-}
-
 // Recorded frames played so far.
 inline long frames_played(const replay::ReplayPlayback& playback) {
   return std::lround(playback.position() / static_cast<double>(kRecordedDelta));

@@ -47,7 +47,6 @@ protected:
   // A window of `want`, or of the same shape small enough for the display.
   void open(Vec2 want) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY: the window test runs under Xvfb";
-    if (!testing::playback_available()) GTEST_SKIP() << "this build's playback plays no replays";
     ASSERT_TRUE(testing::hold_video_system()) << SDL_GetError();
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.h > 0 && bounds.w > 0) {
