@@ -76,6 +76,20 @@ int main(int argc, char** argv) {
   auto path_into = [](const char* what, std::filesystem::path& into) {
     return [what, &into](const std::string& text) { return app::read_path(text, what, into); };
   };
+  // A file that must be there when the game starts (a script, a replay).
+  auto existing_file_into = [](std::optional<std::filesystem::path>& into) {
+    return [&into](const std::string& text) {
+      std::filesystem::path file;
+      if (std::string error = app::read_path(text, "a file", file); !error.empty()) return error;
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(file, ec)) {
+        return std::string("expected a file, got \"") + text + "\" (" +
+               (std::filesystem::exists(file, ec) ? "not a file" : "no such file") + ")";
+      }
+      into = file;
+      return std::string();
+    };
+  };
   auto optional_path_into = [](const char* what, std::optional<std::filesystem::path>& into) {
     return [what, &into](const std::string& text) {
       std::filesystem::path path;
@@ -126,32 +140,13 @@ int main(int argc, char** argv) {
                "A bot plays as a player would: from the menu it opens level 1 (Play, the level, the joystick "
                "when the game asks for a control mode); in a level it runs the help path with the stick, or "
                "with swipes when swipe mode is stored");
-  value_option(cli, "--script", "FILE", "Feed input from a JSON-lines file, one line per frame", [&](const std::string& text) {
-    std::filesystem::path file;
-    if (std::string error = app::read_path(text, "a file", file); !error.empty()) return error;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-      return std::string("expected a file, got \"") + text + "\" (" +
-             (std::filesystem::exists(file, ec) ? "not a file" : "no such file") + ")";
-    }
-    options.script = file;
-    return std::string();
-  });
+  value_option(cli, "--script", "FILE", "Feed input from a JSON-lines file, one line per frame",
+               existing_file_into(options.script));
   value_option(cli, "--replay", "FILE",
                "Play a run replay (a .hmr file of the replays folder beside the store): in the window with its "
                "controls until closed; headless it prints the recorded run's summary line, or says why the run "
                "does not come out as recorded (exit 4). Not with --level or --bot; --script drives the controls",
-               [&](const std::string& text) {
-    std::filesystem::path file;
-    if (std::string error = app::read_path(text, "a file", file); !error.empty()) return error;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-      return std::string("expected a file, got \"") + text + "\" (" +
-             (std::filesystem::exists(file, ec) ? "not a file" : "no such file") + ")";
-    }
-    options.replay = file;
-    return std::string();
-  });
+               existing_file_into(options.replay));
   value_option(cli, "--max-seconds", "S", "End the run after S seconds of game time", [&](const std::string& text) {
     return app::read_seconds(text, options.max_seconds);
   });

@@ -11,6 +11,7 @@
 #include "content/ui_pieces.hpp"
 #include "platform/core/object.hpp"
 #include "platform/core/world.hpp"
+#include "platform/desktop/card_widgets.hpp"
 #include "platform/input/input.hpp"
 #include "platform/ui/screen_cover.hpp"
 #include "platform/ui/ui_tree.hpp"
@@ -59,18 +60,6 @@ struct Request {
 
 // Where a touch began, which decides what it does until it lifts.
 enum class Role { Bar, Scrub, Camera };
-
-hm::Object& stretched(hm::World& world, hm::Object& parent, const char* name, hm::Vec2 anchor_min, hm::Vec2 anchor_max,
-                      hm::Vec2 pivot, hm::Vec2 offset, hm::Vec2 size) {
-  hm::Object& o = world.create(name, &parent);
-  auto& layout = o.add<hm::RectLayout>();
-  layout.anchor_min = anchor_min;
-  layout.anchor_max = anchor_max;
-  layout.pivot = pivot;
-  layout.offset = offset;
-  layout.size = size;
-  return o;
-}
 
 // "Instantiate_Doogie" reads "Doogie"; a run with no character chosen ran the default runner.
 std::string character_name(std::string key) {
@@ -315,7 +304,7 @@ void build_top(hm::World& world, hm::Object& canvas, ReplayControls& controls, c
 }
 
 void build_bar(hm::World& world, hm::Object& canvas, ReplayControls& controls) {
-  hm::Object& bar = stretched(world, canvas, "ReplayBar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, kBarHeight});
+  hm::Object& bar = hm::widget(world, canvas, "ReplayBar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, kBarHeight});
   bar.add<hm::Image>().color = kBarColour;
   controls.bar = &bar;
 
@@ -323,17 +312,17 @@ void build_bar(hm::World& world, hm::Object& canvas, ReplayControls& controls) {
   hm::Text& time = content::label(world, bar, "ReplayTime", {{0, 0}, {kEdge, 92}, {196, 44}}, 26);
   time.rich = false;
   controls.time_label = &time;
-  hm::Object& scrub = stretched(world, bar, "replay_scrub", {0, 0}, {1, 0}, {0, 0}, {232, 92}, {-232 - kEdge - 12, 44});
+  hm::Object& scrub = hm::widget(world, bar, "replay_scrub", {0, 0}, {1, 0}, {0, 0}, {232, 92}, {-232 - kEdge - 12, 44});
   auto& hit = scrub.add<hm::Image>();
   hit.color = {0, 0, 0, 0};  // the bar takes taps over its whole height; only the track shows
   auto& scrub_button = scrub.add<hm::Button>();
   scrub_button.operation = "replay_scrub";
   scrub_button.keyboard_focus = false;
-  hm::Object& track = stretched(world, scrub, "ReplayScrubTrack", {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 12});
+  hm::Object& track = hm::widget(world, scrub, "ReplayScrubTrack", {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 12});
   content::plate(track, kTrackColour, 6);
-  hm::Object& fill = stretched(world, track, "ReplayScrubFill", {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
+  hm::Object& fill = hm::widget(world, track, "ReplayScrubFill", {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {0, 0});
   content::plate(fill, kGold, 6);
-  hm::Object& thumb = stretched(world, scrub, "ReplayScrubThumb", {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {30, 30});
+  hm::Object& thumb = hm::widget(world, scrub, "ReplayScrubThumb", {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {30, 30});
   auto& disc = thumb.add<hm::Image>();
   disc.sprite = content::asset::kUiDisc;
   disc.color = {1, 1, 1, 1};

@@ -12,6 +12,7 @@
 
 #include "platform/core/app_version.hpp"
 #include "prefs/temp_dir.hpp"
+#include "support/binary_store_test.hpp"
 #include "support/run_binary.hpp"
 
 namespace {
@@ -22,17 +23,8 @@ struct GameRun {
   nlohmann::json dump;
 };
 
-class SettingsScript : public ::testing::Test {
+class SettingsScript : public hm::testing::BinaryStoreTest {
 protected:
-  hm::testing::TempDir dir;
-
-  std::string store() const { return "--store '" + (dir / "prefs.sqlite").string() + "'"; }
-
-  void set_pref(const std::string& key, const std::string& kind, const std::string& value) {
-    const auto r = hm::testing::run_binary(store() + " prefs set " + key + " " + kind + " " + value);
-    ASSERT_EQ(r.exit_code, 0) << r.out;
-  }
-
   GameRun run(const std::string& lines, const std::string& arguments = "") {
     std::ofstream(dir / "run.jsonl") << lines;
     // Consent is beside the point here: the region without the dialog.

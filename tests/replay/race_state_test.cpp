@@ -13,21 +13,13 @@
 #include "progress/star_rating.hpp"
 #include "replay/race_runs.hpp"
 #include "support/control_modes.hpp"
+#include "support/binary_store_test.hpp"
 #include "support/run_binary.hpp"
 
 namespace {
 
-class RaceState : public ::testing::Test {
+class RaceState : public hm::testing::BinaryStoreTest {
 protected:
-  hm::testing::TempDir dir;
-
-  std::string store() const { return "--store '" + (dir / "prefs.sqlite").string() + "'"; }
-
-  void set_pref(const std::string& key, const std::string& kind, const std::string& value) {
-    const auto r = hm::testing::run_binary(store() + " prefs set " + key + " " + kind + " " + value);
-    ASSERT_EQ(r.exit_code, 0) << r.out;
-  }
-
   nlohmann::json run(const std::string& lines, const std::string& arguments) {
     std::string script;
     if (!lines.empty()) {
