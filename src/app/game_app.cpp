@@ -157,7 +157,8 @@ std::optional<Inputs> read_inputs(const AppOptions& options, int& exit_code) {
   if (options.replay) {
     auto read = content::replay::read_replay_file(*options.replay);
     if (!read) {
-      std::cerr << "hedra-maze: --replay: cannot play " << options.replay->string() << ": " << read.error().message << "\n";
+      // The reader's message starts with the file's path.
+      std::cerr << "hedra-maze: --replay: cannot play " << read.error().message << "\n";
       exit_code = kBadInput;
       return std::nullopt;
     }

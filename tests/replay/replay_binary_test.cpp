@@ -157,6 +157,7 @@ TEST_F(ReplayBinary, ADamagedReplayIsAClearError) {
     const auto r = replay(damaged);
     EXPECT_EQ(r.exit_code, 2) << r.out << r.err;
     EXPECT_NE(r.err.find("--replay: cannot play " + damaged.string() + ": "), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(damaged.string(), r.err.find(damaged.string()) + 1), std::string::npos) << "the file named once: " << r.err;
     EXPECT_NE(r.err.find("at byte"), std::string::npos) << "the decode error says where: " << r.err;
     EXPECT_EQ(r.out, "") << "nothing plays";
   }
