@@ -22,6 +22,7 @@
 #include "prefs/temp_dir.hpp"
 #include "support/held_video.hpp"
 #include "support/picture.hpp"
+#include "support/ui_rects.hpp"
 #include "support/window_shot.hpp"
 #include "window/world_fixture.hpp"
 
@@ -65,9 +66,7 @@ protected:
   }
 
   std::map<std::string, Rect> layout() {
-    std::map<std::string, Rect> rects;
-    for (const UiItem& item : collect_ui(world, {1280, 720})) rects[item.object->name] = item.pixels;
-    return rects;
+    return testing::ui_rects(world, {1280, 720});
   }
 };
 

@@ -18,6 +18,7 @@
 #include "prefs/temp_dir.hpp"
 #include "support/picture.hpp"
 #include "support/run_binary.hpp"
+#include "support/ui_rects.hpp"
 #include "support/window_shot.hpp"
 #include "window/world_fixture.hpp"
 
@@ -50,9 +51,7 @@ protected:
 
   // The rectangles of the menu's widgets as they are now, in pixels of a window of `screen`.
   std::map<std::string, Rect> layout(Vec2 screen) {
-    std::map<std::string, Rect> rects;
-    for (const UiItem& item : collect_ui(world, screen)) rects[item.object->name] = item.pixels;
-    return rects;
+    return testing::ui_rects(world, screen);
   }
 
   void store_pref(const std::string& name, const std::string& set) {

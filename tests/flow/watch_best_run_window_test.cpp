@@ -25,6 +25,7 @@
 #include "replay/replay_library.hpp"
 #include "support/picture.hpp"
 #include "support/run_binary.hpp"
+#include "support/ui_rects.hpp"
 #include "support/window_shot.hpp"
 #include "window/world_fixture.hpp"
 
@@ -67,9 +68,7 @@ protected:
     step();
     game::GUIController::Instance->get()->Open_ChooseLevel1();
     step(2);
-    std::map<std::string, Rect> rects;
-    for (const UiItem& item : collect_ui(world, screen)) rects[item.object->name] = item.pixels;
-    return rects;
+    return testing::ui_rects(world, screen);
   }
 
   Picture shoot(const std::string& name, const std::string& extra = "") {

@@ -21,6 +21,7 @@
 #include "prefs/temp_dir.hpp"
 #include "support/picture.hpp"
 #include "support/run_binary.hpp"
+#include "support/ui_rects.hpp"
 #include "support/window_shot.hpp"
 #include "window/world_fixture.hpp"
 
@@ -61,9 +62,7 @@ protected:
                        [m = *maze](World& w) { content::build_level(w, m); });
     EXPECT_TRUE(world.load_scene_now(level_index));
     world.find_any(panel)->set_active(true);
-    std::map<std::string, Rect> rects;
-    for (const UiItem& item : collect_ui(world, {1280, 720})) rects[item.object->name] = item.pixels;
-    return rects;
+    return testing::ui_rects(world, {1280, 720});
   }
 
   // A data folder whose level of this index is the short maze.

@@ -26,6 +26,7 @@
 #include "replay/replay_camera.hpp"
 #include "support/held_video.hpp"
 #include "support/picture.hpp"
+#include "support/ui_rects.hpp"
 #include "support/window_shot.hpp"
 
 namespace hm {
@@ -74,9 +75,7 @@ protected:
     }
   }
   std::map<std::string, Rect> layout() {
-    std::map<std::string, Rect> rects;
-    for (const UiItem& item : collect_ui(w.world, size)) rects[item.object->name] = item.pixels;
-    return rects;
+    return testing::ui_rects(w.world, size);
   }
   testing::Picture shot(const std::string& name) {
     const auto file = dir.path() / (name + ".png");

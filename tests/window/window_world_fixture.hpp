@@ -20,6 +20,7 @@
 #include "prefs/temp_dir.hpp"
 #include "support/held_video.hpp"
 #include "support/picture.hpp"
+#include "support/ui_rects.hpp"
 #include "support/window_shot.hpp"
 #include "window/world_fixture.hpp"
 
@@ -63,9 +64,7 @@ protected:
 
   // Where each interface item is on screen, by object name.
   std::map<std::string, Rect> layout() {
-    std::map<std::string, Rect> rects;
-    for (const UiItem& item : collect_ui(world, kWindow)) rects[item.object->name] = item.pixels;
-    return rects;
+    return testing::ui_rects(world, kWindow);
   }
 
   // A player's tap at the centre of the button of that name, and `seconds` of frames after it.
