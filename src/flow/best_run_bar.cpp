@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <utility>
 
 #include "flow/gui_controller.hpp"
@@ -46,18 +45,6 @@ std::string wrapped(const std::string& text, std::size_t width) {
   flush_word();
   if (!line.empty()) out += (out.empty() ? "" : "\n") + line;
   return out;
-}
-
-// The level's kept best run, when it reads and is a run of that level: a file holding another
-// level's run (copied or renamed by hand) would play that level from this one's button.
-std::optional<content::replay::RunReplay> best_run_of(hm::World& world, int level) {
-  auto run = replay::read_best_run(world, level);
-  if (run && run->header.level != level) {
-    hm::log::warning(replay::best_run_path(replay::replays_folder(world), level).string() + ": holds a run of level " +
-                     std::to_string(run->header.level) + ", not of level " + std::to_string(level) + "; left aside");
-    return std::nullopt;
-  }
-  return run;
 }
 
 }  // namespace
@@ -126,7 +113,7 @@ void BestRunBar::on_enable() {
 
 void BestRunBar::Check_Best_Runs() {
   for (int level = 1; level <= kLevels; ++level) {
-    kept[static_cast<std::size_t>(level - 1)] = best_run_of(world(), level).has_value();
+    kept[static_cast<std::size_t>(level - 1)] = replay::read_best_run(world(), level).has_value();
   }
 }
 
@@ -190,7 +177,7 @@ void BestRunBar::Watch_Best_Run() {
   // A level tapped just before is on its way: it goes first.
   if (const GUIController* gui = GUIController::Instance->get(); gui && gui->loadOnce) return;
   hm::World& w = world();
-  auto run = best_run_of(w, level);
+  auto run = replay::read_best_run(w, level);
   if (!run) {
     // Gone or damaged since the chooser opened (the log says which file and why).
     kept[static_cast<std::size_t>(level - 1)] = false;

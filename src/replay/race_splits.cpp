@@ -9,7 +9,6 @@
 #include "platform/core/log.hpp"
 #include "platform/core/world.hpp"
 #include "platform/prefs/preferences.hpp"
-#include "platform/services/user_data_folder.hpp"
 #include "replay/race_checkpoints.hpp"
 #include "replay/replay_library.hpp"
 #include "replay/replay_playback.hpp"
@@ -55,7 +54,7 @@ void RaceSplits::on_frame() {
 
 void build_race(hm::World& world, const RaceLinks& links) {
   RaceCheckpoints* checkpoints = build_race_checkpoints(world, links.help_path, links.runner, links.clock, links.exit);
-  if (replay_playback(world).active() || !hm::user_data_folder(world).exists()) return;
+  if (replay_playback(world).active()) return;
   const auto best = read_best_run(world, links.level);
   if (!best) return;
   if (best->track.positions.empty()) {

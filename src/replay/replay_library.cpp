@@ -85,6 +85,13 @@ std::optional<RunReplay> read_best_run(hm::World& world, int level) {
     hm::log::warning("best run of level " + std::to_string(level) + " left aside: " + read.error().message);
     return std::nullopt;
   }
+  // A file holding another level's run (copied or renamed by hand) would play, or race, that
+  // level in this one's place.
+  if (read->header.level != level) {
+    hm::log::warning(path.string() + ": holds a run of level " + std::to_string(read->header.level) + ", not of level " +
+                     std::to_string(level) + "; left aside");
+    return std::nullopt;
+  }
   return std::move(read).value();
 }
 

@@ -29,8 +29,9 @@ inline constexpr const char* kReplayExtension = ".hmr";
 std::filesystem::path replays_folder(hm::World& world);
 std::filesystem::path best_run_path(const std::filesystem::path& folder, int level);
 
-// The level's best run, when there is one that reads; a damaged file is logged (its path and
-// what is wrong) and treated as none.
+// The level's best run, when there is one that reads and is a run of that level; a damaged
+// file, or one holding another level's run, is logged (its path and what is wrong) and treated
+// as none.
 std::optional<content::replay::RunReplay> read_best_run(hm::World& world, int level);
 
 // Keeps a finished run: among the recent runs, and as the level's best when it is faster than
