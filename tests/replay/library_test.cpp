@@ -186,4 +186,15 @@ TEST_F(ReplayLibrary, WithoutADataFolderNothingIsKeptOrRead) {
   fs::current_path(before);
 }
 
+// A best-run file holding another level's run is none for this level: its shadow and its
+// "watch best run" would be of another maze.
+TEST_F(ReplayLibrary, ABestRunOfAnotherLevelIsNone) {
+  hm::Harness h;
+  hm::user_data_folder(h.world()).use(dir.path());
+  fs::create_directories(folder);
+  ASSERT_EQ(rr::write_replay_file(replay::best_run_path(folder, 3), finished_run(2, 80.0f)), "");
+  EXPECT_FALSE(replay::read_best_run(h.world(), 3));
+  EXPECT_TRUE(fs::exists(replay::best_run_path(folder, 3))) << "left as it is";
+}
+
 }  // namespace
