@@ -1,7 +1,6 @@
 #include "replay/replay_playback.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 
 #include "automation/run_summary.hpp"
@@ -42,11 +41,6 @@ std::string outcome_text(const RunOutcome& outcome) {
   if (!outcome.finished) return "not finished, " + std::to_string(outcome.points) + " points";
   return "finished in " + seconds_text(outcome.time) + " with " + std::to_string(outcome.points) + " points and " +
          std::to_string(outcome.stars) + (outcome.stars == 1 ? " star" : " stars");
-}
-
-bool same_outcome(const RunOutcome& a, const RunOutcome& b) {
-  return a.finished == b.finished && std::bit_cast<std::uint32_t>(a.time) == std::bit_cast<std::uint32_t>(b.time) &&
-         a.points == b.points && a.stars == b.stars;
 }
 
 }  // namespace
@@ -240,7 +234,7 @@ void ReplayPlayback::check_outcome(hm::World& world) {
   here.time = exit ? exit->score : 0;
   here.points = game::scoreCounter::score.get();
   here.stars = here.finished ? game::stars_for_time(world.active_scene_index(), here.time, game::StarView::EndPanel).value_or(0) : 0;
-  if (same_outcome(here, replay_.header.outcome)) return;
+  if (content::replay::same_outcome(here, replay_.header.outcome)) return;
   mismatch_ = mismatch_text("recorded " + outcome_text(replay_.header.outcome) + ", played here " + outcome_text(here));
 }
 

@@ -110,10 +110,6 @@ bool same_clock(const hm::WorldClock& a, const hm::WorldClock& b) {
          same_bits(a.time_scale, b.time_scale) && a.game_time_held == b.game_time_held;
 }
 
-bool same_outcome(const RunOutcome& a, const RunOutcome& b) {
-  return a.finished == b.finished && same_bits(a.time, b.time) && a.points == b.points && a.stars == b.stars;
-}
-
 // Tracks compare as stored: to the millimetre.
 bool same_track(const RaceTrack& a, const RaceTrack& b) {
   if (!same_bits(a.interval, b.interval) || a.positions.size() != b.positions.size() ||
@@ -653,6 +649,10 @@ void read_changed_frame(Reader& r, std::uint32_t bits, std::size_t bits_at, Repl
 }
 
 }  // namespace
+
+bool same_outcome(const RunOutcome& a, const RunOutcome& b) {
+  return a.finished == b.finished && same_bits(a.time, b.time) && a.points == b.points && a.stars == b.stars;
+}
 
 bool same_frame(const ReplayFrame& a, const ReplayFrame& b) {
   return same_bits(a.unscaled_dt, b.unscaled_dt) && a.covered == b.covered && a.pressed == b.pressed &&

@@ -108,6 +108,7 @@ struct RunReplay {
 
 // Bit-exact equality (floats compared by pattern, so -0 differs from 0 and NaNs by payload).
 bool same_frame(const ReplayFrame& a, const ReplayFrame& b);
+bool same_outcome(const RunOutcome& a, const RunOutcome& b);
 bool same_replay(const RunReplay& a, const RunReplay& b);
 
 // The first thing that keeps `replay` from being written (a bound, an index out of range, a
